@@ -1,0 +1,20 @@
+# Third-party libraries, all from Debian's packages (scripts/setup.sh installs them).
+find_package(PkgConfig REQUIRED)
+
+# MuPDF 1.21 is shipped as static libraries; its pkg-config file lists the
+# codec libraries, and harfbuzz comes on top.
+pkg_check_modules(MUPDF_STATIC REQUIRED IMPORTED_TARGET mupdf)
+execute_process(COMMAND ${PKG_CONFIG_EXECUTABLE} --static --libs mupdf
+                OUTPUT_VARIABLE _mupdf_static_libs OUTPUT_STRIP_TRAILING_WHITESPACE)
+separate_arguments(_mupdf_static_libs UNIX_COMMAND "${_mupdf_static_libs}")
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+add_library(folvara_mupdf INTERFACE)
+target_include_directories(folvara_mupdf INTERFACE ${MUPDF_STATIC_INCLUDE_DIRS})
+target_link_directories(folvara_mupdf INTERFACE /usr/lib)
+target_link_libraries(folvara_mupdf INTERFACE ${_mupdf_static_libs} PkgConfig::HARFBUZZ PkgConfig::FREETYPE)
+add_library(MuPDF::MuPDF ALIAS folvara_mupdf)
+
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+find_package(Qt6 REQUIRED COMPONENTS Core Widgets Test)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Configures the engine and the page generator for one document.
+// The host fills the seven integer members (GetOptions); the engine fills
+// OutputFolder from the folder argument of ConvertFile. Paths are UTF-8 and
+// never cut to a length.
+struct ConversionOptions {
+    std::string OutputFolder;
+    std::int32_t NcxKind = 0;          // 1: CNcxCreator, 2: CKindleNcxCreator, other: none
+    std::int32_t IgnoreImages = 0;     // non-zero: no pictures captured or written
+    std::int32_t IgnoreFontFamily = 0; // non-zero: style rules carry no font family
+    std::int32_t IgnoreFontSize = 0;   // non-zero: style rules carry no font size
+    std::int32_t IgnoreFontColor = 0;  // non-zero: style rules carry no colour
+    std::int32_t IgnoreItalic = 0;     // non-zero: style rules carry no italic
+    std::int32_t IgnoreBold = 0;       // non-zero: style rules carry no bold
+};

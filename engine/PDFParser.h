@@ -1,0 +1,75 @@
+// The engine boundary: the factory, the engine and callback interfaces, the
+// host interface the application implements, and the per-file step that
+// drives one job item through an engine.
+//
+// Threads: everything here runs on the conversion worker thread; only
+// IParseWrapperCallback::IsStopRequested may read state another thread sets.
+// Nothing here throws: failures are status values with a one-line reason.
+#pragma once
+
+#include "engine/Com.h"
+#include "engine/ConversionOptions.h"
+
+#include <cstdint>
+#include <string>
+
+// {35CF5743-F968-4EDE-A9ED-738A0D334C7D}
+inline constexpr IID IID_IPDFParser = {0x35CF5743, 0xF968, 0x4EDE, {0xA9, 0xED, 0x73, 0x8A, 0x0D, 0x33, 0x4C, 0x7D}};
+
+// How one file's engine step ended. code is S_OK, E_ABORT when a stop was
+// requested, or E_FAIL; reason is one line for the user ("cannot open",
+// "needs a password", "cannot load page 3", "cannot write FILE: ...",
+// "stopped"), empty on success.
+struct ConversionStatus {
+    HRESULT code = S_OK;
+    std::string reason;
+};
+
+class IPDFParserCallback : public IUnknown {
+public:
+    virtual std::int32_t ReportProgress(std::int32_t pagesDone) = 0;
+    virtual std::int32_t ReportPageCount(std::int32_t pageCount) = 0;
+    // Polled by the engine between pages.
+    virtual bool IsStopRequested() = 0;
+};
+
+class IPDFParser : public IUnknown {
+public:
+    virtual HRESULT SetCallback(IPDFParserCallback* callback) = 0;
+    // Converts sourcePath (UTF-8) into the OEBPS folder outputFolder (UTF-8,
+    // existing). Returns S_OK, E_ABORT (stopped between pages) or E_FAIL, and
+    // on failure puts the one-line reason into *reason when reason is not null.
+    virtual HRESULT ConvertFile(const std::string& sourcePath, const std::string& outputFolder,
+                                ConversionOptions options, std::string* reason) = 0;
+};
+
+// Implemented by the application's conversion controller. Not reference
+// counted; it outlives every engine and adapter that points to it.
+class IParseWrapperCallback {
+public:
+    // Writes the OEBPS folder's path into folder and makes sure it exists.
+    virtual std::int32_t GetOutputFolder(std::string& folder) = 0;
+    // Fills the seven integer members of options.
+    virtual void GetOptions(ConversionOptions& options) = 0;
+    virtual std::int32_t BeginFile(std::int32_t index) = 0;
+    virtual std::int32_t ReportProgress(std::int32_t pagesDone) = 0;
+    virtual std::int32_t ReportPageCount(std::int32_t pageCount) = 0;
+    // The engine step for a job item is over; status says how it ended.
+    virtual void EndFile(const std::string& sourcePath, std::int32_t index, std::int32_t proceed,
+                         const ConversionStatus& status) = 0;
+    // May be called from the worker thread at any time; true once the user
+    // asked the run to stop.
+    virtual bool IsStopRequested() = 0;
+
+protected:
+    ~IParseWrapperCallback() = default;
+};
+
+// Sets *object to a new engine (count 1) when iid is IID_IPDFParser, else null.
+HRESULT CreatePDFParser(const IID& iid, void** object);
+
+// The per-file step for one Ready job item: BeginFile(index), make an engine,
+// GetOutputFolder, GetOptions, ConvertFile, then EndFile(sourcePath, index, 1,
+// status). The caller skips items that are not Ready and advances the index.
+void ConvertJobItem(IParseWrapperCallback& host, const std::string& sourcePath, std::int32_t index,
+                    const IID& engineId = IID_IPDFParser);

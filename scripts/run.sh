@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Sets up (packages, build) and starts the Folvara window.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+exec build/bin/folvara "$@"

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Sets up (packages, build) and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh -DFOLVARA_WERROR=ON
+cd build
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "$(nproc)"
