@@ -1,0 +1,555 @@
+#include "tests/support/DocumentFixtures.h"
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <stdexcept>
+
+// MuPDF reports errors by long jumps, so every function below that calls it
+// builds its C++ strings first and then makes the MuPDF calls inside one
+// fz_try block in which no C++ object is created.
+
+namespace fixtures {
+
+namespace {
+
+struct ContextDeleter {
+    void operator()(fz_context* ctx) const { fz_drop_context(ctx); }
+};
+using ContextPtr = std::unique_ptr<fz_context, ContextDeleter>;
+
+ContextPtr NewContext()
+{
+    ContextPtr ctx(fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT));
+    if (!ctx)
+        throw std::runtime_error("cannot make a MuPDF context");
+    return ctx;
+}
+
+[[noreturn]] void ThrowCaught(fz_context* ctx, const char* what)
+{
+    throw std::runtime_error(std::string(what) + ": " + fz_caught_message(ctx));
+}
+
+std::string Number(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string ColorOperator(const Color& color, bool stroke)
+{
+    std::string ops;
+    switch (color.space) {
+    case Color::Space::Gray:
+        ops = Number(color.values[0]) + (stroke ? " G" : " g");
+        break;
+    case Color::Space::Rgb:
+        ops = Number(color.values[0]) + " " + Number(color.values[1]) + " " + Number(color.values[2]) +
+              (stroke ? " RG" : " rg");
+        break;
+    case Color::Space::Cmyk:
+        ops = Number(color.values[0]) + " " + Number(color.values[1]) + " " + Number(color.values[2]) + " " +
+              Number(color.values[3]) + (stroke ? " K" : " k");
+        break;
+    }
+    return ops + "\n";
+}
+
+std::string PdfString(const std::string& text)
+{
+    std::string escaped = "(";
+    for (char c : text) {
+        if (c == '(' || c == ')' || c == '\\')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped + ")";
+}
+
+int RenderMode(TextMode mode)
+{
+    switch (mode) {
+    case TextMode::Fill:
+        return 0;
+    case TextMode::Stroke:
+        return 1;
+    case TextMode::Invisible:
+        return 3;
+    case TextMode::Clip:
+        return 7;
+    }
+    return 0;
+}
+
+// "w 0 0 h x y cm": maps the image's unit square onto where (top-down box).
+std::string PlaceImage(int image, const Box& where, float pageHeight)
+{
+    return Number(where.x1 - where.x0) + " 0 0 " + Number(where.y1 - where.y0) + " " + Number(where.x0) + " " +
+           Number(pageHeight - where.y1) + " cm /Im" + std::to_string(image) + " Do\n";
+}
+
+std::string RectanglePath(const Box& box, float pageHeight)
+{
+    return Number(box.x0) + " " + Number(pageHeight - box.y1) + " " + Number(box.x1 - box.x0) + " " +
+           Number(box.y1 - box.y0) + " re\n";
+}
+
+fz_colorspace* DeviceSpace(fz_context* ctx, Color::Space space)
+{
+    switch (space) {
+    case Color::Space::Gray:
+        return fz_device_gray(ctx);
+    case Color::Space::Rgb:
+        return fz_device_rgb(ctx);
+    case Color::Space::Cmyk:
+        return fz_device_cmyk(ctx);
+    }
+    return fz_device_rgb(ctx);
+}
+
+// A pixmap of one colour. Raises MuPDF errors.
+fz_pixmap* NewPlainPixmap(fz_context* ctx, const ImageSpec& spec)
+{
+    fz_pixmap* pixmap = fz_new_pixmap(ctx, DeviceSpace(ctx, spec.color.space), spec.width, spec.height, nullptr, 0);
+    int n = fz_pixmap_components(ctx, pixmap);
+    unsigned char* samples = fz_pixmap_samples(ctx, pixmap);
+    auto stride = fz_pixmap_stride(ctx, pixmap);
+    for (int y = 0; y < spec.height; ++y)
+        for (int x = 0; x < spec.width; ++x)
+            for (int i = 0; i < n; ++i)
+                samples[y * stride + x * n + i] =
+                    static_cast<unsigned char>(std::lround(spec.color.values[i] * 255));
+    return pixmap;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    if (!out.flush())
+        throw std::runtime_error("cannot write " + path);
+}
+
+struct ZipEntry {
+    std::string name;
+    std::string text;                         // used when image is not set
+    std::optional<ImageSpec> image;           // written as PNG
+    const unsigned char* fontData = nullptr;  // written as the font's bytes
+};
+
+void WriteZip(const std::string& path, const std::vector<ZipEntry>& entries, int fontLength)
+{
+    ContextPtr owner = NewContext();
+    fz_context* ctx = owner.get();
+    fz_zip_writer* zip = nullptr;
+    fz_buffer* buffer = nullptr;
+    fz_pixmap* pixmap = nullptr;
+    fz_var(zip);
+    fz_var(buffer);
+    fz_var(pixmap);
+    fz_try(ctx)
+    {
+        zip = fz_new_zip_writer(ctx, path.c_str());
+        for (const ZipEntry& entry : entries) {
+            if (entry.image) {
+                pixmap = NewPlainPixmap(ctx, *entry.image);
+                buffer = fz_new_buffer_from_pixmap_as_png(ctx, pixmap, fz_default_color_params);
+                fz_drop_pixmap(ctx, pixmap);
+                pixmap = nullptr;
+            } else if (entry.fontData) {
+                buffer = fz_new_buffer_from_copied_data(ctx, entry.fontData, static_cast<size_t>(fontLength));
+            } else {
+                buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(entry.text.data()),
+                                                        entry.text.size());
+            }
+            fz_write_zip_entry(ctx, zip, entry.name.c_str(), buffer, 1);
+            fz_drop_buffer(ctx, buffer);
+            buffer = nullptr;
+        }
+        fz_close_zip_writer(ctx, zip);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_pixmap(ctx, pixmap);
+        fz_drop_buffer(ctx, buffer);
+        fz_drop_zip_writer(ctx, zip);
+    }
+    fz_catch(ctx)
+    {
+        ThrowCaught(ctx, ("cannot write " + path).c_str());
+    }
+}
+
+} // namespace
+
+Color Color::Gray(float level)
+{
+    return Color{Space::Gray, {level, 0, 0, 0}};
+}
+
+Color Color::Rgb(float r, float g, float b)
+{
+    return Color{Space::Rgb, {r, g, b, 0}};
+}
+
+Color Color::Cmyk(float c, float m, float y, float k)
+{
+    return Color{Space::Cmyk, {c, m, y, k}};
+}
+
+PdfBuilder& PdfBuilder::AddPage(float width, float height)
+{
+    pages_.push_back(Page{width, height, false, {}});
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::AddBrokenPage()
+{
+    pages_.push_back(Page{612, 792, true, {}});
+    return *this;
+}
+
+PdfBuilder::Page& PdfBuilder::CurrentPage()
+{
+    if (pages_.empty())
+        throw std::logic_error("PdfBuilder: add a page before drawing");
+    return pages_.back();
+}
+
+int PdfBuilder::FontIndex(const std::string& name)
+{
+    for (size_t i = 0; i < fonts_.size(); ++i)
+        if (fonts_[i] == name)
+            return static_cast<int>(i);
+    fonts_.push_back(name);
+    return static_cast<int>(fonts_.size() - 1);
+}
+
+PdfBuilder& PdfBuilder::Text(float x, float baseline, const std::string& text, const TextOptions& options)
+{
+    Page& page = CurrentPage();
+    const double angle = options.rotation * std::numbers::pi / 180;
+    // Snapped so that quarter turns give an exact matrix.
+    const auto snap = [](double v) { return static_cast<float>(std::abs(v) < 1e-9 ? 0.0 : v); };
+    const float cosine = snap(std::cos(angle));
+    const float sine = snap(std::sin(angle));
+    page.content += "BT\n/F" + std::to_string(FontIndex(options.font)) + " " + Number(options.size) + " Tf\n";
+    page.content += ColorOperator(options.color, false) + ColorOperator(options.color, true);
+    page.content += std::to_string(RenderMode(options.mode)) + " Tr\n";
+    page.content += Number(cosine) + " " + Number(sine) + " " + Number(-sine) + " " + Number(cosine) + " " +
+                    Number(x) + " " + Number(page.height - baseline) + " Tm\n";
+    page.content += PdfString(text) + " Tj\nET\n";
+    return *this;
+}
+
+int PdfBuilder::AddImage(const ImageSpec& image)
+{
+    images_.push_back(image);
+    return static_cast<int>(images_.size() - 1);
+}
+
+PdfBuilder& PdfBuilder::DrawImage(int image, Box where, const DrawOptions& options)
+{
+    if (image < 0 || image >= static_cast<int>(images_.size()))
+        throw std::logic_error("PdfBuilder: unknown image id");
+    Page& page = CurrentPage();
+    std::string drawing = "q\n";
+    if (options.clip)
+        drawing += RectanglePath(*options.clip, page.height) + "W n\n";
+    if (options.inSoftMask) {
+        // The picture is drawn inside the mask's form; the page fills a
+        // rectangle through that mask.
+        softMaskForms_.push_back("q\n" + PlaceImage(image, where, page.height) + "Q\n");
+        drawing += "/SM" + std::to_string(softMaskForms_.size() - 1) + " gs\n0 0 1 rg\n" +
+                   RectanglePath(where, page.height) + "f\n";
+    } else {
+        drawing += PlaceImage(image, where, page.height);
+    }
+    page.content += drawing + "Q\n";
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::Outline(const std::string& title, int pageIndex, int level)
+{
+    outline_.push_back(OutlineEntry{title, pageIndex, level});
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::Info(const std::string& title, const std::string& author)
+{
+    info_ = std::make_pair(title, author);
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::UserPassword(const std::string& password)
+{
+    password_ = password;
+    return *this;
+}
+
+void PdfBuilder::Save(const std::string& path) const
+{
+    // Names and parents are worked out before MuPDF is called.
+    std::vector<std::string> resourceNames;
+    for (size_t i = 0; i < fonts_.size(); ++i)
+        resourceNames.push_back("F" + std::to_string(i));
+    std::vector<int> outlineParent(outline_.size(), -1);
+    for (size_t i = 0; i < outline_.size(); ++i)
+        for (size_t j = i; j-- > 0;)
+            if (outline_[j].level < outline_[i].level) {
+                outlineParent[i] = static_cast<int>(j);
+                break;
+            }
+    std::vector<pdf_obj*> outlineItems(outline_.size(), nullptr);
+    pdf_write_options options = pdf_default_write_options;
+    options.do_compress = 1;
+    if (!password_.empty()) {
+        options.do_encrypt = PDF_ENCRYPT_AES_128;
+        options.permissions = -1;
+        std::snprintf(options.upwd_utf8, sizeof options.upwd_utf8, "%s", password_.c_str());
+        std::snprintf(options.opwd_utf8, sizeof options.opwd_utf8, "owner-%s", password_.c_str());
+    }
+
+    ContextPtr owner = NewContext();
+    fz_context* ctx = owner.get();
+    pdf_document* doc = nullptr;
+    pdf_obj* resources = nullptr;
+    pdf_obj* object = nullptr;
+    fz_font* font = nullptr;
+    fz_pixmap* pixmap = nullptr;
+    fz_image* image = nullptr;
+    fz_buffer* buffer = nullptr;
+    fz_var(doc);
+    fz_var(resources);
+    fz_var(object);
+    fz_var(font);
+    fz_var(pixmap);
+    fz_var(image);
+    fz_var(buffer);
+    fz_try(ctx)
+    {
+        doc = pdf_create_document(ctx);
+        resources = pdf_add_new_dict(ctx, doc, 4);
+        pdf_obj* fontDict = pdf_dict_put_dict(ctx, resources, PDF_NAME(Font), 4);
+        pdf_obj* xobjects = pdf_dict_put_dict(ctx, resources, PDF_NAME(XObject), 4);
+        pdf_obj* states = pdf_dict_put_dict(ctx, resources, PDF_NAME(ExtGState), 4);
+        char name[32];
+
+        for (size_t i = 0; i < fonts_.size(); ++i) {
+            font = fz_new_base14_font(ctx, fonts_[i].c_str());
+            object = pdf_add_simple_font(ctx, doc, font, PDF_SIMPLE_ENCODING_LATIN);
+            pdf_dict_puts(ctx, fontDict, resourceNames[i].c_str(), object);
+            pdf_drop_obj(ctx, object);
+            object = nullptr;
+            fz_drop_font(ctx, font);
+            font = nullptr;
+        }
+        for (size_t i = 0; i < images_.size(); ++i) {
+            pixmap = NewPlainPixmap(ctx, images_[i]);
+            image = fz_new_image_from_pixmap(ctx, pixmap, nullptr);
+            object = pdf_add_image(ctx, doc, image);
+            std::snprintf(name, sizeof name, "Im%zu", i);
+            pdf_dict_puts(ctx, xobjects, name, object);
+            pdf_drop_obj(ctx, object);
+            object = nullptr;
+            fz_drop_image(ctx, image);
+            image = nullptr;
+            fz_drop_pixmap(ctx, pixmap);
+            pixmap = nullptr;
+        }
+        for (size_t i = 0; i < softMaskForms_.size(); ++i) {
+            object = pdf_new_dict(ctx, doc, 6);
+            pdf_dict_put(ctx, object, PDF_NAME(Type), PDF_NAME(XObject));
+            pdf_dict_put(ctx, object, PDF_NAME(Subtype), PDF_NAME(Form));
+            pdf_dict_put_rect(ctx, object, PDF_NAME(BBox), fz_make_rect(-10000, -10000, 10000, 10000));
+            pdf_obj* group = pdf_dict_put_dict(ctx, object, PDF_NAME(Group), 2);
+            pdf_dict_put(ctx, group, PDF_NAME(S), PDF_NAME(Transparency));
+            pdf_dict_put(ctx, group, PDF_NAME(CS), PDF_NAME(DeviceGray));
+            pdf_dict_put(ctx, object, PDF_NAME(Resources), resources);
+            buffer = fz_new_buffer_from_copied_data(
+                ctx, reinterpret_cast<const unsigned char*>(softMaskForms_[i].data()), softMaskForms_[i].size());
+            pdf_obj* form = pdf_add_stream(ctx, doc, buffer, object, 0);
+            pdf_drop_obj(ctx, object);
+            object = form;
+            fz_drop_buffer(ctx, buffer);
+            buffer = nullptr;
+            std::snprintf(name, sizeof name, "SM%zu", i);
+            pdf_obj* state = pdf_dict_puts_dict(ctx, states, name, 2);
+            pdf_dict_put(ctx, state, PDF_NAME(Type), PDF_NAME(ExtGState));
+            pdf_obj* mask = pdf_dict_put_dict(ctx, state, PDF_NAME(SMask), 3);
+            pdf_dict_put(ctx, mask, PDF_NAME(Type), PDF_NAME(Mask));
+            pdf_dict_put(ctx, mask, PDF_NAME(S), PDF_NAME(Luminosity));
+            pdf_dict_put(ctx, mask, PDF_NAME(G), form);
+            pdf_drop_obj(ctx, object);
+            object = nullptr;
+        }
+
+        for (const Page& page : pages_) {
+            buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(page.content.data()),
+                                                    page.content.size());
+            object = pdf_add_page(ctx, doc, fz_make_rect(0, 0, page.width, page.height), 0, resources, buffer);
+            pdf_insert_page(ctx, doc, pdf_count_pages(ctx, doc), object);
+            pdf_drop_obj(ctx, object);
+            object = nullptr;
+            fz_drop_buffer(ctx, buffer);
+            buffer = nullptr;
+        }
+
+        pdf_obj* trailer = pdf_trailer(ctx, doc);
+        if (!outline_.empty()) {
+            pdf_obj* root = pdf_add_new_dict(ctx, doc, 4);
+            pdf_dict_put_drop(ctx, pdf_dict_get(ctx, trailer, PDF_NAME(Root)), PDF_NAME(Outlines), root);
+            pdf_dict_put(ctx, root, PDF_NAME(Type), PDF_NAME(Outlines));
+            for (size_t i = 0; i < outline_.size(); ++i) {
+                pdf_obj* item = outlineItems[i] = pdf_add_new_dict(ctx, doc, 6);
+                pdf_obj* parent = outlineParent[i] < 0 ? root : outlineItems[outlineParent[i]];
+                pdf_dict_put_text_string(ctx, item, PDF_NAME(Title), outline_[i].title.c_str());
+                pdf_dict_put(ctx, item, PDF_NAME(Parent), parent);
+                pdf_obj* dest = pdf_dict_put_array(ctx, item, PDF_NAME(Dest), 2);
+                pdf_array_push(ctx, dest, pdf_lookup_page_obj(ctx, doc, outline_[i].pageIndex));
+                pdf_array_push(ctx, dest, PDF_NAME(Fit));
+                pdf_obj* last = pdf_dict_get(ctx, parent, PDF_NAME(Last));
+                if (last) {
+                    pdf_dict_put(ctx, last, PDF_NAME(Next), item);
+                    pdf_dict_put(ctx, item, PDF_NAME(Prev), last);
+                } else {
+                    pdf_dict_put(ctx, parent, PDF_NAME(First), item);
+                }
+                pdf_dict_put(ctx, parent, PDF_NAME(Last), item);
+                pdf_dict_put_int(ctx, parent, PDF_NAME(Count), pdf_dict_get_int(ctx, parent, PDF_NAME(Count)) + 1);
+            }
+        }
+        if (info_) {
+            pdf_obj* info = pdf_add_new_dict(ctx, doc, 2);
+            pdf_dict_put_drop(ctx, trailer, PDF_NAME(Info), info);
+            pdf_dict_put_text_string(ctx, info, PDF_NAME(Title), info_->first.c_str());
+            pdf_dict_put_text_string(ctx, info, PDF_NAME(Author), info_->second.c_str());
+        }
+
+        // A broken page is an empty page tree node where a page should be:
+        // it is counted, but the page cannot be found when it is loaded.
+        pdf_obj* kids = pdf_dict_getp(ctx, trailer, "Root/Pages/Kids");
+        for (size_t i = 0; i < pages_.size(); ++i) {
+            if (!pages_[i].broken)
+                continue;
+            pdf_obj* node = pdf_add_new_dict(ctx, doc, 3);
+            pdf_array_put_drop(ctx, kids, static_cast<int>(i), node);
+            pdf_dict_put(ctx, node, PDF_NAME(Type), PDF_NAME(Pages));
+            pdf_dict_put_int(ctx, node, PDF_NAME(Count), 1);
+            pdf_dict_put_array(ctx, node, PDF_NAME(Kids), 0);
+        }
+
+        pdf_save_document(ctx, doc, path.c_str(), &options);
+    }
+    fz_always(ctx)
+    {
+        for (pdf_obj*& item : outlineItems) {
+            pdf_drop_obj(ctx, item);
+            item = nullptr;
+        }
+        fz_drop_buffer(ctx, buffer);
+        fz_drop_image(ctx, image);
+        fz_drop_pixmap(ctx, pixmap);
+        fz_drop_font(ctx, font);
+        pdf_drop_obj(ctx, object);
+        pdf_drop_obj(ctx, resources);
+        pdf_drop_document(ctx, doc);
+    }
+    fz_catch(ctx)
+    {
+        ThrowCaught(ctx, ("cannot write " + path).c_str());
+    }
+}
+
+void WriteLongDocument(const std::string& path, const LongDocumentOptions& options)
+{
+    static const char* const words[] = {"conversion", "engine", "page", "reader", "kindle", "margin", "chapter",
+                                        "paragraph", "library", "format", "portable", "document", "text", "style"};
+    PdfBuilder builder;
+    const int image = options.imagesPerPage > 0 ? builder.AddImage(ImageSpec{200, 150, Color::Rgb(0.2f, 0.4f, 0.8f)})
+                                                : -1;
+    for (int page = 0; page < options.pages; ++page) {
+        builder.AddPage();
+        for (int line = 0; line < options.linesPerPage; ++line) {
+            std::string text = "Page " + std::to_string(page + 1) + " line " + std::to_string(line + 1) + ":";
+            for (int w = 0; w < 9; ++w)
+                text += std::string(" ") + words[(page * 7 + line * 3 + w) % std::size(words)];
+            builder.Text(54, 60 + line * 15.5f, text, TextOptions{"Helvetica", 11, Color::Gray(0), 0, TextMode::Fill});
+        }
+        for (int i = 0; i < options.imagesPerPage; ++i) {
+            const float left = 60 + static_cast<float>(i % 2) * 250;
+            const float top = 100 + static_cast<float>(i / 2 % 4) * 160;
+            builder.DrawImage(image, Box{left, top, left + 200, top + 150});
+        }
+    }
+    builder.Save(path);
+}
+
+void WriteDamagedFile(const std::string& path)
+{
+    WriteBytes(path, "This is not a document.\nxref trailer startxref garbage\x01\x02\x03\n");
+}
+
+void WriteXps(const std::string& path, const XpsOptions& options)
+{
+    const std::string ns = "http://schemas.microsoft.com/xps/2005/06";
+    std::vector<ZipEntry> entries;
+    entries.push_back(
+        {"[Content_Types].xml",
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"fdseq\" ContentType=\"application/vnd.ms-package.xps-fixeddocumentsequence+xml\"/>"
+         "<Default Extension=\"fdoc\" ContentType=\"application/vnd.ms-package.xps-fixeddocument+xml\"/>"
+         "<Default Extension=\"fpage\" ContentType=\"application/vnd.ms-package.xps-fixedpage+xml\"/>"
+         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"ttf\" ContentType=\"application/vnd.ms-opentype\"/>"
+         "</Types>",
+         {}, nullptr});
+    entries.push_back({"_rels/.rels",
+                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                       "<Relationship Type=\"http://schemas.microsoft.com/xps/2005/06/fixedrepresentation\" "
+                       "Target=\"/FixedDocSeq.fdseq\" Id=\"R0\"/></Relationships>",
+                       {}, nullptr});
+    entries.push_back({"FixedDocSeq.fdseq",
+                       "<FixedDocumentSequence xmlns=\"" + ns +
+                           "\"><DocumentReference Source=\"/Documents/1/FixedDoc.fdoc\"/></FixedDocumentSequence>",
+                       {}, nullptr});
+    std::string document = "<FixedDocument xmlns=\"" + ns + "\">";
+    for (int page = 1; page <= options.pages; ++page)
+        document += "<PageContent Source=\"/Documents/1/Pages/" + std::to_string(page) + ".fpage\"/>";
+    entries.push_back({"Documents/1/FixedDoc.fdoc", document + "</FixedDocument>", {}, nullptr});
+    for (int page = 1; page <= options.pages; ++page)
+        entries.push_back({"Documents/1/Pages/" + std::to_string(page) + ".fpage",
+                           "<FixedPage Width=\"816\" Height=\"1056\" xmlns=\"" + ns +
+                               "\" xml:lang=\"en-US\"><Glyphs Fill=\"#FF000000\" FontUri=\"/Resources/Font.ttf\" "
+                               "FontRenderingEmSize=\"16\" OriginX=\"96\" OriginY=\"96\" UnicodeString=\"" +
+                               options.text + "\"/></FixedPage>",
+                           {}, nullptr});
+
+    int fontLength = 0;
+    ContextPtr ctx = NewContext();
+    const unsigned char* font = fz_lookup_base14_font(ctx.get(), "Helvetica", &fontLength);
+    if (!font)
+        throw std::runtime_error("MuPDF has no built-in Helvetica");
+    entries.push_back({"Resources/Font.ttf", {}, {}, font});
+    WriteZip(path, entries, fontLength);
+}
+
+void WriteCbz(const std::string& path, int pages, const ImageSpec& image)
+{
+    std::vector<ZipEntry> entries;
+    for (int page = 1; page <= pages; ++page) {
+        char name[32];
+        std::snprintf(name, sizeof name, "page-%03d.png", page);
+        entries.push_back({name, {}, image, nullptr});
+    }
+    WriteZip(path, entries, 0);
+}
+
+} // namespace fixtures

@@ -1,0 +1,131 @@
+// Small test documents written with MuPDF's own writing API: PDFs built page
+// by page (text in base-14 fonts and any colour space, pictures with clips
+// and soft masks, outlines, document information, passwords, a page that
+// cannot be loaded), plus XPS and CBZ archives and a damaged file.
+//
+// Coordinates are page units (1/72 inch) with the origin at the page's top
+// left and y growing downwards, as MuPDF reports them when the file is read
+// back. Every Write/Save function throws std::runtime_error with MuPDF's
+// message when the file cannot be made; nothing else throws.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fixtures {
+
+struct Color {
+    enum class Space { Gray, Rgb, Cmyk };
+    Space space = Space::Gray;
+    float values[4] = {0, 0, 0, 0};
+
+    static Color Gray(float level);
+    static Color Rgb(float r, float g, float b);
+    static Color Cmyk(float c, float m, float y, float k);
+};
+
+// How the text is painted (the PDF text rendering mode).
+enum class TextMode {
+    Fill,      // 0: filled with the colour
+    Stroke,    // 1: outlined with the colour
+    Invisible, // 3: neither filled nor stroked, as a scanned page's text layer
+    Clip,      // 7: only added to the clipping path
+};
+
+struct TextOptions {
+    std::string font = "Helvetica"; // a base-14 name: Helvetica, Times-Roman, Courier-Bold ...
+    float size = 12;
+    Color color = Color::Gray(0);
+    float rotation = 0; // degrees, anticlockwise on the page
+    TextMode mode = TextMode::Fill;
+};
+
+// A picture of width x height pixels, every pixel the same colour.
+struct ImageSpec {
+    int width = 40;
+    int height = 30;
+    Color color = Color::Rgb(1, 0, 0);
+};
+
+struct Box {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+struct DrawOptions {
+    std::optional<Box> clip; // a rectangular clip in force while the picture is drawn
+    bool inSoftMask = false; // drawn inside the form that builds a soft mask
+};
+
+// Builds one PDF. Calls that draw apply to the page added last.
+class PdfBuilder {
+public:
+    PdfBuilder& AddPage(float width = 612, float height = 792);
+    // A page that is counted in the page count but cannot be loaded.
+    PdfBuilder& AddBrokenPage();
+
+    // Draws text with its baseline starting at (x, baseline).
+    PdfBuilder& Text(float x, float baseline, const std::string& text, const TextOptions& options = {});
+
+    // Adds a picture resource; the same id drawn twice is the same image.
+    int AddImage(const ImageSpec& image);
+    // Stretches the picture over where.
+    PdfBuilder& DrawImage(int image, Box where, const DrawOptions& options = {});
+
+    // Outline entries in document order; an entry of level n + 1 is a child of
+    // the last entry of level n. pageIndex counts from 0.
+    PdfBuilder& Outline(const std::string& title, int pageIndex, int level = 0);
+    PdfBuilder& Info(const std::string& title, const std::string& author);
+    // Encrypts the file (AES-128) so that it opens only with this password.
+    PdfBuilder& UserPassword(const std::string& password);
+
+    void Save(const std::string& path) const;
+
+private:
+    struct Page {
+        float width = 612, height = 792;
+        bool broken = false;
+        std::string content; // content stream operators, in PDF space
+    };
+    struct OutlineEntry {
+        std::string title;
+        int pageIndex = 0;
+        int level = 0;
+    };
+
+    Page& CurrentPage();
+    int FontIndex(const std::string& name);
+
+    std::vector<Page> pages_;
+    std::vector<std::string> fonts_;
+    std::vector<ImageSpec> images_;
+    std::vector<std::string> softMaskForms_; // form contents drawn as soft masks
+    std::vector<OutlineEntry> outline_;
+    std::optional<std::pair<std::string, std::string>> info_;
+    std::string password_;
+};
+
+// A document of plain text lines in Helvetica 11, imagesPerPage pictures of
+// 200 x 150 pixels on each page: for long runs and benchmarks.
+struct LongDocumentOptions {
+    int pages = 10;
+    int linesPerPage = 45;
+    int imagesPerPage = 0;
+};
+void WriteLongDocument(const std::string& path, const LongDocumentOptions& options);
+
+// Bytes that no reader recognises as a document.
+void WriteDamagedFile(const std::string& path);
+
+// An XPS package (a zip archive): each page shows text in Helvetica 16.
+struct XpsOptions {
+    int pages = 1;
+    std::string text = "Hello XPS";
+};
+void WriteXps(const std::string& path, const XpsOptions& options = {});
+
+// A CBZ archive (a zip of PNG pictures), one picture per page.
+void WriteCbz(const std::string& path, int pages, const ImageSpec& image = {});
+
+} // namespace fixtures
