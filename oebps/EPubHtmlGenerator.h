@@ -4,40 +4,36 @@
 //
 // Call order: construction; per page any number of WriteImage/GetImageCount
 // pairs, then WritePage; WriteStyleSheet; FinishDocument; destruction, which
-// completes the last page file.
+// completes the last page file if FinishDocument did not run.
 //
 // Nothing here throws or lets a MuPDF error escape: write failures are kept
 // as a one-line reason in WriteError().
 #pragma once
 
-#include "engine/ConversionOptions.h"
-#include "engine/TextPage.h"
+#include "oebps/HTMLGenerator.h"
+#include "oebps/NcxCreator.h"
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
-struct fz_context;
-struct fz_pixmap;
-struct fz_document;
-
-class CEPubHtmlGenerator {
+class CEPubHtmlGenerator : public CHTMLGenerator {
 public:
+    // options.NcxKind must be 1 (outline navigation) or 2 (one entry per page
+    // file, what the application uses); any other kind is taken as 2.
     explicit CEPubHtmlGenerator(const ConversionOptions& options);
-    virtual ~CEPubHtmlGenerator();
+    ~CEPubHtmlGenerator() override;
 
-    // images are in reading order; pageNumber counts from 1.
-    virtual void WritePage(const TextPage& page, const std::vector<PageImage>& images, std::int32_t pageNumber);
-    // Adds 1 to the image count and saves the pixmap (grey or RGB) as
-    // "image-N.png". False when the file could not be written; the count has
-    // advanced all the same.
-    virtual bool WriteImage(fz_context* ctx, fz_pixmap* pixmap);
-    virtual std::int32_t GetImageCount() const;
-    virtual void WriteStyleSheet(const TextSheet& sheet);
-    virtual void FinishDocument(fz_context* ctx, fz_document* document);
+    // Also records the page under the page file that holds it.
+    void WritePage(const TextPage& page, const std::vector<PageImage>& images, std::int32_t pageNumber) override;
+    // Completes the last page file, then writes "toc.ncx" and "content.opf",
+    // which list only the page and image files that were written.
+    void FinishDocument(fz_context* ctx, fz_document* document) override;
 
-    // The first write failure, as "cannot write FILE: reason"; empty if none.
-    const std::string& WriteError() const;
+protected:
+    // Also records the new page file, when it could be created.
+    CPageFile* OpenPageFile(std::int32_t pageNumber) override;
 
+private:
+    std::unique_ptr<CNcxCreator> ncxCreator_;
 };

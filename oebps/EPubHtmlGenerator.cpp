@@ -1,0 +1,40 @@
+#include "oebps/EPubHtmlGenerator.h"
+
+#include "oebps/KindleNcxCreator.h"
+
+CEPubHtmlGenerator::CEPubHtmlGenerator(const ConversionOptions& options)
+    : CHTMLGenerator(options), ncxCreator_(CreateNcxCreator(options.NcxKind))
+{
+    // The generator cannot work without a creator.
+    if (!ncxCreator_)
+        ncxCreator_ = std::make_unique<CKindleNcxCreator>();
+}
+
+CEPubHtmlGenerator::~CEPubHtmlGenerator() = default;
+
+void CEPubHtmlGenerator::WritePage(const TextPage& page, const std::vector<PageImage>& images,
+                                   std::int32_t pageNumber)
+{
+    CHTMLGenerator::WritePage(page, images, pageNumber);
+    // The base may have started a new file: the current one holds the page.
+    if (const CPageFile* file = CurrentPageFile(); file && file->IsOpen())
+        ncxCreator_->AddPageNumber(file->Name(), pageNumber);
+}
+
+void CEPubHtmlGenerator::FinishDocument(fz_context* ctx, fz_document* document)
+{
+    CHTMLGenerator::FinishDocument(ctx, document);
+    std::string error;
+    if (!WriteTocNcx(OutputFolder(), *ncxCreator_, document, ctx, error))
+        NoteWriteError(error);
+    if (!ncxCreator_->WriteContentOpf(ctx, document, WrittenImages(), OutputFolder(), error))
+        NoteWriteError(error);
+}
+
+CPageFile* CEPubHtmlGenerator::OpenPageFile(std::int32_t pageNumber)
+{
+    CPageFile* file = CHTMLGenerator::OpenPageFile(pageNumber);
+    if (file->IsOpen())
+        ncxCreator_->AddPageFile(file->Name());
+    return file;
+}

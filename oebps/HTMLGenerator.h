@@ -1,0 +1,77 @@
+// Writes the pages, pictures and style sheet of one document's OEBPS folder:
+// XHTML page files ("page-N.html", named after their first page) that
+// collect whole pages until they hold about 100 KB, "image-N.png" files and
+// "styles.css". CEPubHtmlGenerator adds the package documents.
+//
+// Used on the worker thread only. Nothing here throws or lets a MuPDF error
+// escape: the first write failure is kept as "cannot write FILE: reason".
+#pragma once
+
+#include "engine/ConversionOptions.h"
+#include "engine/TextPage.h"
+#include "oebps/PageFile.h"
+#include "oebps/StyleSheetWriter.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct fz_context;
+struct fz_pixmap;
+struct fz_document;
+
+class CHTMLGenerator {
+public:
+    // A page file is full once it holds PageFileSizeLimit bytes less the footer.
+    static constexpr std::int64_t PageFileSizeLimit = 102400;
+
+    // options.OutputFolder is the existing OEBPS folder; the generator creates
+    // no folder. The Ignore flags shape the style sheet.
+    explicit CHTMLGenerator(const ConversionOptions& options);
+    // Completes the current page file (footer) and closes it.
+    virtual ~CHTMLGenerator();
+    CHTMLGenerator(const CHTMLGenerator&) = delete;
+    CHTMLGenerator& operator=(const CHTMLGenerator&) = delete;
+
+    // Appends the page (anchor, then its blocks in reading order) to the
+    // current page file, starting a new file first when that one is full.
+    // images are in reading order; pageNumber counts from 1.
+    virtual void WritePage(const TextPage& page, const std::vector<PageImage>& images, std::int32_t pageNumber);
+    // Adds 1 to the image count and saves the pixmap (grey or RGB; an alpha
+    // channel is dropped) as "image-N.png". False when the file could not be
+    // written; the count has advanced all the same.
+    virtual bool WriteImage(fz_context* ctx, fz_pixmap* pixmap);
+    // The number of the image most recently written, 0 before any.
+    virtual std::int32_t GetImageCount() const;
+    virtual void WriteStyleSheet(const TextSheet& sheet);
+    // Completes the last page file, so that a failure to do so is reported.
+    virtual void FinishDocument(fz_context* ctx, fz_document* document);
+
+    // The first write failure, as "cannot write FILE: reason"; empty if none.
+    const std::string& WriteError() const;
+
+protected:
+    // The page file the page goes into: the current one, or a new one when
+    // there is none or the current one is full.
+    virtual CPageFile* PreparePageFile(std::int32_t pageNumber);
+    // Creates the page file named after the page and makes it current.
+    virtual CPageFile* OpenPageFile(std::int32_t pageNumber);
+
+    void CloseCurrentPageFile();
+    void NoteWriteError(const std::string& error);
+
+    const std::filesystem::path& OutputFolder() const { return outputFolder_; }
+    CPageFile* CurrentPageFile() const { return currentPageFile_.get(); }
+    // The numbers of the images whose files were written.
+    const std::vector<std::int32_t>& WrittenImages() const { return writtenImages_; }
+
+private:
+    std::unique_ptr<CPageFile> currentPageFile_;
+    std::filesystem::path outputFolder_;
+    std::int32_t imageCount_ = 0;
+    std::vector<std::int32_t> writtenImages_;
+    StyleFlags styleFlags_;
+    std::string writeError_;
+};

@@ -1,0 +1,12 @@
+#include "oebps/ImageBlockWriter.h"
+
+#include "oebps/PageFile.h"
+
+#include <string>
+
+void CImageBlockWriter::WriteBlock(CPageFile& pageFile)
+{
+    // The picture's size and place are left to the reader.
+    pageFile.Write("<div style=\"text-align:center;\"><img title=\"img\" alt=\"img\" src=\"image-" +
+                   std::to_string(imageNumber_) + ".png\" /></div>\r\n");
+}

@@ -1,0 +1,10 @@
+// The creator whose navigation map always has one entry per page file, as
+// Kindle readers expect; the document's outline is not used.
+#pragma once
+
+#include "oebps/NcxCreator.h"
+
+class CKindleNcxCreator : public CNcxCreator {
+public:
+    void WriteNavMap(fz_context* ctx, fz_document* document, std::string& out) const override;
+};

@@ -1,0 +1,252 @@
+#include "oebps/NcxCreator.h"
+
+#include "oebps/DocumentInfo.h"
+#include "oebps/KindleNcxCreator.h"
+#include "oebps/TextFile.h"
+#include "oebps/XmlText.h"
+
+#include <mupdf/fitz.h>
+
+#include <algorithm>
+#include <ctime>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view NcxHead =
+    "<?xml version='1.0' encoding='utf-8'?>\r\n"
+    "<!DOCTYPE ncx PUBLIC \"-//NISO//DTD ncx 2005-1//EN\" \"http://www.daisy.org/z3986/2005/ncx-2005-1.dtd\">\r\n"
+    "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\" xml:lang=\"en-gb\">\r\n"
+    "\t<head>\r\n"
+    "\t\t<meta name=\"dtb:uid\" content=\"0\" />\r\n"
+    "\t\t<meta name=\"dtb:generator\" content=\"(none)\"/>\r\n"
+    "\t\t<meta name=\"dtb:depth\" content=\"1\" />\r\n"
+    "\t\t<meta name=\"dtb:totalPageCount\" content=\"0\" />\r\n"
+    "\t\t<meta name=\"dtb:maxPageNumber\" content=\"0\" />\r\n"
+    "\t</head>\r\n"
+    "\t<docTitle>\r\n"
+    "\t\t<text>##Title##</text>\r\n"
+    "\t</docTitle>\r\n"
+    "\t<navMap>\r\n";
+
+constexpr std::string_view NcxTail = "\t</navMap>\r\n</ncx>";
+
+constexpr std::string_view OpfHead =
+    "<?xml version='1.0' encoding='utf-8'?>\r\n"
+    "<package xmlns=\"http://www.idpf.org/2007/opf\" unique-identifier=\"EPB-UUID\" version=\"2.0\">\r\n"
+    "\t<metadata xmlns:opf=\"http://www.idpf.org/2007/opf\"  xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\r\n"
+    "\t\t<dc:title>##Title##</dc:title>\r\n"
+    "\t\t<dc:creator opf:role=\"aut\" opf:file-as=\"##Author##\">##Author##</dc:creator>\r\n"
+    "\t\t<dc:subject>none</dc:subject>\r\n"
+    "\t\t<dc:contributor opf:role=\"bkp\">##Title##</dc:contributor>\r\n"
+    "\t\t<dc:language>en-gb</dc:language>\r\n"
+    "\t\t<dc:identifier id=\"EPB-UUID\">none</dc:identifier>\r\n"
+    "\t\t<dc:date opf:event=\"original-publication\">##DATE##</dc:date>\r\n"
+    "\t</metadata>\r\n"
+    "\t<manifest>\r\n";
+
+using Placeholder = std::pair<std::string_view, std::string>;
+
+// Puts the values in place of their placeholders in one pass, so a value
+// that happens to hold a placeholder's text stays as it is.
+std::string FillTemplate(std::string_view text, std::initializer_list<Placeholder> placeholders)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto match = std::find_if(placeholders.begin(), placeholders.end(), [&](const Placeholder& p) {
+            return text.substr(pos, p.first.size()) == p.first;
+        });
+        if (match != placeholders.end()) {
+            out += match->second;
+            pos += match->first.size();
+        } else {
+            out += text[pos++];
+        }
+    }
+    return out;
+}
+
+// "page-3.html" gives "page-3".
+std::string_view WithoutExtension(std::string_view name)
+{
+    const auto dot = name.rfind('.');
+    return dot == std::string_view::npos ? name : name.substr(0, dot);
+}
+
+std::string TodayUtc()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char date[32];
+    std::snprintf(date, sizeof date, "%d-%02d-%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
+    return date;
+}
+
+void AppendTabs(std::string& out, int count)
+{
+    out.append(static_cast<std::size_t>(count), '\t');
+}
+
+// Plain C so that MuPDF's error jump crosses no C++ object.
+fz_outline* LoadOutline(fz_context* ctx, fz_document* document)
+{
+    fz_outline* outline = nullptr;
+    fz_var(outline);
+    fz_try(ctx)
+        outline = fz_load_outline(ctx, document);
+    fz_catch(ctx)
+        outline = nullptr;
+    return outline;
+}
+
+// The page (from 1) an outline entry leads to: its destination's page for a
+// link within the document (0 when that cannot be resolved), else page 1.
+std::int32_t TargetPage(fz_context* ctx, fz_document* document, const fz_outline* entry)
+{
+    if (!entry->uri || fz_is_external_link(ctx, entry->uri))
+        return 1;
+    int page = -1;
+    fz_var(page);
+    fz_try(ctx)
+        page = fz_page_number_from_location(ctx, document, entry->page);
+    fz_catch(ctx)
+        page = -1;
+    return page < 0 ? 0 : page + 1;
+}
+
+struct OutlineDropper {
+    fz_context* ctx;
+    void operator()(fz_outline* outline) const { fz_drop_outline(ctx, outline); }
+};
+
+} // namespace
+
+void CNcxCreator::AddPageFile(const std::string& name)
+{
+    pageFiles_.push_back(name);
+    pagesByFile_[name].clear();
+}
+
+void CNcxCreator::AddPageNumber(const std::string& name, std::int32_t pageNumber)
+{
+    const auto file = pagesByFile_.find(name);
+    if (file != pagesByFile_.end())
+        file->second.push_back(pageNumber);
+}
+
+void CNcxCreator::WriteNavMap(fz_context* ctx, fz_document* document, std::string& out) const
+{
+    fz_outline* outline = ctx && document ? LoadOutline(ctx, document) : nullptr;
+    if (!outline) {
+        WriteFileNavPoints(out);
+        return;
+    }
+    const std::unique_ptr<fz_outline, OutlineDropper> held(outline, OutlineDropper{ctx});
+    int counter = 1;
+    WriteOutlineNavPoints(ctx, document, outline, 1, counter, out);
+}
+
+void CNcxCreator::WriteFileNavPoints(std::string& out) const
+{
+    for (std::size_t i = 0; i < pageFiles_.size(); ++i) {
+        const std::string& file = pageFiles_[i];
+        out += "\t\t<navPoint id=\"navPoint-" + std::to_string(i) + "\" playOrder=\"" + std::to_string(i + 1) +
+               "\">\r\n";
+        out += "\t\t\t<navLabel>\r\n";
+        out += "\t\t\t\t<text>";
+        out += WithoutExtension(file);
+        out += "</text>\r\n";
+        out += "\t\t\t</navLabel>\r\n";
+        out += "\t\t\t<content src=\"" + file + "\" />\r\n";
+        out += "\t\t</navPoint>\r\n";
+    }
+}
+
+void CNcxCreator::WriteOutlineNavPoints(fz_context* ctx, fz_document* document, const fz_outline* entry, int depth,
+                                        int& counter, std::string& out) const
+{
+    for (; entry; entry = entry->next) {
+        const std::string number = std::to_string(counter++);
+        AppendTabs(out, depth + 1);
+        out += "<navPoint id=\"navPoint-" + number + "\" playOrder=\"" + number + "\">\r\n";
+        AppendTabs(out, depth + 2);
+        out += "<navLabel>\r\n";
+        AppendTabs(out, depth + 3);
+        out += "<text>" + XmlEscaped(entry->title ? entry->title : "") + "</text>\r\n";
+        AppendTabs(out, depth + 2);
+        out += "</navLabel>\r\n";
+        AppendTabs(out, depth + 2);
+        const std::int32_t page = TargetPage(ctx, document, entry);
+        if (const std::string* file = FileHoldingPage(page))
+            out += "<content src=\"" + *file + "#page-" + std::to_string(page) + "\"/>\r\n";
+        if (entry->down)
+            WriteOutlineNavPoints(ctx, document, entry->down, depth + 1, counter, out);
+        AppendTabs(out, depth + 1);
+        out += "</navPoint>\r\n";
+    }
+}
+
+const std::string* CNcxCreator::FileHoldingPage(std::int32_t pageNumber) const
+{
+    for (const std::string& file : pageFiles_) {
+        const auto& pages = pagesByFile_.at(file);
+        if (std::find(pages.begin(), pages.end(), pageNumber) != pages.end())
+            return &file;
+    }
+    return nullptr;
+}
+
+bool CNcxCreator::WriteContentOpf(fz_context* ctx, fz_document* document, const std::vector<std::int32_t>& imageNumbers,
+                                  const std::filesystem::path& folder, std::string& error) const
+{
+    std::string title = GetDocumentInfo(ctx, document, "Title");
+    if (title.empty())
+        title = "none";
+    std::string opf = FillTemplate(OpfHead, {{"##Title##", XmlEscaped(title)},
+                                             {"##Author##", XmlEscaped(GetDocumentInfo(ctx, document, "Author"))},
+                                             {"##DATE##", TodayUtc()}});
+    opf += "\t\t<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\" />\r\n";
+    opf += "\t\t<item id=\"styles\" href=\"styles.css\" media-type=\"text/css\" />\r\n";
+    for (const std::string& file : pageFiles_) {
+        opf += "\t\t<item id=\"";
+        opf += WithoutExtension(file);
+        opf += "\" href=\"" + file + "\" media-type=\"application/xhtml+xml\" />\r\n";
+    }
+    for (const std::int32_t number : imageNumbers) {
+        const std::string image = "image-" + std::to_string(number);
+        opf += "\t\t<item id=\"" + image + "\" href=\"" + image + ".png\" media-type=\"image/png\" />\r\n";
+    }
+    opf += "\t</manifest>\r\n";
+    opf += "\t<spine toc=\"ncx\">\r\n";
+    for (const std::string& file : pageFiles_) {
+        opf += "\t\t<itemref idref=\"";
+        opf += WithoutExtension(file);
+        opf += "\" linear=\"yes\" />\r\n";
+    }
+    opf += "\t</spine>\r\n</package>\r\n";
+    return WriteTextFile(folder / "content.opf", opf, error);
+}
+
+std::unique_ptr<CNcxCreator> CreateNcxCreator(std::int32_t kind)
+{
+    switch (kind) {
+    case 1:
+        return std::make_unique<CNcxCreator>();
+    case 2:
+        return std::make_unique<CKindleNcxCreator>();
+    default:
+        return nullptr;
+    }
+}
+
+bool WriteTocNcx(const std::filesystem::path& folder, const CNcxCreator& creator, fz_document* document,
+                 fz_context* ctx, std::string& error)
+{
+    std::string ncx = FillTemplate(NcxHead, {{"##Title##", XmlEscaped(GetDocumentInfo(ctx, document, "Title"))}});
+    creator.WriteNavMap(ctx, document, ncx);
+    ncx += NcxTail;
+    return WriteTextFile(folder / "toc.ncx", ncx, error);
+}

@@ -1,0 +1,53 @@
+#include "oebps/PageContent.h"
+
+#include "oebps/ImageBlockWriter.h"
+#include "oebps/TextBlockWriter.h"
+
+#include <algorithm>
+
+CPageContent::CPageContent(const TextPage& page, const std::vector<PageImage>& images) : images_(images)
+{
+    textBlocks_.reserve(page.blocks.size());
+    for (const TextBlock& block : page.blocks) {
+        if (textBlocks_.empty()) {
+            layout_.contentBox = block.box;
+        } else {
+            Rect& box = layout_.contentBox;
+            box.x0 = std::min(box.x0, block.box.x0);
+            box.y0 = std::min(box.y0, block.box.y0);
+            box.x1 = std::max(box.x1, block.box.x1);
+            box.y1 = std::max(box.y1, block.box.y1);
+        }
+        textBlocks_.push_back(&block);
+    }
+    std::sort(textBlocks_.begin(), textBlocks_.end(),
+              [](const TextBlock* a, const TextBlock* b) { return ComesBefore(a->box, b->box); });
+}
+
+std::unique_ptr<IBlockWriter> CPageContent::NextBlockWriter()
+{
+    if (nextTextIndex_ < textBlocks_.size()) {
+        if (nextImageIndex_ >= images_.size())
+            return CreateTextBlockWriter();
+        // On equal top-left corners the picture goes first.
+        const Rect& image = images_[nextImageIndex_].box;
+        const Rect& text = textBlocks_[nextTextIndex_]->box;
+        if (ComesBefore(text, image))
+            return CreateTextBlockWriter();
+    }
+    return CreateImageBlockWriter();
+}
+
+std::unique_ptr<IBlockWriter> CPageContent::CreateTextBlockWriter()
+{
+    if (nextTextIndex_ >= textBlocks_.size())
+        return nullptr;
+    return std::make_unique<CTextBlockWriter>(*textBlocks_[nextTextIndex_++], layout_);
+}
+
+std::unique_ptr<IBlockWriter> CPageContent::CreateImageBlockWriter()
+{
+    if (nextImageIndex_ >= images_.size())
+        return nullptr;
+    return std::make_unique<CImageBlockWriter>(images_[nextImageIndex_++].number);
+}

@@ -1,0 +1,33 @@
+// The blocks of one page in reading order, handed out one writer at a time.
+//
+// Text blocks are sorted top first, then left; the pictures come sorted the
+// same way, and the two lists are merged (a picture level with a text block
+// and not right of it comes first). Lives for one WritePage call; holds
+// pointers into the page and the picture list, which must outlive it.
+#pragma once
+
+#include "engine/TextPage.h"
+#include "oebps/BlockWriter.h"
+#include "oebps/PageLayoutState.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class CPageContent {
+public:
+    CPageContent(const TextPage& page, const std::vector<PageImage>& images);
+
+    // The writer of the next block in reading order; null once the page is done.
+    std::unique_ptr<IBlockWriter> NextBlockWriter();
+
+private:
+    std::unique_ptr<IBlockWriter> CreateTextBlockWriter();
+    std::unique_ptr<IBlockWriter> CreateImageBlockWriter();
+
+    std::vector<const TextBlock*> textBlocks_;
+    const std::vector<PageImage>& images_;
+    std::size_t nextTextIndex_ = 0;
+    std::size_t nextImageIndex_ = 0;
+    CPageLayoutState layout_;
+};

@@ -1,0 +1,94 @@
+#include "oebps/StyleSheetWriter.h"
+
+#include "oebps/TextFile.h"
+#include "oebps/XmlText.h"
+
+#include <cmath>
+#include <cstdio>
+
+const std::string_view FixedStyleRules =
+    "p{margin: 0.25em 0; padding: 0.25em; text-align: justify; text-indent: 0.75em;}\r\n"
+    ".imgdiv{width:100%;text-align:center;}\r\n"
+    ".imgbase{max-width:100%;height:auto;}\r\n"
+    "p.txtcenter{text-align:center;}\r\n"
+    "p.txtright{text-align:right;}\r\n"
+    "td{vertical-align:top;}\r\n";
+
+namespace {
+
+// The font name without its subset prefix ("ABCDEF+Arial-BoldMT").
+std::string_view FamilyName(std::string_view fontName)
+{
+    const auto plus = fontName.find('+');
+    return plus == std::string_view::npos ? fontName : fontName.substr(plus + 1);
+}
+
+// A colour component (0 to 1) as a byte: times 255, cut toward zero.
+unsigned ColorByte(float component)
+{
+    const double scaled = std::isfinite(component) ? std::fmod(component * 255.0, 65536.0) : 0.0;
+    return static_cast<unsigned>(static_cast<long>(scaled)) & 0xFF;
+}
+
+bool Contains(std::string_view text, std::string_view part)
+{
+    return text.find(part) != std::string_view::npos;
+}
+
+} // namespace
+
+bool IsItalicFont(const TextStyle& style)
+{
+    if (style.hasFace && style.faceItalic)
+        return true;
+    return Contains(style.fontName, "Italic") || Contains(style.fontName, "Oblique");
+}
+
+bool IsBoldFont(const TextStyle& style)
+{
+    if (style.hasFace && style.faceBold)
+        return true;
+    return Contains(style.fontName, "Bold");
+}
+
+std::string CStyleSheetWriter::StyleRule(const TextStyle& style) const
+{
+    std::string rule = "span.s" + std::to_string(style.id) + " {";
+    if (!flags_.ignoreFontFamily)
+        rule += "font-family:\"" + CssStringEscaped(FamilyName(style.fontName)) + "\"; ";
+    if (!flags_.ignoreFontSize) {
+        char size[64];
+        std::snprintf(size, sizeof size, "font-size:%gpt;", static_cast<double>(style.size));
+        rule += size;
+    }
+    if (!flags_.ignoreFontColor) {
+        const unsigned r = ColorByte(style.color[0]), g = ColorByte(style.color[1]), b = ColorByte(style.color[2]);
+        if (r != 0 || g != 0 || b != 0) {
+            char color[32];
+            std::snprintf(color, sizeof color, " color:#%02x%02x%02x;", r, g, b);
+            rule += color;
+        }
+    }
+    if (!flags_.ignoreItalic && IsItalicFont(style))
+        rule += "font-style:italic;";
+    if (!flags_.ignoreBold && IsBoldFont(style))
+        rule += "font-weight:bold;";
+    rule += "}\r\n";
+    return rule;
+}
+
+std::string CStyleSheetWriter::StyleSheetText(const TextSheet& sheet) const
+{
+    std::string text(FixedStyleRules);
+    // Newest style first, as readers of these sheets have always seen them.
+    const auto& styles = sheet.Styles();
+    for (auto it = styles.rbegin(); it != styles.rend(); ++it)
+        text += StyleRule(**it);
+    return text;
+}
+
+bool CStyleSheetWriter::WriteStyleSheet(const std::filesystem::path& folder, const TextSheet& sheet,
+                                        std::string& error) const
+{
+    return WriteTextFile(folder / "styles.css", StyleSheetText(sheet), error);
+}

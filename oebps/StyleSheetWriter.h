@@ -1,0 +1,42 @@
+// Writes "styles.css": six fixed rules, then one "span.sN" rule per text
+// style, newest style first. The Ignore flags drop single declarations from
+// every rule.
+#pragma once
+
+#include "engine/TextPage.h"
+
+#include <filesystem>
+#include <string>
+
+struct StyleFlags {
+    bool ignoreFontFamily = false;
+    bool ignoreFontSize = false;
+    bool ignoreFontColor = false;
+    bool ignoreItalic = false;
+    bool ignoreBold = false;
+};
+
+// The six general rules at the top of the style sheet (249 bytes).
+extern const std::string_view FixedStyleRules;
+
+class CStyleSheetWriter {
+public:
+    explicit CStyleSheetWriter(StyleFlags flags) : flags_(flags) {}
+
+    // The whole style sheet for the sheet's styles.
+    std::string StyleSheetText(const TextSheet& sheet) const;
+    // The one-line rule of a style, ended by CR LF.
+    std::string StyleRule(const TextStyle& style) const;
+    // Writes "styles.css" into folder. On failure returns false and sets
+    // error to "cannot write FILE: reason".
+    bool WriteStyleSheet(const std::filesystem::path& folder, const TextSheet& sheet, std::string& error) const;
+
+private:
+    StyleFlags flags_;
+};
+
+// True when the font's face says italic, or else its full name (subset
+// prefix included) contains "Italic" or "Oblique".
+bool IsItalicFont(const TextStyle& style);
+// True when the font's face says bold, or else its full name contains "Bold".
+bool IsBoldFont(const TextStyle& style);

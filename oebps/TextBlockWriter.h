@@ -1,0 +1,24 @@
+// Writes one text block as one or more paragraphs of styled spans.
+//
+// Lines are joined inside a paragraph ("&nbsp;" when the style goes on,
+// "</span>&nbsp;" and a new span when it changes); a line that starts left of
+// where a short line ended (one ending more than ShortLineMargin before the
+// text's right edge) starts a new paragraph.
+#pragma once
+
+#include "oebps/BlockWriter.h"
+#include "oebps/PageLayoutState.h"
+
+class CTextBlockWriter : public IBlockWriter {
+public:
+    // Neither the block nor the layout state is owned; both outlive the writer.
+    CTextBlockWriter(const TextBlock& block, CPageLayoutState& layout) : block_(block), layout_(layout) {}
+    void WriteBlock(CPageFile& pageFile) override;
+
+private:
+    bool IsBlank() const;
+    bool EndsParagraphBefore(const TextLine& line) const;
+
+    const TextBlock& block_;
+    CPageLayoutState& layout_;
+};

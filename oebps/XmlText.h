@@ -1,0 +1,31 @@
+// UTF-8 text for the XML and CSS files the OEBPS writers produce.
+//
+// Every file we write must be well-formed XML (or valid CSS), whatever the
+// document gives us: characters XML 1.0 forbids are dropped, code points that
+// are no Unicode scalar values (surrogates, above U+10FFFF, negative) and
+// broken UTF-8 become U+FFFD, markup characters are escaped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr std::int32_t ReplacementCharacter = 0xFFFD;
+
+// Appends the character as page text: "&lt;", "&gt;", "&amp;" for the markup
+// characters, nothing for a character XML forbids (NUL among them), U+FFFD
+// for a non-scalar value, else its UTF-8 bytes. Quotes stay as they are.
+void AppendXmlTextChar(std::string& out, std::int32_t codePoint);
+
+// The UTF-8 text made fit for element content and attribute values alike:
+// &, <, > and " escaped, forbidden characters dropped, broken UTF-8 replaced.
+std::string XmlEscaped(std::string_view utf8);
+
+// The text made fit for a double-quoted CSS string: quote and backslash
+// escaped, control characters as hexadecimal escapes, broken UTF-8 replaced.
+std::string CssStringEscaped(std::string_view utf8);
+
+// The longest prefix of at most maxBytes bytes that does not end inside a
+// UTF-8 character.
+std::string_view CutAtCharBoundary(std::string_view utf8, std::size_t maxBytes);
