@@ -1,0 +1,16 @@
+// What a run takes from elsewhere than the stored settings: the command
+// line's switches. Unset members fall back to the settings read per file.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+struct ConvertRunOptions {
+    std::optional<bool> IgnoreImages;
+    std::optional<bool> IgnoreFontSize;
+    std::optional<bool> IgnoreFontColor;
+    std::optional<QString> OutputFolder;
+    // Write each file's OEBPS package into OutputFolder/NAME/ and build no MOBI.
+    bool OebpsOnly = false;
+};

@@ -1,0 +1,8 @@
+// The builder tool as the build stored it inside the program: the Encode form
+// of mobibuild (empty when the build had no mobibuild). Linked from the target
+// folvara_embedded_tool.
+#pragma once
+
+#include <QByteArrayView>
+
+QByteArrayView EmbeddedToolImage();

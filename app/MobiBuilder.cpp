@@ -1,0 +1,121 @@
+#include "app/MobiBuilder.h"
+
+#include "app/BuilderToolFile.h"
+#include "app/UniqueFileName.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+const QString kResultName = QStringLiteral("tmp.mobi");
+
+qint64 FolderSize(const QString& folder)
+{
+    qint64 total = 0;
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        total += files.nextFileInfo().size();
+    return total;
+}
+
+// The tool writes every problem as one line starting "Error:" or "Warning:".
+QString FirstErrorLine(const QByteArray& standardError)
+{
+    for (const QByteArray& line : standardError.split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (text.startsWith(QLatin1String("Error:")))
+            return text;
+    }
+    return {};
+}
+
+} // namespace
+
+CMobiBuilder::CMobiBuilder(QString oebpsFolder)
+    : m_oebpsFolder(std::move(oebpsFolder))
+{
+}
+
+QStringList CMobiBuilder::Arguments()
+{
+    return {QStringLiteral("content.opf"), QStringLiteral("-c1"), QStringLiteral("-o"), kResultName};
+}
+
+std::chrono::milliseconds CMobiBuilder::TimeLimitFor(qint64 packageBytes)
+{
+    using namespace std::chrono_literals;
+    const qint64 megabytes = packageBytes / (1024 * 1024) + 1;
+    return 2min + std::chrono::minutes(megabytes);
+}
+
+bool CMobiBuilder::Run(const std::atomic<bool>* stopRequested)
+{
+    QString tool;
+    if (!GetToolPath(tool)) {
+        m_reason = QStringLiteral("the MOBI builder is not available");
+        return false;
+    }
+    const std::chrono::milliseconds limit =
+        m_timeLimit.count() > 0 ? m_timeLimit : TimeLimitFor(FolderSize(m_oebpsFolder));
+
+    QProcess process;
+    process.setProgram(tool);
+    process.setArguments(Arguments());
+    process.setWorkingDirectory(m_oebpsFolder);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted()) {
+        m_reason = QStringLiteral("cannot start the MOBI builder: %1").arg(process.errorString());
+        return false;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    while (!process.waitForFinished(100)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (stopRequested != nullptr && *stopRequested) {
+            m_stopped = true;
+            m_reason = QStringLiteral("stopped");
+        } else if (std::chrono::milliseconds(clock.elapsed()) > limit) {
+            m_reason = QStringLiteral("builder timed out");
+        } else {
+            continue;
+        }
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+
+    const bool produced = QFileInfo(m_oebpsFolder + QLatin1Char('/') + kResultName).isFile();
+    const bool failed = process.exitStatus() != QProcess::NormalExit || process.exitCode() >= 2;
+    if (produced && !failed)
+        return true;
+    m_reason = FirstErrorLine(process.readAllStandardError());
+    if (m_reason.isEmpty())
+        m_reason = process.exitStatus() != QProcess::NormalExit
+            ? QStringLiteral("the MOBI builder crashed")
+            : QStringLiteral("the MOBI builder produced no file (exit status %1)").arg(process.exitCode());
+    return false;
+}
+
+bool CMobiBuilder::MoveResult(const QString& outputFolder, const QString& sourcePath)
+{
+    const QString produced = m_oebpsFolder + QLatin1Char('/') + kResultName;
+    if (!QFileInfo::exists(produced)) {
+        m_reason = QStringLiteral("the MOBI builder produced no file");
+        return false;
+    }
+    const QString target = MakeUniqueFileName(outputFolder, BaseNameOf(sourcePath), QStringLiteral(".mobi"));
+    QFile result(produced);
+    if (!result.rename(target)) {
+        m_reason = QStringLiteral("cannot move the result: %1").arg(result.errorString());
+        return false;
+    }
+    m_outputPath = target;
+    return true;
+}

@@ -1,0 +1,49 @@
+// One run of the MOBI builder tool over a finished OEBPS package, and the
+// move of its result into the output folder.
+//
+// The tool runs as a child process (program and argument list, no shell) in
+// the OEBPS folder: TOOL "content.opf" "-c1" "-o" "tmp.mobi". It must exit
+// within a time limit scaled to the package size, else it is ended.
+//
+// Threads: the conversion worker. Never throws; failures leave a one-line
+// Reason().
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+
+class CMobiBuilder {
+public:
+    explicit CMobiBuilder(QString oebpsFolder);
+
+    // Runs the tool (path from GetToolPath, which waits for it to be written)
+    // and waits for it. True when the tool exited and left "tmp.mobi"; false
+    // with Reason() otherwise: no tool, it could not start, its first
+    // "Error:" line, it was stopped (stopRequested became true) or timed out.
+    bool Run(const std::atomic<bool>* stopRequested = nullptr);
+
+    // Moves "tmp.mobi" to a unique NAME.mobi in outputFolder, NAME being the
+    // source file's name without extension. Sets OutputPath() on success.
+    bool MoveResult(const QString& outputFolder, const QString& sourcePath);
+
+    QString OutputPath() const { return m_outputPath; }
+    QString Reason() const { return m_reason; }
+    bool WasStopped() const { return m_stopped; }
+
+    // The tool's arguments, exactly as it is called.
+    static QStringList Arguments();
+    // A generous limit: two minutes, plus one minute per MB of package.
+    static std::chrono::milliseconds TimeLimitFor(qint64 packageBytes);
+    // Replaces the computed limit (for tests of a hanging tool).
+    void SetTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
+
+private:
+    QString m_oebpsFolder;
+    QString m_outputPath;
+    QString m_reason;
+    bool m_stopped = false;
+    std::chrono::milliseconds m_timeLimit{0};
+};

@@ -1,0 +1,85 @@
+#include "app/OptionSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kIgnoreImages = QStringLiteral("Ignore images");
+const QString kIgnoreFontSize = QStringLiteral("Ignore font size");
+const QString kIgnoreFontColor = QStringLiteral("Ignore font color");
+const QString kOutputPath = QStringLiteral("Output Path");
+
+QSettings OpenStore()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vantrelle"),
+                     QStringLiteral("Folvara"));
+}
+
+// Any non-zero number is set; a value that is not a number leaves the switch off.
+bool ReadSwitch(const QSettings& store, const QString& name)
+{
+    bool isNumber = false;
+    const qlonglong value = store.value(name).toLongLong(&isNumber);
+    return isNumber && value != 0;
+}
+
+} // namespace
+
+COptionSettings::COptionSettings() { Load(); }
+
+void COptionSettings::Load()
+{
+    const QSettings store = OpenStore();
+    IgnoreImages = ReadSwitch(store, kIgnoreImages);
+    IgnoreFontSize = ReadSwitch(store, kIgnoreFontSize);
+    IgnoreFontColor = ReadSwitch(store, kIgnoreFontColor);
+    const QString stored = store.value(kOutputPath).toString();
+    if (IsFolder(stored))
+        OutputPath = stored;
+    else
+        GetDefaultOutputFolder(OutputPath);
+}
+
+void COptionSettings::Save() const
+{
+    QSettings store = OpenStore();
+    store.setValue(kIgnoreImages, IgnoreImages ? 1 : 0);
+    store.setValue(kIgnoreFontSize, IgnoreFontSize ? 1 : 0);
+    store.setValue(kIgnoreFontColor, IgnoreFontColor ? 1 : 0);
+    store.setValue(kOutputPath, OutputPath);
+}
+
+ConversionOptions COptionSettings::ToConversionOptions() const
+{
+    ConversionOptions options;
+    options.NcxKind = 2;
+    options.IgnoreImages = IgnoreImages ? 1 : 0;
+    options.IgnoreFontFamily = 0;
+    options.IgnoreFontSize = IgnoreFontSize ? 1 : 0;
+    options.IgnoreFontColor = IgnoreFontColor ? 1 : 0;
+    options.IgnoreItalic = 0;
+    options.IgnoreBold = 0;
+    return options;
+}
+
+bool GetDefaultOutputFolder(QString& folder)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString vantrelle = QDir(documents).filePath(QStringLiteral("Vantrelle"));
+    QDir().mkpath(vantrelle);
+    if (!IsFolder(vantrelle)) {
+        folder = vantrelle;
+        return false;
+    }
+    folder = QDir(vantrelle).filePath(QStringLiteral("Folvara"));
+    QDir().mkpath(folder);
+    return true;
+}
+
+bool IsFolder(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}

@@ -1,0 +1,40 @@
+// The user's settings: three content switches and the output folder, kept
+// with QSettings (organization "Vantrelle", application "Folvara") under the
+// value names "Ignore images", "Ignore font size", "Ignore font color" and
+// "Output Path". Nothing is cached: every user makes a COptionSettings, which
+// reads the store when made, and writes all four values only on Save.
+//
+// Threads: any; each load or save reads or writes whole values. Never throws.
+#pragma once
+
+#include "engine/ConversionOptions.h"
+
+#include <QString>
+
+class COptionSettings {
+public:
+    // Loads (same as Load()).
+    COptionSettings();
+
+    // Missing or unreadable values give the defaults: switches off, and the
+    // default output folder (created) when the stored path is not a folder.
+    void Load();
+    // Writes all four values; failures are not reported.
+    void Save() const;
+
+    // The engine's options for one document: NcxKind 2, the three switches,
+    // font family, italic and bold kept.
+    ConversionOptions ToConversionOptions() const;
+
+    bool IgnoreImages = false;
+    bool IgnoreFontSize = false;
+    bool IgnoreFontColor = false;
+    QString OutputPath;
+};
+
+// Documents folder, then "Vantrelle", then "Folvara"; both folders are
+// created. False when "Vantrelle" could not be made (folder then ends in it).
+bool GetDefaultOutputFolder(QString& folder);
+
+// True when path exists and is a directory.
+bool IsFolder(const QString& path);

@@ -1,0 +1,20 @@
+// The per-process work folder in which one file's OEBPS package is made:
+// the data folder (QStandardPaths::GenericDataLocation), "Vantrelle",
+// "FOLVARA", then this process's id, so that programs running at the same
+// time never touch each other's files.
+//
+// Threads: the conversion worker. Never throws.
+#pragma once
+
+#include <QString>
+
+// Puts the work folder's path into folder, creating the folders on the way;
+// false when it does not exist afterwards.
+bool GetWorkFolder(QString& folder);
+
+// The work folder's "OEBPS" sub-folder (not created here).
+QString GetOebpsFolder();
+
+// Removes the work folder and everything in it; "Vantrelle" and "FOLVARA"
+// stay.
+void DeleteWorkFolder();
