@@ -1,0 +1,126 @@
+// "styles.css": the fixed rules, one rule per style in descending id order,
+// and what each Ignore flag drops.
+#include "oebps/HTMLGenerator.h"
+#include "oebps/StyleSheetWriter.h"
+#include "tests/oebps/OebpsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace oebps_test;
+
+TextStyle Style(std::int32_t id, std::string fontName, float size, float r = 0, float g = 0, float b = 0)
+{
+    TextStyle style;
+    style.id = id;
+    style.fontName = std::move(fontName);
+    style.size = size;
+    style.color[0] = r, style.color[1] = g, style.color[2] = b;
+    return style;
+}
+
+TextStyle WithFace(TextStyle style, bool bold, bool italic)
+{
+    style.hasFace = true;
+    style.faceBold = bold;
+    style.faceItalic = italic;
+    return style;
+}
+
+// Bold and italic by its face, coloured #1f3864, 11 points.
+const TextStyle FullStyle = WithFace(Style(4, "Times-Roman", 11, 0.125f, 0.2212f, 0.394f), true, true);
+
+struct RuleCase {
+    std::string name;
+    TextStyle style;
+    StyleFlags flags;
+    std::string expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const RuleCase& c)
+{
+    return out << c.name;
+}
+
+StyleFlags AllFlags()
+{
+    return StyleFlags{true, true, true, true, true};
+}
+
+std::vector<RuleCase> Cases()
+{
+    return {
+        {"Full", FullStyle, {},
+         "span.s4 {font-family:\"Times-Roman\"; font-size:11pt; color:#1f3864;font-style:italic;font-weight:bold;}\r\n"},
+        {"IgnoreFontFamily", FullStyle, StyleFlags{.ignoreFontFamily = true},
+         "span.s4 {font-size:11pt; color:#1f3864;font-style:italic;font-weight:bold;}\r\n"},
+        {"IgnoreFontSize", FullStyle, StyleFlags{.ignoreFontSize = true},
+         "span.s4 {font-family:\"Times-Roman\";  color:#1f3864;font-style:italic;font-weight:bold;}\r\n"},
+        {"IgnoreFontColor", FullStyle, StyleFlags{.ignoreFontColor = true},
+         "span.s4 {font-family:\"Times-Roman\"; font-size:11pt;font-style:italic;font-weight:bold;}\r\n"},
+        {"IgnoreItalic", FullStyle, StyleFlags{.ignoreItalic = true},
+         "span.s4 {font-family:\"Times-Roman\"; font-size:11pt; color:#1f3864;font-weight:bold;}\r\n"},
+        {"IgnoreBold", FullStyle, StyleFlags{.ignoreBold = true},
+         "span.s4 {font-family:\"Times-Roman\"; font-size:11pt; color:#1f3864;font-style:italic;}\r\n"},
+        {"AllFlags", FullStyle, AllFlags(), "span.s4 {}\r\n"},
+        {"SizeAndColorIgnoredLeaveTheBlank", Style(0, "Helvetica", 12, 1, 0, 0),
+         StyleFlags{.ignoreFontSize = true, .ignoreFontColor = true}, "span.s0 {font-family:\"Helvetica\"; }\r\n"},
+        {"SubsetPrefixDroppedBoldByName", Style(0, "ABCDEF+Arial-BoldMT", 10.5f), {},
+         "span.s0 {font-family:\"Arial-BoldMT\"; font-size:10.5pt;font-weight:bold;}\r\n"},
+        {"OnlyTheFirstPlusCuts", Style(1, "AB+CD+Name", 9), {},
+         "span.s1 {font-family:\"CD+Name\"; font-size:9pt;}\r\n"},
+        {"RedAndHalfGrey", Style(2, "F", 8, 1, 0.5f, 0), {},
+         "span.s2 {font-family:\"F\"; font-size:8pt; color:#ff7f00;}\r\n"},
+        {"ObliqueNameIsItalicThoughTheFaceIsNot", WithFace(Style(3, "Helvetica-Oblique", 12), false, false), {},
+         "span.s3 {font-family:\"Helvetica-Oblique\"; font-size:12pt;font-style:italic;}\r\n"},
+        {"FaceFlagsWithoutNameHints", WithFace(Style(3, "F1", 12), true, true), {},
+         "span.s3 {font-family:\"F1\"; font-size:12pt;font-style:italic;font-weight:bold;}\r\n"},
+        {"NameTestsAreCaseSensitive", Style(3, "F-bold-italic", 12), {},
+         "span.s3 {font-family:\"F-bold-italic\"; font-size:12pt;}\r\n"},
+        {"QuoteAndBackslashCannotBreakTheRule", Style(5, "X\"}body{color:red}\\", 12), {},
+         "span.s5 {font-family:\"X\\\"}body{color:red}\\\\\"; font-size:12pt;}\r\n"},
+    };
+}
+
+class StyleRuleTest : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(StyleRuleTest, WritesTheRule)
+{
+    EXPECT_EQ(CStyleSheetWriter(GetParam().flags).StyleRule(GetParam().style), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, StyleRuleTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(StyleSheetTest, WithoutStylesHoldsOnlyTheSixFixedLines)
+{
+    TempFolder folder;
+    ConversionOptions options;
+    options.OutputFolder = folder.Path().string();
+    CHTMLGenerator generator(options);
+    generator.WriteStyleSheet(TextSheet{});
+    const std::string css = ReadFile(folder / "styles.css");
+    EXPECT_EQ(css.size(), 249u);
+    EXPECT_EQ(css, FixedStyleRules);
+    EXPECT_EQ(generator.WriteError(), "");
+}
+
+TEST(StyleSheetTest, RulesComeNewestFirstUnderTheGeneratorsFlags)
+{
+    TempFolder folder;
+    ConversionOptions options;
+    options.OutputFolder = folder.Path().string();
+    options.IgnoreFontColor = 1;
+    TextSheet sheet;
+    sheet.Add(Style(0, "Helvetica", 12, 1, 0, 0));
+    sheet.Add(Style(0, "Courier", 10));
+    sheet.Add(Style(0, "Times-Roman", 9));
+    CHTMLGenerator(options).WriteStyleSheet(sheet);
+    EXPECT_EQ(ReadFile(folder / "styles.css"), std::string(FixedStyleRules) +
+                                                   "span.s2 {font-family:\"Times-Roman\"; font-size:9pt;}\r\n"
+                                                   "span.s1 {font-family:\"Courier\"; font-size:10pt;}\r\n"
+                                                   "span.s0 {font-family:\"Helvetica\"; font-size:12pt;}\r\n");
+}
+
+} // namespace
