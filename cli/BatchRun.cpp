@@ -1,0 +1,76 @@
+#include "cli/BatchRun.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+CBatchRun::CBatchRun(const BatchRequest& request, bool interactive)
+    : m_request(request)
+    , m_printer(interactive, request.quiet, static_cast<int>(request.files.size()))
+{
+    m_controller.SetNotifyWindow(this);
+    connect(&m_controller, &CConvertPDF::ConvertStart, this, &CBatchRun::OnStart);
+    connect(&m_controller, &CConvertPDF::ConvertRange, this, [this](int index, int pageCount) {
+        if (index == m_current)
+            m_printer.PageCount(pageCount);
+    });
+    connect(&m_controller, &CConvertPDF::ConvertProgress, this, [this](int index, int pagesDone) {
+        if (index == m_current)
+            m_printer.PagesDone(pagesDone);
+    });
+    connect(&m_controller, &CConvertPDF::ConvertDone, this, &CBatchRun::OnDone);
+    connect(&m_controller, &CConvertPDF::ConvertResult, this, &CBatchRun::OnResult);
+    connect(&m_controller, &CConvertPDF::RunFinished, this, &CBatchRun::OnRunFinished);
+}
+
+void CBatchRun::Start()
+{
+    if (const auto& folder = m_request.runOptions.OutputFolder)
+        QDir().mkpath(*folder);
+    m_controller.SetRunOptions(m_request.runOptions);
+
+    // Missing files fail at once; the rest go to the controller in order.
+    ConvertItemList jobs;
+    for (const QString& file : m_request.files) {
+        ConvertItem item;
+        item.SourcePath = file;
+        if (!QFileInfo(file).isFile()) {
+            item.State = ConvertItemState::Failed;
+            m_printer.Failed(file, QStringLiteral("no such file"));
+            ++m_failed;
+        }
+        jobs.append(item);
+    }
+    m_controller.Start(jobs);
+}
+
+void CBatchRun::Stop() { m_controller.Stop(); }
+
+int CBatchRun::ExitStatus() const
+{
+    return m_failed == 0 && m_succeeded == m_request.files.size() ? 0 : 1;
+}
+
+void CBatchRun::OnStart(int index)
+{
+    m_current = index;
+    m_printer.FileStarted(index + 1, m_request.files[index]);
+}
+
+void CBatchRun::OnDone(int index, const QString& outputPath)
+{
+    ++m_succeeded;
+    m_printer.Produced(m_request.files[index], outputPath);
+}
+
+void CBatchRun::OnResult(int index, std::int32_t /*status*/, const QString& reason)
+{
+    ++m_failed;
+    m_printer.Failed(m_request.files[index], reason);
+}
+
+void CBatchRun::OnRunFinished()
+{
+    m_printer.Summary(m_succeeded, m_failed);
+    QCoreApplication::exit(ExitStatus());
+}

@@ -1,0 +1,17 @@
+// The command line of folvara-cli, read into a request.
+#pragma once
+
+#include "app/ConvertRunOptions.h"
+
+#include <QStringList>
+
+struct BatchRequest {
+    ConvertRunOptions runOptions;
+    QStringList files; // absolute paths, in the order given
+    bool quiet = false;
+};
+
+// Parses QCoreApplication's arguments. Prints help or the version and exits
+// with 0 when asked for them; on a usage error prints the reason and a hint
+// to standard error and exits with 2.
+BatchRequest ParseCommandLine();

@@ -1,0 +1,51 @@
+// folvara-cli: converts documents into MOBI files through the same
+// conversion jobs as the window program.
+#include "app/BuilderToolFile.h"
+#include "app/EmbeddedTool.h"
+#include "cli/BatchRun.h"
+#include "cli/CommandLine.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <atomic>
+#include <csignal>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<bool> g_interrupted = false;
+
+void OnInterrupt(int) { g_interrupted = true; }
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("folvara-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(FOLVARA_VERSION));
+
+    const BatchRequest request = ParseCommandLine();
+    // The builder tool is written out only when MOBI files are to be built.
+    std::optional<CBuilderToolFile> tool;
+    if (!request.runOptions.OebpsOnly)
+        tool.emplace(EmbeddedToolImage());
+
+    CBatchRun run(request, isatty(STDOUT_FILENO) != 0);
+
+    // Ctrl+C ends the run cleanly, so the work folder does not stay behind.
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+    QTimer interruptWatch;
+    QObject::connect(&interruptWatch, &QTimer::timeout, [&run] {
+        if (g_interrupted.exchange(false))
+            run.Stop();
+    });
+    interruptWatch.start(100);
+
+    QTimer::singleShot(0, &run, &CBatchRun::Start);
+    return QCoreApplication::exec();
+}

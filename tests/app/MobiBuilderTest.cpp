@@ -1,0 +1,133 @@
+#include "app/BuilderToolFile.h"
+#include "app/MobiBuilder.h"
+#include "tests/app/ToolImages.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class MobiBuilderTest : public testing::Test {
+protected:
+    QString ReadFile(const QString& path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    TestEnvironment environment;
+    const QString oebps = environment.MakeFolder("work/OEBPS");
+    const QString output = environment.MakeFolder("out");
+};
+
+TEST_F(MobiBuilderTest, RunsTheToolInThePackageFolderWithExactlyItsArguments)
+{
+    const QByteArray image = ScriptTool("pwd > call.txt\n"
+                                        "for a in \"$@\"; do echo \"[$a]\" >> call.txt; done\n"
+                                        "echo book > tmp.mobi");
+    CBuilderToolFile tool(image);
+    CMobiBuilder builder(oebps);
+    ASSERT_TRUE(builder.Run()) << builder.Reason().toStdString();
+    EXPECT_EQ(ReadFile(oebps + "/call.txt"),
+              QDir(oebps).canonicalPath() + "\n[content.opf]\n[-c1]\n[-o]\n[tmp.mobi]\n");
+
+    ASSERT_TRUE(builder.MoveResult(output, "/in/Annual Report.v2.pdf"));
+    EXPECT_EQ(builder.OutputPath(), output + "/Annual Report.v2.mobi");
+    EXPECT_EQ(ReadFile(builder.OutputPath()), "book\n");
+    EXPECT_FALSE(QFileInfo::exists(oebps + "/tmp.mobi"));
+}
+
+TEST_F(MobiBuilderTest, FailingToolGivesItsFirstErrorLine)
+{
+    CBuilderToolFile tool(ScriptTool("echo 'Warning: styles.css: unknown property' >&2\n"
+                                     "echo 'Error: content.opf: no spine' >&2\n"
+                                     "echo 'Error: second problem' >&2\n"
+                                     "exit 2"));
+    CMobiBuilder builder(oebps);
+    EXPECT_FALSE(builder.Run());
+    EXPECT_EQ(builder.Reason(), "Error: content.opf: no spine");
+}
+
+TEST_F(MobiBuilderTest, FailureStatusOutweighsALeftOverFile)
+{
+    CBuilderToolFile tool(ScriptTool("echo partial > tmp.mobi\nexit 2"));
+    CMobiBuilder builder(oebps);
+    EXPECT_FALSE(builder.Run());
+    EXPECT_EQ(builder.Reason(), "the MOBI builder produced no file (exit status 2)");
+}
+
+TEST_F(MobiBuilderTest, WarningsStillGiveAResult)
+{
+    CBuilderToolFile tool(ScriptTool("echo 'Warning: x' >&2\necho book > tmp.mobi\nexit 1"));
+    CMobiBuilder builder(oebps);
+    EXPECT_TRUE(builder.Run());
+}
+
+TEST_F(MobiBuilderTest, MissingToolIsAReason)
+{
+    CMobiBuilder builder(oebps);
+    EXPECT_FALSE(builder.Run());
+    EXPECT_EQ(builder.Reason(), "the MOBI builder is not available");
+}
+
+TEST_F(MobiBuilderTest, HangingToolIsEndedAfterItsTimeLimit)
+{
+    CBuilderToolFile tool(ScriptTool("exec sleep 60"));
+    CMobiBuilder builder(oebps);
+    builder.SetTimeLimit(300ms);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(builder.Run());
+    EXPECT_EQ(builder.Reason(), "builder timed out");
+    EXPECT_LT(clock.elapsed(), 20000);
+}
+
+TEST_F(MobiBuilderTest, StopEndsARunningTool)
+{
+    CBuilderToolFile tool(ScriptTool("exec sleep 60"));
+    CMobiBuilder builder(oebps);
+    std::atomic<bool> stop = false;
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(300ms);
+        stop = true;
+    });
+    EXPECT_FALSE(builder.Run(&stop));
+    stopper.join();
+    EXPECT_TRUE(builder.WasStopped());
+}
+
+TEST_F(MobiBuilderTest, TimeLimitGrowsWithThePackage)
+{
+    EXPECT_GE(CMobiBuilder::TimeLimitFor(0), 2min);
+    EXPECT_GT(CMobiBuilder::TimeLimitFor(50 * 1024 * 1024), CMobiBuilder::TimeLimitFor(1024));
+}
+
+TEST_F(MobiBuilderTest, NothingProducedMeansNoMove)
+{
+    CMobiBuilder builder(oebps);
+    EXPECT_FALSE(builder.MoveResult(output, "/in/book.pdf"));
+    EXPECT_TRUE(builder.OutputPath().isEmpty());
+    EXPECT_TRUE(QDir(output).isEmpty());
+}
+
+TEST_F(MobiBuilderTest, FailedMoveIsAFailureWithAReason)
+{
+    QFile produced(oebps + "/tmp.mobi");
+    ASSERT_TRUE(produced.open(QIODevice::WriteOnly));
+    produced.close();
+    CMobiBuilder builder(oebps);
+    EXPECT_FALSE(builder.MoveResult(environment.Root() + "/no/such/folder", "/in/book.pdf"));
+    EXPECT_TRUE(builder.OutputPath().isEmpty());
+    EXPECT_TRUE(builder.Reason().startsWith("cannot move the result: ")) << builder.Reason().toStdString();
+}
+
+} // namespace

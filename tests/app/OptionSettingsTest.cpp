@@ -1,0 +1,114 @@
+#include "app/OptionSettings.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+namespace {
+
+class OptionSettingsTest : public testing::Test {
+protected:
+    QSettings Store() const
+    {
+        return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Vantrelle", "Folvara");
+    }
+    QString DefaultFolder() const { return environment.DocumentsFolder() + "/Vantrelle/Folvara"; }
+
+    TestEnvironment environment;
+};
+
+TEST_F(OptionSettingsTest, FirstLoadGivesDefaultsAndMakesTheDefaultFolderButNoStore)
+{
+    const COptionSettings settings;
+    EXPECT_FALSE(settings.IgnoreImages);
+    EXPECT_FALSE(settings.IgnoreFontSize);
+    EXPECT_FALSE(settings.IgnoreFontColor);
+    EXPECT_EQ(settings.OutputPath, DefaultFolder());
+    EXPECT_TRUE(IsFolder(DefaultFolder()));
+    EXPECT_TRUE(Store().allKeys().isEmpty());
+}
+
+TEST_F(OptionSettingsTest, SaveWritesAllFourValuesAndLoadReadsThemBack)
+{
+    const QString chosen = environment.MakeFolder("books");
+    COptionSettings settings;
+    settings.IgnoreFontColor = true;
+    settings.OutputPath = chosen;
+    settings.Save();
+
+    const QSettings store = Store();
+    EXPECT_EQ(store.value("Ignore images").toInt(), 0);
+    EXPECT_EQ(store.value("Ignore font size").toInt(), 0);
+    EXPECT_EQ(store.value("Ignore font color").toInt(), 1);
+    EXPECT_EQ(store.value("Output Path").toString(), chosen);
+
+    const COptionSettings loaded;
+    EXPECT_TRUE(loaded.IgnoreFontColor);
+    EXPECT_FALSE(loaded.IgnoreImages);
+    EXPECT_EQ(loaded.OutputPath, chosen);
+}
+
+TEST_F(OptionSettingsTest, AnyNonZeroNumberIsSetAndIsSavedBackAsOne)
+{
+    {
+        QSettings store = Store();
+        store.setValue("Ignore images", 5);
+        store.setValue("Ignore font size", "not a number");
+    }
+    COptionSettings settings;
+    EXPECT_TRUE(settings.IgnoreImages);
+    EXPECT_FALSE(settings.IgnoreFontSize);
+    settings.Save();
+    EXPECT_EQ(Store().value("Ignore images").toInt(), 1);
+}
+
+TEST_F(OptionSettingsTest, OutputPathThatIsNoFolderFallsBackWithoutChangingTheStore)
+{
+    const QString file = environment.Root() + "/a-file";
+    QFile touch(file);
+    ASSERT_TRUE(touch.open(QIODevice::WriteOnly));
+    const QString gone = environment.Root() + "/deleted-since";
+    for (const QString& stored : {file, gone, QString()}) {
+        Store().setValue("Output Path", stored);
+        EXPECT_EQ(COptionSettings().OutputPath, DefaultFolder()) << stored.toStdString();
+        EXPECT_EQ(Store().value("Output Path").toString(), stored);
+    }
+}
+
+TEST_F(OptionSettingsTest, OutputPathWithTrailingSeparatorIsUsedAsStored)
+{
+    const QString stored = environment.MakeFolder("out") + "/";
+    Store().setValue("Output Path", stored);
+    EXPECT_EQ(COptionSettings().OutputPath, stored);
+}
+
+TEST_F(OptionSettingsTest, ConversionOptionsCarryTheSwitchesAndFixedValues)
+{
+    COptionSettings settings;
+    settings.IgnoreImages = true;
+    settings.IgnoreFontSize = false;
+    settings.IgnoreFontColor = true;
+    const ConversionOptions options = settings.ToConversionOptions();
+    EXPECT_EQ(options.NcxKind, 2);
+    EXPECT_EQ(options.IgnoreImages, 1);
+    EXPECT_EQ(options.IgnoreFontFamily, 0);
+    EXPECT_EQ(options.IgnoreFontSize, 0);
+    EXPECT_EQ(options.IgnoreFontColor, 1);
+    EXPECT_EQ(options.IgnoreItalic, 0);
+    EXPECT_EQ(options.IgnoreBold, 0);
+}
+
+TEST_F(OptionSettingsTest, DefaultFolderReportsWhenItCannotBeMade)
+{
+    // A file where the "Vantrelle" folder belongs.
+    QFile blocker(environment.DocumentsFolder() + "/Vantrelle");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    QString folder;
+    EXPECT_FALSE(GetDefaultOutputFolder(folder));
+    EXPECT_TRUE(folder.endsWith("/Vantrelle"));
+}
+
+} // namespace
