@@ -1,0 +1,133 @@
+#include "engine/DocumentConverter.h"
+
+#include "engine/ImageCapture.h"
+#include "engine/MuPdf.h"
+#include "engine/TextCapture.h"
+
+#include <cmath>
+#include <strings.h>
+
+namespace {
+
+ConversionStatus Failure(std::string reason)
+{
+    return ConversionStatus{E_FAIL, std::move(reason)};
+}
+
+// The page's bounds rounded to whole units; the small tolerance keeps
+// 0.0004 .. 612.0009 at 0 .. 612.
+fz_irect CaptureArea(fz_rect bounds)
+{
+    return fz_irect{static_cast<int>(std::floor(bounds.x0 + 0.001f)), static_cast<int>(std::floor(bounds.y0 + 0.001f)),
+                    static_cast<int>(std::ceil(bounds.x1 - 0.001f)), static_cast<int>(std::ceil(bounds.y1 - 0.001f))};
+}
+
+} // namespace
+
+const char* ReaderFor(const std::string& path)
+{
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return ".pdf";
+    const char* extension = path.c_str() + dot;
+    if (strcasecmp(extension, ".xps") == 0 || strcasecmp(extension, ".rels") == 0)
+        return ".xps";
+    if (strcasecmp(extension, ".cbz") == 0)
+        return ".cbz";
+    return ".pdf";
+}
+
+ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, std::int32_t number)
+{
+    fz_context* ctx = record.ctx;
+    engine::Page page(ctx);
+    std::string error;
+    if (!engine::Guarded(ctx, [&] { page.reset(fz_load_page(ctx, document, number - 1)); }, &error)) {
+        fz_warn(ctx, "cannot load page %d in file '%s': %s", number, record.sourcePath.c_str(), error.c_str());
+        return Failure("cannot load page " + std::to_string(number));
+    }
+
+    // The page is interpreted once; text and picture capture replay the list.
+    engine::DisplayList list(ctx);
+    engine::Device recorder(ctx);
+    fz_rect bounds = fz_empty_rect;
+    const bool recorded = engine::Guarded(
+        ctx,
+        [&] {
+            bounds = fz_bound_page(ctx, page.get());
+            list.reset(fz_new_display_list(ctx, bounds));
+            recorder.reset(fz_new_list_device(ctx, list.get()));
+            fz_run_page(ctx, page.get(), recorder.get(), fz_identity, nullptr);
+            fz_close_device(ctx, recorder.get());
+        },
+        &error);
+    recorder.reset();
+
+    TextPage text;
+    std::vector<PageImage> images;
+    const bool captured =
+        recorded && engine::CaptureText(ctx, list.get(), bounds, record.sheet, text, &error) &&
+        (record.ignoreImages || engine::CaptureImages(ctx, list.get(), CaptureArea(bounds), *record.generator,
+                                                      images, &error));
+    if (!captured) {
+        fz_warn(ctx, "cannot convert page %d in file '%s': %s", number, record.sourcePath.c_str(), error.c_str());
+        return Failure("cannot convert page " + std::to_string(number));
+    }
+    record.generator->WritePage(text, images, number);
+    return {};
+}
+
+ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& path)
+{
+    fz_context* ctx = record.ctx;
+    record.sourcePath = path;
+
+    engine::Document document(ctx);
+    const fz_document_handler* handler = nullptr;
+    const char* reader = ReaderFor(path);
+    std::string error;
+    const bool opened = engine::Guarded(
+        ctx,
+        [&] {
+            handler = fz_recognize_document(ctx, reader);
+            if (!handler || !handler->open)
+                fz_throw(ctx, FZ_ERROR_GENERIC, "no reader for %s", reader);
+            document.reset(handler->open(ctx, path.c_str()));
+        },
+        &error);
+    if (!opened) {
+        fz_warn(ctx, "cannot open '%s': %s", path.c_str(), error.c_str());
+        return Failure("cannot open");
+    }
+
+    int pageCount = 0;
+    bool locked = false;
+    if (!engine::Guarded(ctx, [&] {
+            locked = fz_needs_password(ctx, document.get());
+            if (!locked)
+                pageCount = fz_count_pages(ctx, document.get());
+        }, &error)) {
+        fz_warn(ctx, "cannot open '%s': %s", path.c_str(), error.c_str());
+        return Failure("cannot open");
+    }
+    if (locked)
+        return Failure("needs a password");
+
+    if (record.callback)
+        record.callback->ReportPageCount(pageCount);
+    for (std::int32_t number = 1; number <= pageCount; ++number) {
+        if (record.callback && record.callback->IsStopRequested())
+            return ConversionStatus{E_ABORT, "stopped"};
+        ConversionStatus page = ConvertPage(record, document.get(), number);
+        if (!Succeeded(page.code))
+            return page;
+        if (record.callback)
+            record.callback->ReportProgress(number);
+    }
+
+    record.generator->WriteStyleSheet(record.sheet);
+    record.generator->FinishDocument(ctx, document.get());
+    if (!record.generator->WriteError().empty())
+        return Failure(record.generator->WriteError());
+    return {};
+}

@@ -1,0 +1,29 @@
+// The driver: opens one document, converts its pages in order through the
+// record's generator, and has the style sheet and package documents
+// written once every page was converted.
+#pragma once
+
+#include "engine/ConversionRecord.h"
+#include "engine/PDFParser.h"
+
+#include <mupdf/fitz.h>
+
+#include <string>
+
+// Which reader opens path, by the text after its last ".", ignoring ASCII
+// case: ".xps" and ".rels" XPS, ".cbz" CBZ, anything else (no dot too) PDF.
+// Returns the extension MuPDF knows the reader by: ".xps", ".cbz" or ".pdf".
+const char* ReaderFor(const std::string& path);
+
+// Converts the document at path (UTF-8, whole). Reports the page count and
+// each finished page through the record's callback, and polls it for a stop
+// before every page. Returns how it ended: "cannot open", "needs a password"
+// (no password is ever supplied), "cannot load page N", "cannot convert
+// page N", "stopped" (E_ABORT), or the generator's first write failure.
+// Never throws MuPDF errors; may throw std::bad_alloc.
+ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& path);
+
+// Converts page number (from 1) of document: loads it, records it once into
+// a display list, captures its text and pictures, and has the generator
+// write it. Returns an empty reason on success.
+ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, std::int32_t number);

@@ -1,0 +1,198 @@
+#include "engine/ImageCapture.h"
+
+#include "engine/MuPdf.h"
+#include "oebps/HTMLGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+struct CaptureState {
+    // The clipping in force, in whole units; the bottom entry is the area.
+    std::vector<fz_irect> clips;
+    CHTMLGenerator* generator;
+    std::vector<PageImage>* images;
+};
+
+// Every callback catches what it raises: MuPDF disables a device whose
+// callback fails, and C++ exceptions must not cross MuPDF's frames.
+struct CaptureDevice {
+    fz_device base;
+    CaptureState* state;
+};
+
+CaptureState& StateOf(fz_device* dev)
+{
+    return *reinterpret_cast<CaptureDevice*>(dev)->state;
+}
+
+fz_irect CurrentClip(const CaptureState& state)
+{
+    return state.clips.back();
+}
+
+// Clipping narrows what follows to the bounds of its shape, rounded out to
+// whole units; start true: the new clip does not depend on the one in force.
+void PushClip(fz_context* ctx, fz_device* dev, fz_rect bounds, bool start = false) noexcept
+{
+    CaptureState& state = StateOf(dev);
+    const fz_irect outer = start ? state.clips.front() : CurrentClip(state);
+    try {
+        state.clips.push_back(fz_intersect_irect(fz_irect_from_rect(bounds), outer));
+    } catch (...) {
+        fz_warn(ctx, "picture capture: out of memory for clipping");
+    }
+}
+
+void PopClip(fz_context*, fz_device* dev)
+{
+    CaptureState& state = StateOf(dev);
+    if (state.clips.size() > 1)
+        state.clips.pop_back();
+}
+
+void ClipPath(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_matrix ctm, fz_rect)
+{
+    PushClip(ctx, dev, fz_bound_path(ctx, path, nullptr, ctm));
+}
+
+void ClipStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
+                    fz_matrix ctm, fz_rect)
+{
+    PushClip(ctx, dev, fz_bound_path(ctx, path, stroke, ctm));
+}
+
+void ClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect)
+{
+    PushClip(ctx, dev, fz_bound_text(ctx, text, nullptr, ctm));
+}
+
+void ClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
+                    fz_matrix ctm, fz_rect)
+{
+    PushClip(ctx, dev, fz_bound_text(ctx, text, stroke, ctm));
+}
+
+void ClipImageMask(fz_context* ctx, fz_device* dev, fz_image*, fz_matrix ctm, fz_rect)
+{
+    PushClip(ctx, dev, fz_transform_rect(fz_unit_rect, ctm));
+}
+
+// A soft mask clips to its area from its start until its pop_clip; what is
+// drawn while it is built is captured like anything else.
+void BeginMask(fz_context* ctx, fz_device* dev, fz_rect area, int, fz_colorspace*, const float*, fz_color_params)
+{
+    PushClip(ctx, dev, area);
+}
+
+void EndMask(fz_context*, fz_device*) {}
+
+void BeginGroup(fz_context* ctx, fz_device* dev, fz_rect area, fz_colorspace*, int, int, int, float)
+{
+    PushClip(ctx, dev, area);
+}
+
+// A tile's cell is drawn once, clipped to the cell itself.
+int BeginTile(fz_context* ctx, fz_device* dev, fz_rect, fz_rect view, float, float, fz_matrix ctm, int)
+{
+    PushClip(ctx, dev, fz_transform_rect(view, ctm), true);
+    return 0;
+}
+
+// The box of a picture: its unit square on the page, rounded out to whole
+// units and cut to the clipping in force (which lies within the area).
+Rect PictureBox(const CaptureState& state, fz_matrix ctm)
+{
+    const fz_rect placed = fz_transform_rect(fz_unit_rect, ctm);
+    const fz_irect clip = CurrentClip(state);
+    Rect box{std::floor(placed.x0), std::floor(placed.y0), std::ceil(placed.x1), std::ceil(placed.y1)};
+    box.x0 = std::max(box.x0, static_cast<float>(clip.x0));
+    box.y0 = std::max(box.y0, static_cast<float>(clip.y0));
+    box.x1 = std::max(box.x0, std::min(box.x1, static_cast<float>(clip.x1)));
+    box.y1 = std::max(box.y0, std::min(box.y1, static_cast<float>(clip.y1)));
+    return box;
+}
+
+void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float, fz_color_params) noexcept
+{
+    if (image->w == 0 || image->h == 0)
+        return;
+    try {
+        CaptureState& state = StateOf(dev);
+        Pixmap decoded(ctx);
+        Pixmap converted(ctx);
+        std::string error;
+        const bool ready = Guarded(
+            ctx,
+            [&] {
+                // The decoder is asked for the size the picture covers on
+                // the page (the lengths of the transform's axes).
+                fz_matrix wanted = ctm;
+                int width = 0;
+                int height = 0;
+                decoded.reset(fz_get_pixmap_from_image(ctx, image, nullptr, &wanted, &width, &height));
+                fz_colorspace* space = fz_pixmap_colorspace(ctx, decoded.get());
+                if (!space || !(fz_colorspace_is_gray(ctx, space) || fz_colorspace_is_rgb(ctx, space)))
+                    converted.reset(fz_convert_pixmap(ctx, decoded.get(), fz_device_rgb(ctx), nullptr, nullptr,
+                                                      fz_default_color_params, 1));
+            },
+            &error);
+        if (!ready) {
+            fz_warn(ctx, "cannot capture a picture: %s", error.c_str());
+            return;
+        }
+        if (!state.generator->WriteImage(ctx, converted ? converted.get() : decoded.get()))
+            return;
+        state.images->push_back(PageImage{PictureBox(state, ctm), state.generator->GetImageCount()});
+    } catch (...) {
+        fz_warn(ctx, "cannot capture a picture: out of memory");
+    }
+}
+
+// Raises MuPDF errors.
+fz_device* NewCaptureDevice(fz_context* ctx, CaptureState* state)
+{
+    auto* dev = fz_new_derived_device(ctx, CaptureDevice);
+    dev->base.fill_image = FillImage;
+    dev->base.clip_path = ClipPath;
+    dev->base.clip_stroke_path = ClipStrokePath;
+    dev->base.clip_text = ClipText;
+    dev->base.clip_stroke_text = ClipStrokeText;
+    dev->base.clip_image_mask = ClipImageMask;
+    dev->base.pop_clip = PopClip;
+    dev->base.begin_mask = BeginMask;
+    dev->base.end_mask = EndMask;
+    dev->base.begin_group = BeginGroup;
+    dev->base.end_group = PopClip;
+    dev->base.begin_tile = BeginTile;
+    dev->base.end_tile = PopClip;
+    dev->state = state;
+    return &dev->base;
+}
+
+} // namespace
+
+bool CaptureImages(fz_context* ctx, fz_display_list* list, fz_irect area, CHTMLGenerator& generator,
+                   std::vector<PageImage>& images, std::string* error)
+{
+    CaptureState state{{area}, &generator, &images};
+    state.clips.reserve(32);
+    Device device(ctx);
+    const bool done = Guarded(
+        ctx,
+        [&] {
+            device.reset(NewCaptureDevice(ctx, &state));
+            fz_run_display_list(ctx, list, device.get(), fz_identity, fz_rect_from_irect(area), nullptr);
+            fz_close_device(ctx, device.get());
+        },
+        error);
+    std::sort(images.begin(), images.end(), [](const PageImage& a, const PageImage& b) {
+        return ComesBefore(a.box, b.box);
+    });
+    return done;
+}
+
+} // namespace engine

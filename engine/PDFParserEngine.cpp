@@ -1,0 +1,96 @@
+#include "engine/PDFParserEngine.h"
+
+#include "engine/ConversionRecord.h"
+#include "engine/DocumentConverter.h"
+#include "engine/MuPdf.h"
+
+#include <new>
+
+HRESULT CreatePDFParser(const IID& iid, void** object)
+{
+    if (!object)
+        return E_INVALIDARG;
+    *object = nullptr;
+    if (!(iid == IID_IPDFParser))
+        return E_NOTIMPL;
+    auto* engine = new (std::nothrow) CPDFParserEngine();
+    if (!engine)
+        return E_FAIL;
+    engine->AddRef();
+    *object = static_cast<IPDFParser*>(engine);
+    return S_OK;
+}
+
+CPDFParserEngine::CPDFParserEngine()
+{
+    ctx_ = fz_new_context(nullptr, nullptr, ResourceStoreLimit);
+    if (!ctx_)
+        return;
+    fz_set_aa_level(ctx_, AntiAliasLevel);
+    if (!engine::Guarded(ctx_, [this] { fz_register_document_handlers(ctx_); })) {
+        fz_drop_context(ctx_);
+        ctx_ = nullptr;
+    }
+}
+
+CPDFParserEngine::~CPDFParserEngine()
+{
+    fz_drop_context(ctx_);
+    callback_.reset();
+}
+
+HRESULT CPDFParserEngine::QueryInterface(const IID& iid, void** object)
+{
+    if (!object)
+        return E_INVALIDARG;
+    *object = nullptr;
+    if (!(iid == IID_IUnknown))
+        return E_NOTIMPL;
+    *object = static_cast<IUnknown*>(this);
+    AddRef();
+    return S_OK;
+}
+
+std::int32_t CPDFParserEngine::AddRef()
+{
+    return ++references_;
+}
+
+std::int32_t CPDFParserEngine::Release()
+{
+    const std::int32_t count = --references_;
+    if (count == 0)
+        delete this;
+    return count;
+}
+
+HRESULT CPDFParserEngine::SetCallback(IPDFParserCallback* callback)
+{
+    if (callback != callback_.get())
+        callback_.reset(callback);
+    return S_OK;
+}
+
+HRESULT CPDFParserEngine::ConvertFile(const std::string& sourcePath, const std::string& outputFolder,
+                                      ConversionOptions options, std::string* reason)
+{
+    ConversionStatus status;
+    try {
+        if (!ctx_) {
+            status = {E_FAIL, "out of memory"};
+        } else {
+            options.OutputFolder = outputFolder;
+            // The record's members are destroyed generator first, then the
+            // text sheet, then the callback reference.
+            ConversionRecord record(ctx_, options, callback_.get());
+            status = ConvertDocument(record, sourcePath);
+        }
+    } catch (const std::bad_alloc&) {
+        status = {E_FAIL, "out of memory"};
+    } catch (const std::exception& error) {
+        status = {E_FAIL, error.what()};
+    }
+    if (reason && !Succeeded(status.code))
+        *reason = status.reason;
+    return status.code;
+}

@@ -1,0 +1,21 @@
+// Captures a page's text from its display list: MuPDF's structured text,
+// regrouped into spans of one document-wide style each.
+#pragma once
+
+#include "engine/TextPage.h"
+
+#include <mupdf/fitz.h>
+
+#include <string>
+
+namespace engine {
+
+// Replays list with the identity transform and no limiting area, so text
+// off the page counts too. Filled, stroked, clipping and invisible text are
+// all captured; clipping and invisible text get black. Styles come from
+// sheet (made there when new). Returns false with MuPDF's message in *error
+// when the capture failed as a whole; never throws.
+bool CaptureText(fz_context* ctx, fz_display_list* list, fz_rect pageBounds, TextSheet& sheet, TextPage& page,
+                 std::string* error);
+
+} // namespace engine
