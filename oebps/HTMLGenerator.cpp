@@ -6,6 +6,25 @@
 
 namespace {
 
+// The pixmap laid over white, without its alpha channel. MuPDF's samples
+// are premultiplied, so over white a colour sample c of alpha a is c + 255 - a.
+fz_pixmap* NewOpaqueCopy(fz_context* ctx, fz_pixmap* pixmap)
+{
+    const int width = fz_pixmap_width(ctx, pixmap), height = fz_pixmap_height(ctx, pixmap);
+    const int components = fz_pixmap_components(ctx, pixmap);
+    fz_pixmap* opaque = fz_new_pixmap(ctx, fz_pixmap_colorspace(ctx, pixmap), width, height, nullptr, 0);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* from = fz_pixmap_samples(ctx, pixmap) + y * fz_pixmap_stride(ctx, pixmap);
+        unsigned char* to = fz_pixmap_samples(ctx, opaque) + y * fz_pixmap_stride(ctx, opaque);
+        for (int x = 0; x < width; ++x, from += components) {
+            const int alpha = from[components - 1];
+            for (int i = 0; i < components - 1; ++i)
+                *to++ = static_cast<unsigned char>(from[i] + 255 - alpha);
+        }
+    }
+    return opaque;
+}
+
 // Plain C so that MuPDF's error jump crosses no C++ object. Returns null on
 // success, else MuPDF's message (valid until its next error).
 const char* SavePixmapAsPng(fz_context* ctx, fz_pixmap* pixmap, const char* path)
@@ -14,15 +33,11 @@ const char* SavePixmapAsPng(fz_context* ctx, fz_pixmap* pixmap, const char* path
     const char* failure = nullptr;
     fz_var(opaque);
     fz_var(failure);
-    fz_var(pixmap);
     fz_try(ctx)
     {
-        if (fz_pixmap_alpha(ctx, pixmap)) {
-            opaque = fz_convert_pixmap(ctx, pixmap, fz_pixmap_colorspace(ctx, pixmap), nullptr, nullptr,
-                                       fz_default_color_params, 0);
-            pixmap = opaque;
-        }
-        fz_save_pixmap_as_png(ctx, pixmap, path);
+        if (fz_pixmap_alpha(ctx, pixmap))
+            opaque = NewOpaqueCopy(ctx, pixmap);
+        fz_save_pixmap_as_png(ctx, opaque ? opaque : pixmap, path);
     }
     fz_always(ctx)
         fz_drop_pixmap(ctx, opaque);
