@@ -1,0 +1,71 @@
+#include "ui/AboutDlg.h"
+
+#include "res/DialogTexts.h"
+#include "res/StringTable.h"
+#include "ui/DesktopOpen.h"
+#include "ui/HyperLink.h"
+#include "ui/ProductVersion.h"
+#include "ui/ProgramLinks.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString FormatString(int id, const QString& argument)
+{
+    return QString::fromUtf8(LoadResourceString(id)).replace(QStringLiteral("%s"), argument);
+}
+
+} // namespace
+
+CAboutDlg::CAboutDlg(QWidget* owner)
+    : QDialog(owner)
+    , m_version(new QLabel(FormatString(IDS_VERSION_LINE, GetProductVersion()), this))
+    , m_copyright(new QLabel(FormatString(IDS_COPYRIGHT_LINE, GetYearRange()), this))
+    , m_homepage(new CHyperLink(HomepageAddress(), this))
+{
+    setWindowTitle(QString::fromUtf8(kAboutTitle));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto* banner = new QLabel(this);
+    banner->setPixmap(QPixmap(QStringLiteral(":/res/banner.png")));
+    banner->setObjectName(QStringLiteral("banner"));
+
+    auto* ok = new QPushButton(QString::fromUtf8(kAboutOkText), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_homepage, &CHyperLink::Clicked, this, [] { OpenWebAddress(HomepageAddress()); });
+
+    auto* texts = new QVBoxLayout;
+    texts->setContentsMargins(20, 10, 20, 0);
+    texts->addWidget(m_version);
+    texts->addWidget(m_copyright);
+    texts->addWidget(m_homepage, 0, Qt::AlignLeft);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(20, 0, 20, 14);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(banner);
+    layout->addLayout(texts);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    ok->setFocus();
+}
+
+void CAboutDlg::showEvent(QShowEvent* event)
+{
+    if (QWidget* owner = parentWidget()) {
+        const QRect over = owner->window()->frameGeometry();
+        move(over.center() - rect().center());
+    }
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,41 @@
+#include "ui/CommandActions.h"
+
+#include "res/MenuTemplate.h"
+#include "res/StringTable.h"
+
+#include <QAction>
+#include <QKeySequence>
+
+QString CommandPrompt(int command)
+{
+    // A prompt ends at its first line break, as the status bar shows one line.
+    const QString text = QString::fromUtf8(LoadResourceString(command));
+    return text.section(u'\n', 0, 0);
+}
+
+CCommandActions::CCommandActions(QObject* parent)
+    : QObject(parent)
+{
+    for (const MenuPopupTemplate& popup : kMainMenu) {
+        for (int i = 0; i < popup.itemCount; ++i) {
+            const MenuItemTemplate& item = popup.items[i];
+            if (item.command == kMenuSeparator)
+                continue;
+            auto* action = new QAction(QString::fromUtf8(item.text), this);
+            action->setStatusTip(CommandPrompt(item.command));
+            action->setToolTip(CommandPrompt(item.command));
+            action->setIconVisibleInMenu(false);
+            const int command = item.command;
+            connect(action, &QAction::triggered, this, [this, command] { emit Triggered(command); });
+            m_actions.emplace(command, action);
+        }
+    }
+    m_actions.at(ID_REMOVE)->setShortcut(QKeySequence(Qt::Key_Delete));
+    m_actions.at(ID_SETTINGS)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+}
+
+QAction* CCommandActions::Action(int command) const
+{
+    const auto found = m_actions.find(command);
+    return found == m_actions.end() ? nullptr : found->second;
+}

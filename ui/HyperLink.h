@@ -1,0 +1,20 @@
+// A text in link blue (RGB 0, 0, 255) with the hand cursor over it that
+// reports clicks; the about dialog's home page address.
+//
+// UI thread only.
+#pragma once
+
+#include <QLabel>
+
+class CHyperLink : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit CHyperLink(const QString& text, QWidget* parent = nullptr);
+
+signals:
+    void Clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};

@@ -1,0 +1,189 @@
+#include "ui/JobListModel.h"
+
+#include "res/StringTable.h"
+
+#include <QBrush>
+#include <QFileInfo>
+#include <QFont>
+
+#include <algorithm>
+
+namespace {
+
+// Two names of one file compare equal; a file that does not exist (yet) is
+// compared by its cleaned absolute path.
+QString ComparablePath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+QString FileName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+CJobListModel::CJobListModel(QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_rowIcon(QStringLiteral(":/res/pdf_row.png"))
+{
+}
+
+int CJobListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_items.size());
+}
+
+int CJobListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant CJobListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !IsValidRow(index.row()))
+        return {};
+    const ConvertItem& item = m_items.at(index.row());
+    if (index.column() == FileColumn) {
+        switch (role) {
+        case Qt::DisplayRole:
+            return FileName(item.SourcePath);
+        case Qt::DecorationRole:
+            return m_rowIcon;
+        case Qt::ToolTipRole:
+            return item.SourcePath;
+        default:
+            return {};
+        }
+    }
+
+    switch (role) {
+    case Qt::DisplayRole:
+        if (item.State == ConvertItemState::Succeeded)
+            return FileName(item.OutputPath);
+        if (item.State == ConvertItemState::Failed)
+            return QString::fromUtf8(LoadResourceString(IDS_FAILED));
+        return {};
+    case Qt::ToolTipRole:
+        if (item.State == ConvertItemState::Failed)
+            return m_reasons.at(index.row());
+        if (item.State == ConvertItemState::Succeeded && QFileInfo(item.OutputPath).isFile())
+            return item.OutputPath;
+        return {};
+    case Qt::ForegroundRole:
+        if (IsLink(index))
+            return QBrush(QColor(0, 0, 255));
+        return {};
+    case Qt::FontRole:
+        if (IsLink(index)) {
+            QFont linkFont;
+            linkFont.setUnderline(true);
+            return linkFont;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant CJobListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    const int id = section == FileColumn ? IDS_COLUMN_FILES : IDS_COLUMN_STATUS;
+    return QString::fromUtf8(LoadResourceString(id));
+}
+
+bool CJobListModel::AddFile(const QString& path)
+{
+    const QString comparable = ComparablePath(path);
+    if (m_canonicalPaths.contains(comparable))
+        return false;
+    const int row = static_cast<int>(m_items.size());
+    beginInsertRows({}, row, row);
+    m_items.append(ConvertItem{QFileInfo(path).absoluteFilePath(), ConvertItemState::Ready, {}});
+    m_canonicalPaths.append(comparable);
+    m_reasons.append(QString());
+    endInsertRows();
+    return true;
+}
+
+void CJobListModel::RemoveRows(QList<int> rows)
+{
+    // From the highest row down, so that the rows still to remove keep their
+    // numbers.
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int row : rows) {
+        if (!IsValidRow(row))
+            continue;
+        beginRemoveRows({}, row, row);
+        m_items.removeAt(row);
+        m_canonicalPaths.removeAt(row);
+        m_reasons.removeAt(row);
+        endRemoveRows();
+    }
+}
+
+void CJobListModel::RemoveAll()
+{
+    beginResetModel();
+    m_items.clear();
+    m_canonicalPaths.clear();
+    m_reasons.clear();
+    endResetModel();
+}
+
+bool CJobListModel::AnyReady() const
+{
+    return std::any_of(m_items.begin(), m_items.end(),
+                       [](const ConvertItem& item) { return item.State == ConvertItemState::Ready; });
+}
+
+bool CJobListModel::IsLink(const QModelIndex& index) const
+{
+    return index.isValid() && IsValidRow(index.row()) && index.column() == StatusColumn &&
+           m_items.at(index.row()).State == ConvertItemState::Succeeded;
+}
+
+void CJobListModel::SetConverting(int row)
+{
+    SetState(row, ConvertItemState::Converting);
+}
+
+void CJobListModel::SetSucceeded(int row, const QString& outputPath)
+{
+    if (!IsValidRow(row))
+        return;
+    m_items[row].OutputPath = outputPath;
+    SetState(row, ConvertItemState::Succeeded);
+}
+
+void CJobListModel::SetFailed(int row, const QString& reason)
+{
+    if (!IsValidRow(row))
+        return;
+    m_reasons[row] = reason;
+    SetState(row, ConvertItemState::Failed);
+}
+
+void CJobListModel::SetReady(int row)
+{
+    SetState(row, ConvertItemState::Ready);
+}
+
+void CJobListModel::SetState(int row, ConvertItemState state)
+{
+    if (!IsValidRow(row))
+        return;
+    m_items[row].State = state;
+    RowChanged(row);
+}
+
+void CJobListModel::RowChanged(int row)
+{
+    emit dataChanged(index(row, FileColumn), index(row, StatusColumn));
+}

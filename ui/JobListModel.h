@@ -1,0 +1,56 @@
+// The job list as the file list shows it: one row per ConvertItem with two
+// columns, the file name (with the PDF icon) and the status (nothing, the
+// MOBI file's name as a link, or "Failed"). Texts, icons and tooltips are
+// made on demand from the entries; nothing is stored twice.
+//
+// UI thread only.
+#pragma once
+
+#include "app/ConvertItem.h"
+
+#include <QAbstractTableModel>
+#include <QIcon>
+
+class CJobListModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { FileColumn = 0, StatusColumn = 1, ColumnCount = 2 };
+
+    explicit CJobListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Appends a Ready entry unless the same file is listed already (same
+    // canonical path; names that differ only in letter case are two files).
+    bool AddFile(const QString& path);
+    void RemoveRows(QList<int> rows);
+    void RemoveAll();
+
+    const ConvertItemList& Items() const { return m_items; }
+    const ConvertItem& Item(int row) const { return m_items.at(row); }
+    QString FailureReason(int row) const { return m_reasons.at(row); }
+    bool IsValidRow(int row) const { return row >= 0 && row < m_items.size(); }
+    bool AnyReady() const;
+
+    // Row updates from the conversion messages; rows out of range are ignored.
+    void SetConverting(int row);
+    void SetSucceeded(int row, const QString& outputPath);
+    void SetFailed(int row, const QString& reason);
+    void SetReady(int row);
+
+    // True when the cell shows a link: the status of a Succeeded row.
+    bool IsLink(const QModelIndex& index) const;
+
+private:
+    void SetState(int row, ConvertItemState state);
+    void RowChanged(int row);
+
+    ConvertItemList m_items;
+    QStringList m_canonicalPaths; // per row: the path AddFile compares
+    QStringList m_reasons;        // per row: why the file failed
+    QIcon m_rowIcon;
+};

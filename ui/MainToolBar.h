@@ -1,0 +1,32 @@
+// The main window's button bar: seven commands and a separator, each with a
+// 64 x 64 picture from the "Skin" folder and a one-line caption under it.
+// Disabled buttons show a grey copy of their picture; a missing or broken
+// picture leaves a blank square. The tooltips are the commands' prompts.
+//
+// UI thread only. The actions belong to the main window.
+#pragma once
+
+#include <QString>
+#include <QToolBar>
+
+class CCommandActions;
+
+class CMainToolBar : public QToolBar {
+    Q_OBJECT
+
+public:
+    static constexpr int kPictureSize = 64;
+
+    // Loads the pictures from skinFolder and adds the buttons.
+    CMainToolBar(const CCommandActions& actions, const QString& skinFolder, QWidget* parent = nullptr);
+
+    // The "Skin" folder beside the program file.
+    static QString GetSkinFolder();
+
+private:
+    void LoadImages();
+    void AddButtons();
+
+    const CCommandActions& m_actions;
+    QString m_skinFolder;
+};

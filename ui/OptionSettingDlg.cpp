@@ -1,0 +1,143 @@
+#include "ui/OptionSettingDlg.h"
+
+#include "res/DialogTexts.h"
+#include "res/StringTable.h"
+#include "ui/DesktopOpen.h"
+
+#include <QCheckBox>
+#include <QCompleter>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Text(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString ResourceText(int id)
+{
+    return QString::fromUtf8(LoadResourceString(id));
+}
+
+// Completes folder names as the user types a path.
+QCompleter* MakeFolderCompleter(QObject* parent)
+{
+    auto* folders = new QFileSystemModel(parent);
+    folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    folders->setRootPath(QString());
+    auto* completer = new QCompleter(folders, parent);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    return completer;
+}
+
+} // namespace
+
+COptionSettingDlg::COptionSettingDlg(QWidget* owner)
+    : QDialog(owner)
+    , m_ignoreImages(new QCheckBox(Text(kIgnoreImagesText), this))
+    , m_ignoreFontSize(new QCheckBox(Text(kIgnoreFontSizeText), this))
+    , m_ignoreFontColor(new QCheckBox(Text(kIgnoreFontColorText), this))
+    , m_outputPath(new QLineEdit(this))
+    , m_browse(new QPushButton(Text(kBrowseText), this))
+    , m_open(new QPushButton(Text(kOpenText), this))
+    , m_ok(new QPushButton(Text(kOkText), this))
+    , m_cancel(new QPushButton(Text(kCancelText), this))
+{
+    setWindowTitle(Text(kSettingsTitle));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto* formatGroup = new QGroupBox(Text(kOutputFormatGroup), this);
+    auto* formatLayout = new QVBoxLayout(formatGroup);
+    formatLayout->setContentsMargins(48, 8, 12, 8);
+    formatLayout->addWidget(m_ignoreImages);
+    formatLayout->addWidget(m_ignoreFontSize);
+    formatLayout->addWidget(m_ignoreFontColor);
+
+    auto* pathGroup = new QGroupBox(Text(kOutputPathGroup), this);
+    auto* pathLayout = new QGridLayout(pathGroup);
+    pathLayout->addWidget(m_outputPath, 0, 0, 1, 4);
+    pathLayout->addWidget(m_browse, 1, 1);
+    pathLayout->addWidget(m_open, 1, 2);
+    pathLayout->setColumnStretch(0, 1);
+    pathLayout->setColumnStretch(3, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addStretch();
+    buttons->addWidget(m_cancel);
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(formatGroup);
+    layout->addWidget(pathGroup);
+    layout->addLayout(buttons);
+    setMinimumWidth(420);
+
+    m_ok->setDefault(true);
+    m_ok->setAutoDefault(true);
+    m_cancel->setAutoDefault(false);
+    m_browse->setAutoDefault(false);
+    m_open->setAutoDefault(false);
+    connect(m_ok, &QPushButton::clicked, this, &COptionSettingDlg::OnOk);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_browse, &QPushButton::clicked, this, &COptionSettingDlg::OnBrowse);
+    connect(m_open, &QPushButton::clicked, this, &COptionSettingDlg::OnOpen);
+
+    m_ignoreImages->setChecked(m_settings.IgnoreImages);
+    m_ignoreFontSize->setChecked(m_settings.IgnoreFontSize);
+    m_ignoreFontColor->setChecked(m_settings.IgnoreFontColor);
+    m_outputPath->setText(QDir::toNativeSeparators(m_settings.OutputPath));
+    m_outputPath->setCompleter(MakeFolderCompleter(this));
+}
+
+void COptionSettingDlg::OnBrowse()
+{
+    const QString chosen =
+        QFileDialog::getExistingDirectory(this, ResourceText(IDS_SELECT_OUTPUT_PATH), m_settings.OutputPath);
+    if (chosen.isEmpty())
+        return;
+    m_settings.OutputPath = chosen;
+    m_outputPath->setText(QDir::toNativeSeparators(chosen));
+}
+
+// Opens the folder the settings hold (as loaded or last browsed to), not what
+// has been typed since.
+void COptionSettingDlg::OnOpen()
+{
+    OpenLocalPath(m_settings.OutputPath);
+}
+
+void COptionSettingDlg::OnOk()
+{
+    m_settings.IgnoreImages = m_ignoreImages->isChecked();
+    m_settings.IgnoreFontSize = m_ignoreFontSize->isChecked();
+    m_settings.IgnoreFontColor = m_ignoreFontColor->isChecked();
+    m_settings.OutputPath = QDir::fromNativeSeparators(m_outputPath->text());
+
+    bool created = true;
+    if (!QFileInfo::exists(m_settings.OutputPath))
+        created = !m_settings.OutputPath.isEmpty() && QDir().mkdir(m_settings.OutputPath);
+    if (!created) {
+        QString warning = ResourceText(IDS_CREATE_PATH_FAILED);
+        warning.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QMessageBox::warning(this, ResourceText(IDS_APP_TITLE), warning);
+    }
+    // Saved also when the folder could not be made: the rejected path stays
+    // in the edit for correction, and loading falls back to the default
+    // folder until it is.
+    m_settings.Save();
+    if (created)
+        accept();
+}

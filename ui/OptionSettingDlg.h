@@ -1,0 +1,48 @@
+// The settings dialog: the three content switches and the output folder.
+// It loads the stored settings when made; OK creates a missing output folder
+// (one level), warns when that fails and then stays open, and saves; Cancel
+// saves nothing.
+//
+// UI thread only; made on the stack of the Settings command and run modally.
+#pragma once
+
+#include "app/OptionSettings.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+class COptionSettingDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit COptionSettingDlg(QWidget* owner);
+
+    const COptionSettings& Settings() const { return m_settings; }
+
+    QCheckBox* IgnoreImagesBox() const { return m_ignoreImages; }
+    QCheckBox* IgnoreFontSizeBox() const { return m_ignoreFontSize; }
+    QCheckBox* IgnoreFontColorBox() const { return m_ignoreFontColor; }
+    QLineEdit* OutputPathEdit() const { return m_outputPath; }
+    QPushButton* BrowseButton() const { return m_browse; }
+    QPushButton* OpenButton() const { return m_open; }
+    QPushButton* OkButton() const { return m_ok; }
+    QPushButton* CancelButton() const { return m_cancel; }
+
+private:
+    void OnBrowse();
+    void OnOpen();
+    void OnOk();
+
+    COptionSettings m_settings;
+    QCheckBox* m_ignoreImages;
+    QCheckBox* m_ignoreFontSize;
+    QCheckBox* m_ignoreFontColor;
+    QLineEdit* m_outputPath;
+    QPushButton* m_browse;
+    QPushButton* m_open;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
+};

@@ -1,0 +1,48 @@
+#include "ui/ProductVersion.h"
+
+#include "res/BuildInfo.h"
+
+namespace {
+
+constexpr int kFirstYear = 2012;
+
+} // namespace
+
+QString VersionFromText(const QString& text)
+{
+    QString result;
+    for (qsizetype i = 0; i < text.size();) {
+        if (!text[i].isDigit()) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < text.size() && text[i].isDigit())
+            ++i;
+        if (!result.isEmpty())
+            result += u'.';
+        result += text.mid(start, i - start);
+    }
+    return result;
+}
+
+QString GetProductVersion()
+{
+    const QString stated = QStringLiteral(FOLVARA_PRODUCT_VERSION);
+    return stated.isEmpty() ? QStringLiteral("1.0.0.0") : VersionFromText(stated);
+}
+
+QString YearRangeFromBuildDate(const QString& buildDate)
+{
+    const QString first = QString::number(kFirstYear);
+    bool isNumber = false;
+    const int buildYear = buildDate.right(4).toInt(&isNumber);
+    if (!isNumber || buildYear <= kFirstYear)
+        return first;
+    return first + u'-' + QString::number(buildYear);
+}
+
+QString GetYearRange()
+{
+    return YearRangeFromBuildDate(QStringLiteral(__DATE__));
+}

@@ -1,0 +1,17 @@
+#include "ui/ProgramLinks.h"
+
+#include "res/BuildInfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+QString HomepageAddress()
+{
+    return QStringLiteral(FOLVARA_HOMEPAGE_URL);
+}
+
+QString UserGuidePath()
+{
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    return QDir::cleanPath(programFolder.filePath(QStringLiteral(FOLVARA_USER_GUIDE_RELATIVE_PATH)));
+}
