@@ -173,6 +173,16 @@ int PngColorType(const std::string& png)
     return static_cast<unsigned char>(png.at(25));
 }
 
+// The first pixel of a PNG file as MuPDF decodes it.
+std::vector<int> FirstPixel(fz_context* ctx, const std::string& path)
+{
+    fz_image* image = fz_new_image_from_file(ctx, path.c_str());
+    const PixmapPtr pixmap(fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr), PixmapDropper{ctx});
+    fz_drop_image(ctx, image);
+    const unsigned char* samples = fz_pixmap_samples(ctx, pixmap.get());
+    return std::vector<int>(samples, samples + fz_pixmap_components(ctx, pixmap.get()));
+}
+
 TEST(HTMLGeneratorTest, SavesPicturesAsNumberedPngsWithoutAlpha)
 {
     TempFolder folder;
@@ -181,11 +191,18 @@ TEST(HTMLGeneratorTest, SavesPicturesAsNumberedPngsWithoutAlpha)
     EXPECT_EQ(generator.GetImageCount(), 0);
     EXPECT_TRUE(generator.WriteImage(ctx.get(), NewPixmap(ctx.get(), fz_device_rgb(ctx.get()), false).get()));
     EXPECT_TRUE(generator.WriteImage(ctx.get(), NewPixmap(ctx.get(), fz_device_gray(ctx.get()), false).get()));
-    EXPECT_TRUE(generator.WriteImage(ctx.get(), NewPixmap(ctx.get(), fz_device_rgb(ctx.get()), true).get()));
+    // Premultiplied red at alpha 200 lands over white as (255, 55, 55).
+    const PixmapPtr translucent = NewPixmap(ctx.get(), fz_device_rgb(ctx.get()), true);
+    unsigned char* samples = fz_pixmap_samples(ctx.get(), translucent.get());
+    for (int i = 0; i < 4 * 3; ++i, samples += 4)
+        samples[0] = 200, samples[1] = 0, samples[2] = 0, samples[3] = 200;
+    EXPECT_TRUE(generator.WriteImage(ctx.get(), translucent.get()));
     EXPECT_EQ(generator.GetImageCount(), 3);
     EXPECT_EQ(PngColorType(ReadFile(folder / "image-1.png")), 2);
     EXPECT_EQ(PngColorType(ReadFile(folder / "image-2.png")), 0);
     EXPECT_EQ(PngColorType(ReadFile(folder / "image-3.png")), 2);
+    EXPECT_EQ(FirstPixel(ctx.get(), folder / "image-1.png"), (std::vector<int>{200, 200, 200}));
+    EXPECT_EQ(FirstPixel(ctx.get(), folder / "image-3.png"), (std::vector<int>{255, 55, 55}));
     EXPECT_EQ(generator.WriteError(), "");
 }
 
