@@ -1,0 +1,37 @@
+#pragma once
+// The MOBI builder: an OPF package in, the bytes of a MOBI 6 book out.
+#include "mobi/Diagnostics.h"
+#include "mobi/NcxIndex.h"
+#include "mobi/TextRecords.h"
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace folvara::mobi {
+
+struct BuildOptions {
+    Compression compression = Compression::PalmDoc;
+    std::optional<std::time_t> timestamp; // the database's dates; now when unset
+};
+
+struct BuiltBook {
+    Bytes file;                      // the complete MOBI file
+    std::string text;                // the uncompressed text it holds
+    std::vector<IndexEntry> toc;     // the NCX index entries, in index order
+    std::size_t imageCount = 0;
+};
+
+// Reads the package at `opfPath` (its spine documents, style sheets, NCX
+// and pictures) and builds the book in memory. Every problem is added to
+// `diagnostics`; nothing is returned when an error leaves no sound book
+// (unreadable package, empty spine, a spine document missing or not
+// well-formed). Pictures that cannot be used, a missing NCX or style
+// sheet, broken links and unknown media types are warnings.
+std::optional<BuiltBook> buildBook(const std::filesystem::path& opfPath, const BuildOptions& options,
+                                   Diagnostics& diagnostics);
+
+} // namespace folvara::mobi

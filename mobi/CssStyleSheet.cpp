@@ -1,0 +1,219 @@
+#include "mobi/CssStyleSheet.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace folvara::mobi {
+
+namespace {
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string lowered(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string withoutComments(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t start = text.find("/*", i);
+        if (start == std::string_view::npos) {
+            out.append(text.substr(i));
+            break;
+        }
+        out.append(text.substr(i, start - i));
+        const std::size_t end = text.find("*/", start + 2);
+        if (end == std::string_view::npos)
+            break;
+        out.push_back(' ');
+        i = end + 2;
+    }
+    return out;
+}
+
+// Index of the '}' that closes the block opened at `open`, or npos.
+std::size_t closingBrace(std::string_view text, std::size_t open)
+{
+    int depth = 0;
+    char quote = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}' && --depth == 0) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+bool isIdentifierCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+} // namespace
+
+std::vector<CssDeclaration> parseDeclarations(std::string_view block)
+{
+    std::vector<CssDeclaration> declarations;
+    std::size_t start = 0;
+    char quote = 0;
+    int parentheses = 0;
+    for (std::size_t i = 0; i <= block.size(); ++i) {
+        const char c = i < block.size() ? block[i] : ';';
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '(') {
+            ++parentheses;
+        } else if (c == ')') {
+            parentheses = std::max(0, parentheses - 1);
+        } else if (c == ';' && parentheses == 0) {
+            const std::string_view item = block.substr(start, i - start);
+            start = i + 1;
+            const std::size_t colon = item.find(':');
+            if (colon == std::string_view::npos)
+                continue;
+            CssDeclaration declaration;
+            declaration.property = lowered(trimmed(item.substr(0, colon)));
+            std::string_view value = trimmed(item.substr(colon + 1));
+            const std::size_t bang = value.rfind('!');
+            if (bang != std::string_view::npos && lowered(trimmed(value.substr(bang + 1))) == "important") {
+                declaration.important = true;
+                value = trimmed(value.substr(0, bang));
+            }
+            declaration.value = std::string(value);
+            if (!declaration.property.empty() && !declaration.value.empty())
+                declarations.push_back(std::move(declaration));
+        }
+    }
+    return declarations;
+}
+
+void CssStyleSheet::parse(std::string_view source)
+{
+    const std::string text = withoutComments(source);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t open = text.find_first_of("{;", i);
+        if (open == std::string::npos)
+            break;
+        const std::string_view prelude = trimmed(std::string_view(text).substr(i, open - i));
+        if (text[open] == ';') { // a block-less at-rule such as @import or @charset
+            i = open + 1;
+            continue;
+        }
+        const std::size_t close = closingBrace(text, open);
+        if (close == std::string::npos)
+            break;
+        if (!prelude.empty() && prelude.front() != '@') {
+            const auto declarations = parseDeclarations(std::string_view(text).substr(open + 1, close - open - 1));
+            std::size_t from = 0;
+            while (from <= prelude.size()) {
+                std::size_t comma = prelude.find(',', from);
+                if (comma == std::string_view::npos)
+                    comma = prelude.size();
+                addRule(trimmed(prelude.substr(from, comma - from)), declarations);
+                from = comma + 1;
+            }
+        }
+        i = close + 1;
+    }
+}
+
+void CssStyleSheet::addRule(std::string_view selector, const std::vector<CssDeclaration>& declarations)
+{
+    if (selector.empty() || declarations.empty())
+        return;
+    Rule rule;
+    std::size_t i = 0;
+    if (selector[0] == '*') {
+        i = 1;
+    } else {
+        while (i < selector.size() && isIdentifierCharacter(selector[i]))
+            ++i;
+        rule.element = lowered(selector.substr(0, i));
+    }
+    while (i < selector.size()) {
+        if (selector[i] != '.')
+            return; // a form we do not match
+        const std::size_t start = ++i;
+        while (i < selector.size() && isIdentifierCharacter(selector[i]))
+            ++i;
+        if (i == start)
+            return;
+        rule.classes.emplace_back(selector.substr(start, i - start));
+    }
+    rule.specificity = (rule.element.empty() ? 0 : 1) + 10 * static_cast<int>(rule.classes.size());
+    rule.order = rules_.size();
+    rule.declarations = declarations;
+
+    const std::size_t index = rules_.size();
+    if (!rule.classes.empty())
+        byClass_[rule.classes.front()].push_back(index);
+    else if (!rule.element.empty())
+        byElement_[rule.element].push_back(index);
+    else
+        universal_.push_back(index);
+    rules_.push_back(std::move(rule));
+}
+
+void CssStyleSheet::collect(std::string_view element, const std::vector<std::string_view>& classes,
+                            std::vector<const CssDeclaration*>& out) const
+{
+    std::vector<const Rule*> matched;
+    for (std::size_t index : universal_)
+        matched.push_back(&rules_[index]);
+    if (const auto found = byElement_.find(std::string(element)); found != byElement_.end())
+        for (std::size_t index : found->second)
+            matched.push_back(&rules_[index]);
+    for (std::string_view name : classes) {
+        const auto found = byClass_.find(std::string(name));
+        if (found == byClass_.end())
+            continue;
+        for (std::size_t index : found->second) {
+            const Rule& rule = rules_[index];
+            if (!rule.element.empty() && rule.element != element)
+                continue;
+            const bool all = std::all_of(rule.classes.begin(), rule.classes.end(), [&](const std::string& c) {
+                return std::find(classes.begin(), classes.end(), c) != classes.end();
+            });
+            if (all && std::find(matched.begin(), matched.end(), &rule) == matched.end())
+                matched.push_back(&rule);
+        }
+    }
+    std::sort(matched.begin(), matched.end(), [](const Rule* a, const Rule* b) {
+        return a->specificity != b->specificity ? a->specificity < b->specificity : a->order < b->order;
+    });
+    for (bool important : {false, true})
+        for (const Rule* rule : matched)
+            for (const CssDeclaration& declaration : rule->declarations)
+                if (declaration.important == important)
+                    out.push_back(&declaration);
+}
+
+} // namespace folvara::mobi

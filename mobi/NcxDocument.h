@@ -1,0 +1,22 @@
+#pragma once
+// The NCX navigation map named by the spine's toc attribute.
+#include "mobi/Diagnostics.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace folvara::mobi {
+
+struct NavPoint {
+    std::string label;
+    std::string target; // package-relative name plus "#fragment" when there is one
+    std::vector<NavPoint> children;
+};
+
+// Reads the navMap of the NCX file `name` (package-relative) from `path`.
+// A missing or ill-formed NCX is a warning: the book is built without a
+// table of contents.
+std::vector<NavPoint> loadNcx(const std::filesystem::path& path, const std::string& name, Diagnostics& diagnostics);
+
+} // namespace folvara::mobi

@@ -1,0 +1,29 @@
+#pragma once
+// The MOBI 6 NCX index: the records behind "Go to > Table of Contents".
+#include "mobi/ByteWriter.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace folvara::mobi {
+
+struct IndexEntry {
+    std::uint32_t offset = 0; // text offset of the target tag
+    std::uint32_t length = 0; // bytes up to the next entry of the same or a higher level
+    std::string label;
+    std::uint32_t depth = 0;
+    int parent = -1;      // entry numbers; -1 for none
+    int firstChild = -1;
+    int lastChild = -1;
+};
+
+// Builds the INDX header record, the INDX data records and the CNCX
+// records, in that order. `entries` must already be in index order (all
+// top-level entries first, then each deeper level; children of one parent
+// next to each other). Records stay below 64 KB; labels are cut at 500
+// bytes on a character boundary. A book without nested entries gets the
+// flat four-tag layout. Nothing is built for an empty list.
+std::vector<Bytes> buildNcxIndex(const std::vector<IndexEntry>& entries);
+
+} // namespace folvara::mobi

@@ -1,0 +1,48 @@
+#pragma once
+// PalmDOC LZ77: the standard compression of MOBI text records.
+#include "mobi/ByteWriter.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace folvara::mobi {
+
+// Compresses one text piece (at most 4096 bytes) at a time; matches never
+// reach into an earlier piece. The parse is optimal for the matches found:
+// for every position the longest match within `searchDepth` candidates of
+// the same three-byte hash is found, then a backward pass picks the cheapest
+// mix of literals, literal runs, space pairs and back-references.
+// Back-references never overlap the bytes they produce unless
+// `allowOverlap` is set (devices are not known to accept overlapping ones).
+// One object per thread; it keeps its tables between calls for speed.
+class PalmDocCompressor {
+public:
+    static constexpr std::size_t kMaxPiece = 4096;
+
+    explicit PalmDocCompressor(int searchDepth = 24, bool allowOverlap = false);
+
+    // Appends the compressed form of `piece` to `out`.
+    void compress(std::string_view piece, Bytes& out);
+
+    // The reader's side: nothing is returned for a stream that is cut short
+    // or refers back before its start.
+    static std::optional<std::string> decompress(const std::uint8_t* data, std::size_t size);
+
+private:
+    void findMatches(const std::uint8_t* piece, int size);
+
+    int searchDepth_;
+    bool allowOverlap_;
+    std::array<std::int16_t, 4096> head_{};
+    std::array<std::int16_t, kMaxPiece> previous_{};
+    std::array<std::uint8_t, kMaxPiece> matchLength_{};
+    std::array<std::uint16_t, kMaxPiece> matchDistance_{};
+    std::array<std::uint32_t, kMaxPiece + 1> cost_{};
+    std::array<std::uint8_t, kMaxPiece> step_{};
+    std::array<std::uint8_t, kMaxPiece> kind_{};
+};
+
+} // namespace folvara::mobi

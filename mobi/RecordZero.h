@@ -1,0 +1,69 @@
+#pragma once
+// Record 0 of a MOBI 6 book: PalmDOC header, MOBI header, EXTH, full name.
+#include "mobi/ByteWriter.h"
+#include "mobi/TextRecords.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace folvara::mobi {
+
+inline constexpr std::uint32_t kNullRecord = 0xFFFFFFFF;
+
+// EXTH record types we write.
+enum ExthType : std::uint32_t {
+    kExthAuthor = 100,
+    kExthPublisher = 101,
+    kExthDescription = 103,
+    kExthIsbn = 104,
+    kExthSubject = 105,
+    kExthPublishingDate = 106,
+    kExthStartReading = 116,
+    kExthCoverOffset = 201,
+    kExthHasFakeCover = 203,
+    kExthCreatorSoftware = 204,
+    kExthCreatorMajor = 205,
+    kExthCreatorMinor = 206,
+    kExthCreatorBuild = 207,
+    kExthDocumentType = 501,
+    kExthUpdatedTitle = 503,
+    kExthLanguage = 524,
+};
+
+struct ExthRecord {
+    std::uint32_t type = 0;
+    Bytes data;
+
+    static ExthRecord text(std::uint32_t type, const std::string& value);
+    static ExthRecord number(std::uint32_t type, std::uint32_t value);
+};
+
+// Everything record 0 says about the rest of the file. Record numbers are
+// absolute; kNullRecord where a part is missing.
+struct BookHeader {
+    Compression compression = Compression::PalmDoc;
+    std::uint32_t textLength = 0;
+    std::uint16_t textRecordCount = 0;
+    std::uint32_t uniqueId = 0;
+    std::uint32_t firstNonBookRecord = 0;
+    std::uint32_t locale = 0;
+    std::uint32_t firstImageRecord = kNullRecord;
+    std::uint16_t lastContentRecord = 0;
+    std::uint32_t fcisRecord = 0;
+    std::uint32_t flisRecord = 0;
+    std::uint32_t ncxIndexRecord = kNullRecord;
+    std::uint16_t extraFlags = 1;
+    std::string fullName;
+    std::vector<ExthRecord> exth;
+};
+
+// The MOBI header is 232 bytes long (version 6, minimum reader version 6,
+// UTF-8); record 0 ends with the full name, two zero bytes and padding.
+Bytes buildRecordZero(const BookHeader& header);
+
+// The locale number for a language tag ("en-gb" gives 0x0809); 0 when the
+// language is unknown.
+std::uint32_t localeOf(const std::string& languageTag);
+
+} // namespace folvara::mobi
