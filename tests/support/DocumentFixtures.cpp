@@ -240,12 +240,17 @@ PdfBuilder& PdfBuilder::Text(float x, float baseline, const std::string& text, c
     const auto snap = [](double v) { return static_cast<float>(std::abs(v) < 1e-9 ? 0.0 : v); };
     const float cosine = snap(std::cos(angle));
     const float sine = snap(std::sin(angle));
-    page.content += "BT\n/F" + std::to_string(FontIndex(options.font)) + " " + Number(options.size) + " Tf\n";
+    page.content += "q\nBT\n/F" + std::to_string(FontIndex(options.font)) + " " + Number(options.size) + " Tf\n";
     page.content += ColorOperator(options.color, false) + ColorOperator(options.color, true);
     page.content += std::to_string(RenderMode(options.mode)) + " Tr\n";
     page.content += Number(cosine) + " " + Number(sine) + " " + Number(-sine) + " " + Number(cosine) + " " +
                     Number(x) + " " + Number(page.height - baseline) + " Tm\n";
     page.content += PdfString(text) + " Tj\nET\n";
+    // MuPDF hands clipping text to devices only once something is painted
+    // through it, so the page is painted through the clip.
+    if (options.mode == TextMode::Clip)
+        page.content += "0 0 " + Number(page.width) + " " + Number(page.height) + " re f\n";
+    page.content += "Q\n";
     return *this;
 }
 

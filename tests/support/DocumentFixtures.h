@@ -31,7 +31,7 @@ enum class TextMode {
     Fill,      // 0: filled with the colour
     Stroke,    // 1: outlined with the colour
     Invisible, // 3: neither filled nor stroked, as a scanned page's text layer
-    Clip,      // 7: only added to the clipping path
+    Clip,      // 7: only added to the clipping path, through which the page is filled
 };
 
 struct TextOptions {

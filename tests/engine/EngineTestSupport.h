@@ -1,0 +1,75 @@
+// Helpers for the engine's tests: a temporary folder, a host that records
+// every call the engine makes, and a page loaded into a display list for
+// the capture functions.
+#pragma once
+
+#include "engine/MuPdf.h"
+#include "engine/PDFParser.h"
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Records the calls as text ("BeginFile 0", "ReportPageCount 5", ...), hands
+// out an OEBPS folder that it creates, and asks for a stop after
+// stopAfterPages progress reports (never when negative).
+class RecordingHost final : public IParseWrapperCallback {
+public:
+    explicit RecordingHost(std::filesystem::path oebpsFolder) : oebps(std::move(oebpsFolder)) {}
+
+    std::int32_t GetOutputFolder(std::string& folder) override;
+    void GetOptions(ConversionOptions& options) override;
+    std::int32_t BeginFile(std::int32_t index) override;
+    std::int32_t ReportProgress(std::int32_t pagesDone) override;
+    std::int32_t ReportPageCount(std::int32_t pageCount) override;
+    void EndFile(const std::string& sourcePath, std::int32_t index, std::int32_t proceed,
+                 const ConversionStatus& status) override;
+    bool IsStopRequested() override;
+
+    std::filesystem::path oebps;
+    ConversionOptions options; // what GetOptions hands out
+    int stopAfterPages = -1;
+    std::vector<std::string> calls;
+    ConversionStatus lastStatus;
+    int progressReports = 0;
+};
+
+// The files in folder, sorted by name.
+std::vector<std::string> FileNames(const std::filesystem::path& folder);
+
+// One page of a document opened with MuPDF and recorded into a display list.
+class LoadedPage {
+public:
+    LoadedPage(const std::string& path, int index);
+    ~LoadedPage();
+    LoadedPage(const LoadedPage&) = delete;
+    LoadedPage& operator=(const LoadedPage&) = delete;
+
+    fz_context* Context() const { return ctx_; }
+    fz_display_list* List() const { return list_; }
+    fz_rect Bounds() const { return bounds_; }
+
+private:
+    void Close();
+
+    fz_context* ctx_ = nullptr;
+    fz_document* document_ = nullptr;
+    fz_display_list* list_ = nullptr;
+    fz_rect bounds_{};
+};
