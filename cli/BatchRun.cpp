@@ -31,12 +31,12 @@ void CBatchRun::Start()
 
     // Missing files fail at once; the rest go to the controller in order.
     ConvertItemList jobs;
-    for (const QString& file : m_request.files) {
+    for (qsizetype index = 0; index < m_request.files.size(); ++index) {
         ConvertItem item;
-        item.SourcePath = file;
-        if (!QFileInfo(file).isFile()) {
+        item.SourcePath = m_request.files[index];
+        if (!QFileInfo(item.SourcePath).isFile()) {
             item.State = ConvertItemState::Failed;
-            m_printer.Failed(file, QStringLiteral("no such file"));
+            m_printer.Failed(m_request.displayNames[index], QStringLiteral("no such file"));
             ++m_failed;
         }
         jobs.append(item);
@@ -54,19 +54,19 @@ int CBatchRun::ExitStatus() const
 void CBatchRun::OnStart(int index)
 {
     m_current = index;
-    m_printer.FileStarted(index + 1, m_request.files[index]);
+    m_printer.FileStarted(index + 1, m_request.displayNames[index]);
 }
 
 void CBatchRun::OnDone(int index, const QString& outputPath)
 {
     ++m_succeeded;
-    m_printer.Produced(m_request.files[index], outputPath);
+    m_printer.Produced(m_request.displayNames[index], outputPath);
 }
 
 void CBatchRun::OnResult(int index, std::int32_t /*status*/, const QString& reason)
 {
     ++m_failed;
-    m_printer.Failed(m_request.files[index], reason);
+    m_printer.Failed(m_request.displayNames[index], reason);
 }
 
 void CBatchRun::OnRunFinished()

@@ -53,8 +53,10 @@ BatchRequest ParseCommandLine()
         parser.showVersion();
 
     BatchRequest request;
-    for (const QString& file : parser.positionalArguments())
+    for (const QString& file : parser.positionalArguments()) {
         request.files.append(QFileInfo(file).absoluteFilePath());
+        request.displayNames.append(file);
+    }
     if (request.files.isEmpty())
         UsageError(QStringLiteral("no FILE given"));
     if (parser.isSet(outputOption)) {

@@ -7,7 +7,8 @@
 
 struct BatchRequest {
     ConvertRunOptions runOptions;
-    QStringList files; // absolute paths, in the order given
+    QStringList files;        // absolute paths, in the order given
+    QStringList displayNames; // the same files as the user wrote them
     bool quiet = false;
 };
 

@@ -1,7 +1,5 @@
 #include "cli/ProgressPrinter.h"
 
-#include <QFileInfo>
-
 #include <cstdio>
 
 namespace {
@@ -26,7 +24,7 @@ CProgressPrinter::CProgressPrinter(bool interactive, bool quiet, int fileCount)
 void CProgressPrinter::FileStarted(int number, const QString& file)
 {
     m_number = number;
-    m_file = QFileInfo(file).fileName();
+    m_file = file;
     m_pageCount = 0;
     m_pagesDone = 0;
     m_lastTenth = -1;
@@ -67,7 +65,7 @@ void CProgressPrinter::Produced(const QString& file, const QString& outputPath)
     if (m_quiet)
         Print(stdout, outputPath + QLatin1Char('\n'));
     else
-        Print(stdout, QStringLiteral("%1 -> %2\n").arg(QFileInfo(file).fileName(), outputPath));
+        Print(stdout, QStringLiteral("%1 -> %2\n").arg(file, outputPath));
 }
 
 void CProgressPrinter::Failed(const QString& file, const QString& reason)

@@ -1,4 +1,5 @@
 #include "app/BuilderToolFile.h"
+#include "tests/app/QtPrinters.h"
 #include "tests/app/ToolImages.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,5 +1,6 @@
 #include "app/BuilderToolFile.h"
 #include "app/MobiBuilder.h"
+#include "tests/app/QtPrinters.h"
 #include "tests/app/ToolImages.h"
 #include "tests/support/TestEnvironment.h"
 

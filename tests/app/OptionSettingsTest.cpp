@@ -1,4 +1,5 @@
 #include "app/OptionSettings.h"
+#include "tests/app/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

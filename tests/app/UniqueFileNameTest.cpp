@@ -1,4 +1,5 @@
 #include "app/UniqueFileName.h"
+#include "tests/app/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

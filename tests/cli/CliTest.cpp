@@ -1,0 +1,154 @@
+// folvara-cli as a user runs it: a child process with a throw-away HOME.
+#include "tests/app/MobiReader.h"
+#include "tests/app/QtPrinters.h"
+#include "tests/support/DocumentFixtures.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+
+namespace {
+
+struct CliResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class CliTest : public testing::Test {
+protected:
+    CliResult RunCli(const QStringList& arguments) const
+    {
+        QProcess cli;
+        cli.setWorkingDirectory(input);
+        cli.start(QStringLiteral(FOLVARA_CLI), arguments);
+        EXPECT_TRUE(cli.waitForFinished(300000)) << cli.errorString().toStdString();
+        return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
+                QString::fromUtf8(cli.readAllStandardOutput()), QString::fromUtf8(cli.readAllStandardError())};
+    }
+
+    QString GoodPdf(const QString& relative) const
+    {
+        const QString path = input + "/" + relative;
+        QDir().mkpath(QFileInfo(path).path());
+        fixtures::PdfBuilder builder;
+        builder.Info("Good Book", "Folvara Tests").AddPage().Text(72, 100, "Plain good text");
+        const int image = builder.AddImage({});
+        builder.DrawImage(image, {72, 200, 272, 350}).Save(path.toStdString());
+        return relative;
+    }
+
+    QString DataVantrelle() const { return environment.DataFolder() + "/Vantrelle"; }
+
+    QStringList Leftovers() const
+    {
+        QStringList found;
+        QDirIterator entries(DataVantrelle(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            const QString entry = entries.next();
+            if (!entry.endsWith("/FOLVARA"))
+                found.append(entry);
+        }
+        return found;
+    }
+
+    TestEnvironment environment;
+    const QString input = environment.MakeFolder("in");
+    const QString output = environment.Root() + "/out";
+};
+
+TEST_F(CliTest, MixedBatchGivesOneMobiPerGoodFileAndAReasonPerFailure)
+{
+    fixtures::WriteXps((input + "/slides.xps").toStdString(), {.pages = 2});
+    fixtures::WriteCbz((input + "/comic.cbz").toStdString(), 2);
+    fixtures::WriteDamagedFile((input + "/damaged.pdf").toStdString());
+    fixtures::PdfBuilder().AddPage().Text(72, 100, "secret").UserPassword("pw").Save((input + "/locked.pdf").toStdString());
+    const QStringList files{GoodPdf("report.pdf"), GoodPdf("copy/report.pdf"), "slides.xps",
+                            "comic.cbz", "damaged.pdf", "locked.pdf"};
+
+    const CliResult result = RunCli(QStringList{"-o", output} + files);
+    EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+
+    QStringList produced = QDir(output).entryList(QDir::Files);
+    produced.sort();
+    EXPECT_EQ(produced, (QStringList{"comic.mobi", "report (1).mobi", "report.mobi", "slides.mobi"}));
+    for (const QString& name : produced)
+        EXPECT_TRUE(ReadMobi((output + "/" + name).toStdString()).loaded) << name.toStdString();
+
+    EXPECT_TRUE(result.out.contains("report.pdf -> " + output + "/report.mobi"));
+    EXPECT_TRUE(result.out.contains("copy/report.pdf -> " + output + "/report (1).mobi"));
+    EXPECT_TRUE(result.out.contains("4 converted, 2 failed"));
+    EXPECT_FALSE(result.out.contains('\r')) << "progress is redrawn only on a terminal";
+    const QStringList failures = result.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(failures.size(), 2) << result.err.toStdString();
+    EXPECT_TRUE(failures[0].startsWith("damaged.pdf: failed: ")) << failures[0].toStdString();
+    EXPECT_TRUE(failures[1].startsWith("locked.pdf: failed: ")) << failures[1].toStdString();
+    EXPECT_TRUE(failures[1].contains("password", Qt::CaseInsensitive)) << failures[1].toStdString();
+
+    // Neither the work folder nor the builder tool stays behind.
+    EXPECT_EQ(Leftovers(), QStringList());
+}
+
+TEST_F(CliTest, AllGoodQuietPrintsOnlyThePathsAndExitsZero)
+{
+    const CliResult result = RunCli({"-q", "-o", output, GoodPdf("one.pdf"), GoodPdf("two.pdf")});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, output + "/one.mobi\n" + output + "/two.mobi\n");
+    EXPECT_TRUE(result.err.isEmpty());
+}
+
+TEST_F(CliTest, StoredSettingsAreTheDefaultsAndAreNeverSaved)
+{
+    const QString stored = environment.MakeFolder("stored");
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Vantrelle", "Folvara");
+        store.setValue("Output Path", stored);
+        store.setValue("Ignore images", 0);
+    }
+    const CliResult result = RunCli({"--oebps-only", "--ignore-images", GoodPdf("pictures.pdf"), "missing.pdf"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("missing.pdf: failed: no such file"));
+    EXPECT_TRUE(QFileInfo::exists(stored + "/pictures/content.opf")) << result.out.toStdString();
+    EXPECT_TRUE(QDir(stored + "/pictures").entryList({"*.png"}).isEmpty());
+
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Vantrelle", "Folvara");
+    EXPECT_EQ(store.value("Ignore images").toInt(), 0);
+    // No builder tool is written when no MOBI is built.
+    EXPECT_EQ(Leftovers(), QStringList());
+}
+
+struct UsageCase {
+    const char* label;
+    QStringList arguments;
+    int exitCode;
+    const char* inOutput;
+};
+
+void PrintTo(const UsageCase& usage, std::ostream* out) { *out << usage.label; }
+
+class CliUsage : public CliTest, public testing::WithParamInterface<UsageCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CliUsage,
+    testing::Values(UsageCase{"no_files", {}, 2, "no FILE given"},
+                    UsageCase{"unknown_option", {"--bogus", "a.pdf"}, 2, "bogus"},
+                    UsageCase{"output_without_folder", {"a.pdf", "-o"}, 2, "Missing value"},
+                    UsageCase{"help", {"--help"}, 0, "--oebps-only"},
+                    UsageCase{"version", {"--version"}, 0, "folvara-cli "}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.label); });
+
+TEST_P(CliUsage, ExitStatusAndMessage)
+{
+    const CliResult result = RunCli(GetParam().arguments);
+    EXPECT_EQ(result.exitCode, GetParam().exitCode);
+    EXPECT_TRUE((result.out + result.err).contains(GetParam().inOutput))
+        << result.out.toStdString() << result.err.toStdString();
+}
+
+} // namespace
