@@ -1,0 +1,174 @@
+// Picture capture: boxes, numbers, culling, clipping, colour and size of the
+// saved pictures, through the real page generator.
+#include "engine/ImageCapture.h"
+#include "oebps/EPubHtmlGenerator.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/support/DocumentFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using fixtures::Box;
+using fixtures::Color;
+using fixtures::DrawOptions;
+using fixtures::ImageSpec;
+using fixtures::PdfBuilder;
+
+// Rect lives in the global namespace, so its comparison and printer do too.
+bool operator==(const Rect& a, const Rect& b)
+{
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+
+void PrintTo(const Rect& r, std::ostream* out)
+{
+    *out << "(" << r.x0 << ", " << r.y0 << ", " << r.x1 << ", " << r.y1 << ")";
+}
+
+namespace {
+
+struct SavedPicture {
+    int width = 0;
+    int height = 0;
+    int components = 0; // colour components, alpha not counted
+};
+
+// The pictures of the first page of a document, captured into a folder.
+struct CapturedPictures {
+    explicit CapturedPictures(const PdfBuilder& builder)
+    {
+        builder.Save(folder / "page.pdf");
+        std::filesystem::create_directories(folder.Path() / "OEBPS");
+        LoadedPage page(folder / "page.pdf", 0);
+        ConversionOptions options;
+        options.OutputFolder = (folder.Path() / "OEBPS").string();
+        options.NcxKind = 2;
+        CEPubHtmlGenerator generator(options);
+        const fz_rect bounds = page.Bounds();
+        const fz_irect area{static_cast<int>(bounds.x0), static_cast<int>(bounds.y0), static_cast<int>(bounds.x1),
+                            static_cast<int>(bounds.y1)};
+        std::string error;
+        EXPECT_TRUE(engine::CaptureImages(page.Context(), page.List(), area, generator, images, &error)) << error;
+    }
+
+    std::vector<std::string> PictureFiles() const
+    {
+        std::vector<std::string> pictures;
+        for (const std::string& name : FileNames(folder.Path() / "OEBPS"))
+            if (name.rfind("image-", 0) == 0)
+                pictures.push_back(name);
+        return pictures;
+    }
+
+    SavedPicture Read(int number) const
+    {
+        SavedPicture saved;
+        const std::string path = (folder.Path() / "OEBPS" / ("image-" + std::to_string(number) + ".png")).string();
+        fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+        fz_image* image = nullptr;
+        engine::Guarded(ctx, [&] {
+            image = fz_new_image_from_file(ctx, path.c_str());
+            saved = {image->w, image->h, image->n};
+        });
+        fz_drop_image(ctx, image);
+        fz_drop_context(ctx);
+        return saved;
+    }
+
+    TempFolder folder;
+    std::vector<PageImage> images;
+};
+
+struct BoxCase {
+    const char* name;
+    std::function<void(PdfBuilder&, int image)> draw; // on a 612 x 792 page
+    std::vector<Rect> boxes;                          // in reading order
+};
+
+class PictureBoxes : public testing::TestWithParam<BoxCase> {};
+
+} // namespace
+
+TEST_P(PictureBoxes, AreCutToThePageAndTheClipping)
+{
+    PdfBuilder builder;
+    const int image = builder.AddImage(ImageSpec{40, 30, Color::Rgb(1, 0, 0)});
+    builder.AddPage();
+    GetParam().draw(builder, image);
+    CapturedPictures captured(builder);
+
+    std::vector<Rect> boxes;
+    for (const PageImage& picture : captured.images)
+        boxes.push_back(picture.box);
+    EXPECT_EQ(boxes, GetParam().boxes);
+    EXPECT_EQ(captured.PictureFiles().size(), GetParam().boxes.size()) << "only listed pictures are saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, PictureBoxes,
+    testing::Values(
+        BoxCase{"Stretched", [](PdfBuilder& b, int i) { b.DrawImage(i, Box{100, 200, 500, 500}); },
+                {Rect{100, 200, 500, 500}}},
+        BoxCase{"FractionalPlaceRoundedOutwards", [](PdfBuilder& b, int i) { b.DrawImage(i, Box{10.5f, 20.25f, 50.5f, 60.75f}); },
+                {Rect{10, 20, 51, 61}}},
+        BoxCase{"WhollyOffThePage", [](PdfBuilder& b, int i) { b.DrawImage(i, Box{700, 100, 800, 200}); }, {}},
+        BoxCase{"CrossingTheEdge", [](PdfBuilder& b, int i) { b.DrawImage(i, Box{500, 700, 700, 900}); },
+                {Rect{500, 700, 612, 792}}},
+        BoxCase{"Clipped",
+                [](PdfBuilder& b, int i) { b.DrawImage(i, Box{100, 100, 300, 300}, DrawOptions{Box{150, 150, 400, 250}, false}); },
+                {Rect{150, 150, 300, 250}}},
+        BoxCase{"ClipMissesThePicture",
+                [](PdfBuilder& b, int i) { b.DrawImage(i, Box{100, 100, 200, 200}, DrawOptions{Box{300, 300, 400, 400}, false}); },
+                {}},
+        BoxCase{"InsideASoftMask",
+                [](PdfBuilder& b, int i) { b.DrawImage(i, Box{50, 60, 250, 210}, DrawOptions{{}, true}); },
+                {Rect{50, 60, 250, 210}}},
+        BoxCase{"SameTopLeftFirst",
+                [](PdfBuilder& b, int i) { b.DrawImage(i, Box{300, 100, 400, 200}).DrawImage(i, Box{50, 100, 150, 200}); },
+                {Rect{50, 100, 150, 200}, Rect{300, 100, 400, 200}}},
+        BoxCase{"TopFirst",
+                [](PdfBuilder& b, int i) { b.DrawImage(i, Box{50, 400, 150, 500}).DrawImage(i, Box{300, 100, 400, 200}); },
+                {Rect{300, 100, 400, 200}, Rect{50, 400, 150, 500}}}),
+    [](const testing::TestParamInfo<BoxCase>& info) { return info.param.name; });
+
+TEST(PictureNumbers, FollowTheGeneratorsCountInDrawingOrderAndRepeatForTheSameImage)
+{
+    PdfBuilder builder;
+    const int image = builder.AddImage(ImageSpec{});
+    builder.AddPage().DrawImage(image, Box{300, 100, 400, 200}).DrawImage(image, Box{50, 100, 150, 200});
+    CapturedPictures captured(builder);
+
+    ASSERT_EQ(captured.images.size(), 2u);
+    EXPECT_EQ(captured.images[0].number, 2) << "the left one was drawn second";
+    EXPECT_EQ(captured.images[1].number, 1);
+    EXPECT_EQ(captured.PictureFiles(), (std::vector<std::string>{"image-1.png", "image-2.png"}));
+}
+
+TEST(SavedPictures, CmykIsSavedAsRgbAndGreyStaysGrey)
+{
+    PdfBuilder builder;
+    const int cmyk = builder.AddImage(ImageSpec{20, 10, Color::Cmyk(0, 1, 1, 0)});
+    const int grey = builder.AddImage(ImageSpec{20, 10, Color::Gray(0.5f)});
+    builder.AddPage().DrawImage(cmyk, Box{0, 0, 20, 10}).DrawImage(grey, Box{0, 100, 20, 110});
+    CapturedPictures captured(builder);
+
+    ASSERT_EQ(captured.images.size(), 2u);
+    EXPECT_EQ(captured.Read(1).components, 3);
+    EXPECT_EQ(captured.Read(2).components, 1);
+}
+
+TEST(SavedPictures, AreDecodedForTheSizeTheyCoverOnThePage)
+{
+    PdfBuilder builder;
+    const int image = builder.AddImage(ImageSpec{800, 600, Color::Rgb(0, 0, 1)});
+    builder.AddPage().DrawImage(image, Box{0, 0, 80, 60}).DrawImage(image, Box{0, 100, 612, 559});
+    CapturedPictures captured(builder);
+
+    ASSERT_EQ(captured.images.size(), 2u);
+    const SavedPicture small = captured.Read(1);
+    EXPECT_LT(small.width, 800);
+    EXPECT_GE(small.width, 80);
+    EXPECT_GE(small.height, 60);
+    EXPECT_GT(captured.Read(2).width, small.width);
+}
