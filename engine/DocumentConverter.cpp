@@ -83,16 +83,22 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
     record.sourcePath = path;
 
     engine::Document document(ctx);
-    const fz_document_handler* handler = nullptr;
+    engine::Stream file(ctx);
     const char* reader = ReaderFor(path);
     std::string error;
     const bool opened = engine::Guarded(
         ctx,
         [&] {
-            handler = fz_recognize_document(ctx, reader);
-            if (!handler || !handler->open)
+            const fz_document_handler* handler = fz_recognize_document(ctx, reader);
+            if (handler && handler->open) {
+                document.reset(handler->open(ctx, path.c_str()));
+            } else if (handler && handler->open_with_stream) {
+                // Readers such as CBZ read from a stream only.
+                file.reset(fz_open_file(ctx, path.c_str()));
+                document.reset(handler->open_with_stream(ctx, file.get()));
+            } else {
                 fz_throw(ctx, FZ_ERROR_GENERIC, "no reader for %s", reader);
-            document.reset(handler->open(ctx, path.c_str()));
+            }
         },
         &error);
     if (!opened) {

@@ -22,7 +22,8 @@ TempFolder::~TempFolder()
 std::int32_t RecordingHost::GetOutputFolder(std::string& folder)
 {
     calls.push_back("GetOutputFolder");
-    std::filesystem::create_directories(oebps);
+    if (createFolder)
+        std::filesystem::create_directories(oebps);
     folder = oebps.string();
     return 0;
 }

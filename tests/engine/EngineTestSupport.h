@@ -43,6 +43,7 @@ public:
     bool IsStopRequested() override;
 
     std::filesystem::path oebps;
+    bool createFolder = true;  // false: hands out the folder without making it
     ConversionOptions options; // what GetOptions hands out
     int stopAfterPages = -1;
     std::vector<std::string> calls;

@@ -1,0 +1,237 @@
+// Whole documents through the per-file step: what is reported to the host,
+// what is written to the OEBPS folder, and how each failure ends.
+#include "engine/DocumentConverter.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/support/DocumentFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+using fixtures::PdfBuilder;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+// Converts one file as the worker does, into temp's "OEBPS" folder.
+struct Conversion {
+    explicit Conversion(const std::string& sourcePath, std::function<void(RecordingHost&)> prepare = {})
+        : host(folder.Path() / "OEBPS")
+    {
+        host.options.NcxKind = 2;
+        if (prepare)
+            prepare(host);
+        ConvertJobItem(host, sourcePath, 0);
+    }
+
+    // The calls made while ConvertFile ran.
+    Calls Reports() const
+    {
+        Calls reports;
+        for (const std::string& call : host.calls)
+            if (call.rfind("Report", 0) == 0)
+                reports.push_back(call);
+        return reports;
+    }
+
+    std::vector<std::string> Files() const { return FileNames(host.oebps); }
+    bool Has(const std::string& name) const { return std::filesystem::exists(host.oebps / name); }
+    std::string Read(const std::string& name) const
+    {
+        std::ifstream in(host.oebps / name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    TempFolder folder;
+    RecordingHost host;
+};
+
+PdfBuilder TextPages(int count)
+{
+    PdfBuilder builder;
+    for (int page = 1; page <= count; ++page)
+        builder.AddPage().Text(72, 72, "Page number " + std::to_string(page));
+    return builder;
+}
+
+} // namespace
+
+TEST(Conversion, WritesEveryPageThenTheStyleSheetAndPackage)
+{
+    TempFolder temp;
+    TextPages(3).Save(temp / "three.pdf");
+    Conversion run(temp / "three.pdf");
+
+    EXPECT_EQ(run.Reports(), (Calls{"ReportPageCount 3", "ReportProgress 1", "ReportProgress 2", "ReportProgress 3"}));
+    EXPECT_EQ(run.host.lastStatus.code, S_OK);
+    EXPECT_TRUE(run.Has("styles.css"));
+    EXPECT_TRUE(run.Has("toc.ncx"));
+    EXPECT_TRUE(run.Has("content.opf"));
+    EXPECT_NE(run.Read("page-1.html").find("Page number 3"), std::string::npos);
+}
+
+TEST(Conversion, ADocumentWithoutPagesStillGetsStyleSheetAndPackage)
+{
+    TempFolder temp;
+    PdfBuilder().Save(temp / "empty.pdf");
+    Conversion run(temp / "empty.pdf");
+
+    EXPECT_EQ(run.Reports(), (Calls{"ReportPageCount 0"}));
+    EXPECT_EQ(run.host.lastStatus.code, S_OK);
+    EXPECT_TRUE(run.Has("styles.css"));
+    EXPECT_TRUE(run.Has("toc.ncx"));
+    EXPECT_TRUE(run.Has("content.opf"));
+}
+
+TEST(Conversion, APageThatCannotBeLoadedEndsTheDocumentAsFailed)
+{
+    TempFolder temp;
+    TextPages(2).AddBrokenPage().AddPage().Text(72, 72, "four").AddPage().Text(72, 72, "five").Save(temp / "five.pdf");
+    Conversion run(temp / "five.pdf");
+
+    EXPECT_EQ(run.Reports(), (Calls{"ReportPageCount 5", "ReportProgress 1", "ReportProgress 2"}));
+    EXPECT_EQ(run.host.lastStatus.code, E_FAIL);
+    EXPECT_EQ(run.host.lastStatus.reason, "cannot load page 3");
+    EXPECT_EQ(run.host.calls.back(), "EndFile five.pdf 0 1");
+    const std::string pages = run.Read("page-1.html");
+    EXPECT_NE(pages.find("Page number 2"), std::string::npos) << "pages 1 and 2 are written";
+    EXPECT_FALSE(run.Has("styles.css"));
+    EXPECT_FALSE(run.Has("toc.ncx"));
+    EXPECT_FALSE(run.Has("content.opf"));
+}
+
+TEST(Conversion, FilesThatCannotBeOpenedFailWithoutAnyReportOrFile)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> write;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"locked.pdf", [](const std::string& p) { TextPages(1).UserPassword("secret").Save(p); }, "needs a password"},
+        {"damaged.pdf", [](const std::string& p) { fixtures::WriteDamagedFile(p); }, "cannot open"},
+        {"missing.pdf", [](const std::string&) {}, "cannot open"},
+        {"really-xps.pdf", [](const std::string& p) { fixtures::WriteXps(p); }, "cannot open"},
+    };
+    for (const Case& c : cases) {
+        TempFolder temp;
+        c.write(temp / c.name);
+        Conversion run(temp / c.name);
+        EXPECT_EQ(run.Reports(), Calls{}) << c.name;
+        EXPECT_EQ(run.host.lastStatus.code, E_FAIL) << c.name;
+        EXPECT_EQ(run.host.lastStatus.reason, c.reason) << c.name;
+        EXPECT_EQ(run.Files(), std::vector<std::string>{}) << c.name;
+    }
+}
+
+TEST(Conversion, AStopEndsTheDocumentBetweenPages)
+{
+    TempFolder temp;
+    TextPages(5).Save(temp / "five.pdf");
+    Conversion run(temp / "five.pdf", [](RecordingHost& host) { host.stopAfterPages = 2; });
+
+    EXPECT_EQ(run.Reports(), (Calls{"ReportPageCount 5", "ReportProgress 1", "ReportProgress 2"}));
+    EXPECT_EQ(run.host.lastStatus.code, E_ABORT);
+    EXPECT_EQ(run.host.lastStatus.reason, "stopped");
+    EXPECT_FALSE(run.Has("content.opf"));
+}
+
+TEST(Conversion, AWriteFailureIsReportedWithTheGeneratorsReason)
+{
+    TempFolder temp;
+    TextPages(1).Save(temp / "one.pdf");
+    Conversion run(temp / "one.pdf", [](RecordingHost& host) { host.createFolder = false; });
+
+    EXPECT_EQ(run.host.lastStatus.code, E_FAIL);
+    EXPECT_EQ(run.host.lastStatus.reason.rfind("cannot write ", 0), 0u) << run.host.lastStatus.reason;
+}
+
+TEST(Conversion, IgnoreImagesWritesNoPictureButKeepsTheText)
+{
+    TempFolder temp;
+    PdfBuilder builder;
+    const int image = builder.AddImage({});
+    builder.AddPage().Text(72, 72, "Caption").DrawImage(image, {100, 100, 300, 250}).Save(temp / "picture.pdf");
+
+    Conversion withPictures(temp / "picture.pdf");
+    Conversion without(temp / "picture.pdf", [](RecordingHost& host) { host.options.IgnoreImages = 1; });
+
+    EXPECT_TRUE(withPictures.Has("image-1.png"));
+    EXPECT_FALSE(without.Has("image-1.png"));
+    EXPECT_EQ(without.host.lastStatus.code, S_OK);
+    EXPECT_NE(without.Read("page-1.html").find("Caption"), std::string::npos);
+    EXPECT_EQ(without.Read("page-1.html").find("<img"), std::string::npos);
+}
+
+TEST(Conversion, TheSameFileTwiceStartsItsStylesAgain)
+{
+    TempFolder temp;
+    PdfBuilder builder;
+    builder.AddPage().Text(72, 72, "plain").Text(72, 100, "red", {"Helvetica", 12, fixtures::Color::Rgb(1, 0, 0)});
+    builder.Save(temp / "styles.pdf");
+    Conversion first(temp / "styles.pdf");
+    Conversion second(temp / "styles.pdf");
+
+    ASSERT_TRUE(first.Has("styles.css"));
+    EXPECT_EQ(first.Read("styles.css"), second.Read("styles.css"));
+}
+
+TEST(Conversion, LongPathsAreNeverCut)
+{
+    TempFolder temp;
+    std::filesystem::path deep = temp.Path();
+    for (int i = 0; i < 6; ++i)
+        deep /= std::string(60, static_cast<char>('a' + i));
+    std::filesystem::create_directories(deep);
+    const std::string source = (deep / "long.pdf").string();
+    ASSERT_GT(source.size(), 300u);
+    TextPages(1).Save(source);
+
+    Conversion run(source, [&](RecordingHost& host) { host.oebps = deep / "OEBPS"; });
+
+    EXPECT_EQ(run.host.lastStatus.code, S_OK) << run.host.lastStatus.reason;
+    EXPECT_TRUE(std::filesystem::exists(deep / "OEBPS" / "content.opf"));
+}
+
+struct ReaderCase {
+    const char* name;
+    const char* reader;
+};
+
+class Readers : public testing::TestWithParam<ReaderCase> {};
+
+TEST_P(Readers, AreChosenByTheExtensionIgnoringCase)
+{
+    const ReaderCase& c = GetParam();
+    EXPECT_STREQ(ReaderFor(std::string("/some/folder.with.dots/") + c.name), c.reader);
+
+    TempFolder temp;
+    const std::string path = temp / c.name;
+    if (std::string(c.reader) == ".xps")
+        fixtures::WriteXps(path, {2, "Hello"});
+    else if (std::string(c.reader) == ".cbz")
+        fixtures::WriteCbz(path, 2);
+    else
+        TextPages(2).Save(path);
+    Conversion run(path);
+    EXPECT_EQ(run.host.lastStatus.code, S_OK) << run.host.lastStatus.reason;
+    EXPECT_EQ(run.Reports(), (Calls{"ReportPageCount 2", "ReportProgress 1", "ReportProgress 2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Extensions, Readers,
+                         testing::Values(ReaderCase{"doc.xps", ".xps"}, ReaderCase{"DOC.XPS", ".xps"},
+                                         ReaderCase{"doc.rels", ".xps"}, ReaderCase{"doc.cbz", ".cbz"},
+                                         ReaderCase{"doc.CbZ", ".cbz"}, ReaderCase{"doc.pdf", ".pdf"},
+                                         ReaderCase{"no-dot", ".pdf"}, ReaderCase{"doc.pdf.bak", ".pdf"}),
+                         [](const testing::TestParamInfo<ReaderCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
