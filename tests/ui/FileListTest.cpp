@@ -1,0 +1,407 @@
+// The file list: adding, de-duplicating and removing rows, the conversion
+// messages on the rows (progress bar, link, "Failed"), the link's click,
+// dropped files, and real runs of the window over small documents: two PDFs
+// converted, a damaged file failing, Stop, and closing during a run.
+#include "app/BuilderToolFile.h"
+#include "app/ConvertPDF.h"
+#include "app/EmbeddedTool.h"
+#include "app/OptionSettings.h"
+#include "engine/Com.h"
+#include "res/Commands.h"
+#include "ui/FolvaraView.h"
+#include "ui/JobListModel.h"
+#include "ui/MainFrame.h"
+
+#include "tests/support/DocumentFixtures.h"
+#include "tests/ui/DesktopRecorder.h"
+#include "tests/ui/MessageBoxAnswer.h"
+#include "tests/ui/UiTestMain.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+constexpr int kRunTimeoutMs = 120000;
+
+QString Touch(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    return path;
+}
+
+QString WritePdf(const QString& path, int pages)
+{
+    fixtures::PdfBuilder pdf;
+    for (int page = 0; page < pages; ++page)
+        pdf.AddPage().Text(72, 100, "Page " + std::to_string(page + 1) + " of a small test document");
+    pdf.Save(path.toStdString());
+    return path;
+}
+
+QString StatusText(const CFolvaraView& view, int row)
+{
+    return view.Model().index(row, CJobListModel::StatusColumn).data().toString();
+}
+
+QString StatusTip(const CFolvaraView& view, int row)
+{
+    return view.Model().index(row, CJobListModel::StatusColumn).data(Qt::ToolTipRole).toString();
+}
+
+ConvertItemState State(const CFolvaraView& view, int row)
+{
+    return view.Model().Item(row).State;
+}
+
+QPoint StatusCellCentre(const CFolvaraView& view, int row)
+{
+    return view.visualRect(view.Model().index(row, CJobListModel::StatusColumn)).center();
+}
+
+void Select(CFolvaraView& view, int row)
+{
+    view.selectionModel()->select(view.Model().index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+} // namespace
+
+class FileListTest : public QObject {
+    Q_OBJECT
+
+private:
+    CBuilderToolFile m_tool{EmbeddedToolImage()};
+    QTemporaryDir m_files;
+    QTemporaryDir m_output;
+
+    bool HaveBuilder() { return !EmbeddedToolImage().isEmpty(); }
+
+private slots:
+    void initTestCase()
+    {
+        COptionSettings settings;
+        settings.OutputPath = m_output.path();
+        settings.Save();
+    }
+
+    void aFileIsListedOnce()
+    {
+        CFolvaraView view;
+        QDir folder(m_files.path());
+        folder.mkpath(QStringLiteral("once/sub"));
+        const QString path = Touch(folder.filePath(QStringLiteral("once/Report.pdf")));
+        const QString upper = Touch(folder.filePath(QStringLiteral("once/REPORT.pdf")));
+        QVERIFY(QFile::link(path, folder.filePath(QStringLiteral("once/link.pdf"))));
+
+        QVERIFY(view.AddFile(path));
+        QVERIFY(!view.AddFile(path));
+        QVERIFY(!view.AddFile(folder.filePath(QStringLiteral("once/sub/../Report.pdf"))));
+        QVERIFY(!view.AddFile(folder.filePath(QStringLiteral("once/link.pdf"))));
+        // On this system names that differ in case are two files.
+        QVERIFY(view.AddFile(upper));
+        QCOMPARE(view.ItemCount(), 2);
+
+        const QModelIndex name = view.Model().index(0, CJobListModel::FileColumn);
+        QCOMPARE(name.data().toString(), QStringLiteral("Report.pdf"));
+        QCOMPARE(name.data(Qt::ToolTipRole).toString(), path);
+        QVERIFY(!name.data(Qt::DecorationRole).value<QIcon>().isNull());
+        QVERIFY(StatusText(view, 0).isEmpty());
+        QCOMPARE(State(view, 0), ConvertItemState::Ready);
+        QCOMPARE(view.Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("PDF files"));
+        QCOMPARE(view.Model().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Status"));
+    }
+
+    void removeSelectedKeepsTheOtherRowsInOrder()
+    {
+        CFolvaraView view;
+        for (int i = 0; i < 5; ++i)
+            view.AddFile(Touch(m_files.filePath(QStringLiteral("row%1.pdf").arg(i))));
+        Select(view, 1);
+        Select(view, 3);
+        QCOMPARE(view.RemoveSelected(), 2);
+        QStringList names;
+        for (int row = 0; row < view.ItemCount(); ++row)
+            names.append(view.Model().index(row, 0).data().toString());
+        QCOMPARE(names, (QStringList{"row0.pdf", "row2.pdf", "row4.pdf"}));
+    }
+
+    void removeAllAsksWhileFilesWait_data()
+    {
+        QTest::addColumn<bool>("finishedOnly");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<int>("removed");
+        QTest::newRow("Enter keeps the list") << false << int(QMessageBox::NoButton) << true << 0;
+        QTest::newRow("No keeps the list") << false << int(QMessageBox::No) << true << 0;
+        QTest::newRow("Yes clears it") << false << int(QMessageBox::Yes) << true << 3;
+        QTest::newRow("finished rows go at once") << true << int(QMessageBox::NoButton) << false << 3;
+    }
+
+    void removeAllAsksWhileFilesWait()
+    {
+        QFETCH(bool, finishedOnly);
+        QFETCH(int, button);
+        QFETCH(bool, asked);
+        QFETCH(int, removed);
+        CFolvaraView view;
+        for (int i = 0; i < 3; ++i) {
+            view.AddFile(Touch(m_files.filePath(QStringLiteral("all%1.pdf").arg(i))));
+            if (finishedOnly)
+                view.Model().SetSucceeded(i, m_output.filePath(QStringLiteral("all%1.mobi").arg(i)));
+        }
+        std::shared_ptr<MessageBoxAnswer> answer;
+        if (asked)
+            answer = AnswerNextMessageBox(static_cast<QMessageBox::StandardButton>(button));
+        QCOMPARE(view.RemoveAll(), removed);
+        QCOMPARE(view.ItemCount(), 3 - removed);
+        if (asked) {
+            QVERIFY(answer->shown);
+            QCOMPARE(answer->text, QStringLiteral("Are you sure to clear the list?"));
+            QCOMPARE(answer->title, QStringLiteral("Folvara"));
+            QCOMPARE(answer->icon, QMessageBox::Warning);
+        }
+    }
+
+    void messagesMoveTheBarAndFinishTheRows()
+    {
+        CFolvaraView view;
+        view.resize(600, 300);
+        view.show();
+        for (int i = 0; i < 3; ++i)
+            view.AddFile(Touch(m_files.filePath(QStringLiteral("msg%1.pdf").arg(i))));
+        const QString output = Touch(m_output.filePath(QStringLiteral("msg1.mobi")));
+        CConvertPDF& controller = view.Controller();
+
+        emit controller.ConvertStart(1);
+        QCOMPARE(State(view, 1), ConvertItemState::Converting);
+        const QProgressBar* bar = view.Progress().Bar();
+        QVERIFY(bar && bar->isVisible());
+        const QRect cell = view.visualRect(view.Model().index(1, CJobListModel::StatusColumn));
+        QVERIFY(cell.contains(bar->geometry()));
+        QCOMPARE(bar->value(), 0);
+
+        emit controller.ConvertRange(1, 5);
+        emit controller.ConvertProgress(1, 3);
+        QCOMPARE(bar->maximum(), 5);
+        QCOMPARE(bar->value(), 3);
+        // A late message of another file does not touch this file's bar.
+        emit controller.ConvertRange(0, 9);
+        emit controller.ConvertProgress(0, 8);
+        QCOMPARE(bar->maximum(), 5);
+        QCOMPARE(bar->value(), 3);
+
+        // The bar follows its row when the columns change.
+        view.header()->resizeSection(0, 200);
+        QCOMPARE(bar->geometry().left(), view.visualRect(view.Model().index(1, 1)).left() + 2);
+
+        emit controller.ConvertDone(1, output);
+        QCOMPARE(State(view, 1), ConvertItemState::Succeeded);
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(StatusText(view, 1), QStringLiteral("msg1.mobi"));
+        QCOMPARE(StatusTip(view, 1), output);
+        const QModelIndex link = view.Model().index(1, CJobListModel::StatusColumn);
+        QCOMPARE(link.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 0, 255));
+        QVERIFY(link.data(Qt::FontRole).value<QFont>().underline());
+        QVERIFY(!view.Model().index(1, 0).data(Qt::FontRole).isValid());
+        // Late messages after the end and messages for rows that do not exist
+        // change nothing.
+        emit controller.ConvertProgress(1, 5);
+        emit controller.ConvertStart(7);
+        emit controller.ConvertDone(-1, output);
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(view.ItemCount(), 3);
+
+        emit controller.ConvertStart(0);
+        emit controller.ConvertResult(0, E_FAIL, QStringLiteral("cannot open msg0.pdf"));
+        QCOMPARE(State(view, 0), ConvertItemState::Failed);
+        QCOMPARE(StatusText(view, 0), QStringLiteral("Failed"));
+        QCOMPARE(StatusTip(view, 0), QStringLiteral("cannot open msg0.pdf"));
+        QVERIFY(!bar->isVisible());
+
+        emit controller.ConvertStart(2);
+        emit controller.ConvertResult(2, E_ABORT, QStringLiteral("stopped"));
+        QCOMPARE(State(view, 2), ConvertItemState::Ready);
+        QVERIFY(StatusText(view, 2).isEmpty());
+    }
+
+    void clickingTheLinkShowsTheFileAndKeepsTheSelection()
+    {
+        DesktopRecorder desktop;
+        CFolvaraView view;
+        view.resize(600, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.AddFile(Touch(m_files.filePath(QStringLiteral("click0.pdf"))));
+        view.AddFile(Touch(m_files.filePath(QStringLiteral("click1.pdf"))));
+        const QString output = Touch(m_output.filePath(QStringLiteral("click1.mobi")));
+        view.Model().SetSucceeded(1, output);
+        Select(view, 0);
+
+        const QPoint onLink = StatusCellCentre(view, 1);
+        QTest::mouseMove(view.viewport(), onLink);
+        QCOMPARE(view.viewport()->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseMove(view.viewport(), StatusCellCentre(view, 0));
+        QCOMPARE(view.viewport()->cursor().shape(), Qt::ArrowCursor);
+
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, onLink);
+        // No file manager on the bus here: its folder opens.
+        QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(m_output.path())});
+        QCOMPARE(view.SelectedCount(), 1);
+        QVERIFY(view.selectionModel()->isRowSelected(0, {}));
+
+        // A file that is gone: the output folder opens instead.
+        QFile::remove(output);
+        QVERIFY(StatusTip(view, 1).isEmpty());
+        QVERIFY(!view.OpenOutputFile(output));
+        QCOMPARE(desktop.opened.last(), QUrl::fromLocalFile(m_output.path()));
+    }
+
+    void droppedFilesAreAdded()
+    {
+        CFolvaraView view;
+        const QString first = Touch(m_files.filePath(QStringLiteral("dropped one.pdf")));
+        const QString second = Touch(m_files.filePath(QStringLiteral("dropped two.xps")));
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second), QUrl::fromLocalFile(m_files.path()),
+                      QUrl(QStringLiteral("https://example.org/remote.pdf"))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(view.viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(view.viewport(), &drop);
+        QCOMPARE(view.ItemCount(), 2);
+        QCOMPARE(view.Model().Item(1).SourcePath, second);
+    }
+
+    void convertsTwoPdfsThroughTheWindow()
+    {
+        if (!HaveBuilder())
+            QSKIP("this build carries no MOBI builder");
+        CMainFrame frame;
+        frame.show();
+        CFolvaraView& view = frame.View();
+        QDir(m_files.path()).mkpath(QStringLiteral("two"));
+        view.AddFile(WritePdf(m_files.filePath(QStringLiteral("two/first.pdf")), 2));
+        view.AddFile(WritePdf(m_files.filePath(QStringLiteral("two/second.pdf")), 3));
+
+        // When a file starts, the bar must stand over that file's row.
+        QList<int> startedRows;
+        QList<bool> barOverRow;
+        connect(&view.Controller(), &CConvertPDF::ConvertStart, this, [&](int row) {
+            startedRows.append(row);
+            const QProgressBar* bar = view.Progress().Bar();
+            const QRect cell = view.visualRect(view.Model().index(row, CJobListModel::StatusColumn));
+            barOverRow.append(bar && bar->isVisible() && cell.contains(bar->geometry()) &&
+                              State(view, row) == ConvertItemState::Converting);
+        });
+        QSignalSpy finished(&view.Controller(), &CConvertPDF::RunFinished);
+
+        frame.OnCommand(ID_CONVERT);
+        QVERIFY(view.IsConverting());
+        QVERIFY(!frame.Action(ID_CONVERT)->isEnabled());
+        QVERIFY(!frame.Action(ID_REMOVE_ALL)->isEnabled());
+        QVERIFY(!frame.Action(ID_REMOVE)->isEnabled());
+        QVERIFY(frame.Action(ID_STOP)->isEnabled());
+        QVERIFY(!std::unique_ptr<QMenu>(frame.CreateContextMenu()));
+        QCOMPARE(view.RemoveAll(), 0);
+
+        QVERIFY(finished.wait(kRunTimeoutMs));
+        QCOMPARE(startedRows, (QList<int>{0, 1}));
+        QCOMPARE(barOverRow, (QList<bool>{true, true}));
+        QVERIFY(!view.Progress().Bar()->isVisible());
+        const QStringList expected{"first.mobi", "second.mobi"};
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(State(view, row), ConvertItemState::Succeeded);
+            QCOMPARE(StatusText(view, row), expected[row]);
+            const QString output = view.Model().Item(row).OutputPath;
+            QCOMPARE(output, QDir(m_output.path()).filePath(expected[row]));
+            QFile mobi(output);
+            QVERIFY(mobi.open(QIODevice::ReadOnly));
+            QCOMPARE(mobi.read(68).mid(60, 8), QByteArray("BOOKMOBI"));
+        }
+        QVERIFY(!frame.Action(ID_CONVERT)->isEnabled());
+        QVERIFY(!frame.Action(ID_STOP)->isEnabled());
+        QVERIFY(frame.Action(ID_REMOVE_ALL)->isEnabled());
+
+        // Converting again converts only the row added since.
+        startedRows.clear();
+        view.AddFile(WritePdf(m_files.filePath(QStringLiteral("two/third.pdf")), 1));
+        frame.OnCommand(ID_CONVERT);
+        QVERIFY(finished.wait(kRunTimeoutMs));
+        QCOMPARE(startedRows, QList<int>{2});
+        QCOMPARE(StatusText(view, 2), QStringLiteral("third.mobi"));
+    }
+
+    void aDamagedFileShowsFailedWithItsReason()
+    {
+        CFolvaraView view;
+        const QString damaged = m_files.filePath(QStringLiteral("damaged.pdf"));
+        fixtures::WriteDamagedFile(damaged.toStdString());
+        view.AddFile(damaged);
+        QSignalSpy finished(&view.Controller(), &CConvertPDF::RunFinished);
+        view.StartConversion();
+        QVERIFY(finished.wait(kRunTimeoutMs));
+        QCOMPARE(State(view, 0), ConvertItemState::Failed);
+        QCOMPARE(StatusText(view, 0), QStringLiteral("Failed"));
+        QVERIFY(!StatusTip(view, 0).isEmpty());
+        QVERIFY(!view.Progress().Bar()->isVisible());
+        QVERIFY(!view.Model().IsLink(view.Model().index(0, CJobListModel::StatusColumn)));
+    }
+
+    void stopEndsTheRunAndTheFileWaitsAgain()
+    {
+        CMainFrame frame;
+        CFolvaraView& view = frame.View();
+        const QString longDocument = m_files.filePath(QStringLiteral("long.pdf"));
+        fixtures::WriteLongDocument(longDocument.toStdString(), {.pages = 400});
+        view.AddFile(longDocument);
+        view.AddFile(WritePdf(m_files.filePath(QStringLiteral("after-stop.pdf")), 1));
+        QSignalSpy progress(&view.Controller(), &CConvertPDF::ConvertProgress);
+        QSignalSpy finished(&view.Controller(), &CConvertPDF::RunFinished);
+
+        frame.OnCommand(ID_CONVERT);
+        QVERIFY(progress.wait(kRunTimeoutMs));
+        frame.OnCommand(ID_STOP);
+        QVERIFY(finished.wait(kRunTimeoutMs));
+        QVERIFY(progress.size() < 400);
+        QCOMPARE(State(view, 0), ConvertItemState::Ready);
+        QCOMPARE(State(view, 1), ConvertItemState::Ready);
+        QVERIFY(!view.Progress().Bar()->isVisible());
+        QVERIFY(!view.IsConverting());
+        QVERIFY(frame.Action(ID_CONVERT)->isEnabled());
+        QVERIFY(!frame.Action(ID_STOP)->isEnabled());
+        QVERIFY(frame.Action(ID_REMOVE_ALL)->isEnabled());
+    }
+
+    void closingDuringARunStopsIt()
+    {
+        auto frame = std::make_unique<CMainFrame>();
+        frame->show();
+        const QString longDocument = m_files.filePath(QStringLiteral("closing.pdf"));
+        fixtures::WriteLongDocument(longDocument.toStdString(), {.pages = 400});
+        frame->View().AddFile(longDocument);
+        QSignalSpy progress(&frame->View().Controller(), &CConvertPDF::ConvertProgress);
+        frame->OnCommand(ID_CONVERT);
+        QVERIFY(progress.wait(kRunTimeoutMs));
+
+        frame->close();
+        QVERIFY(!frame->isVisible());
+        // Destroying the window waits for the stopped worker; nothing it
+        // used is touched afterwards.
+        frame.reset();
+        QTest::qWait(50);
+    }
+};
+
+FOLVARA_UI_TEST_MAIN(FileListTest)
+#include "FileListTest.moc"
