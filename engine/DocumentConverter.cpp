@@ -14,15 +14,13 @@ ConversionStatus Failure(std::string reason)
     return ConversionStatus{E_FAIL, std::move(reason)};
 }
 
-// The page's bounds rounded to whole units; the small tolerance keeps
-// 0.0004 .. 612.0009 at 0 .. 612.
+} // namespace
+
 fz_irect CaptureArea(fz_rect bounds)
 {
     return fz_irect{static_cast<int>(std::floor(bounds.x0 + 0.001f)), static_cast<int>(std::floor(bounds.y0 + 0.001f)),
                     static_cast<int>(std::ceil(bounds.x1 - 0.001f)), static_cast<int>(std::ceil(bounds.y1 - 0.001f))};
 }
-
-} // namespace
 
 const char* ReaderFor(const std::string& path)
 {

@@ -15,6 +15,10 @@
 // Returns the extension MuPDF knows the reader by: ".xps", ".cbz" or ".pdf".
 const char* ReaderFor(const std::string& path);
 
+// The area whose pictures are captured: the page's bounds rounded to whole
+// units, with a small tolerance so that 0.0004 .. 612.0009 gives 0 .. 612.
+fz_irect CaptureArea(fz_rect bounds);
+
 // Converts the document at path (UTF-8, whole). Reports the page count and
 // each finished page through the record's callback, and polls it for a stop
 // before every page. Returns how it ended: "cannot open", "needs a password"

@@ -198,6 +198,26 @@ TEST(Conversion, LongPathsAreNeverCut)
     EXPECT_TRUE(std::filesystem::exists(deep / "OEBPS" / "content.opf"));
 }
 
+TEST(CaptureArea, RoundsThePageBoundsToWholeUnitsWithATolerance)
+{
+    struct Case {
+        fz_rect bounds;
+        fz_irect area;
+    };
+    const Case cases[] = {
+        {{0.0004f, 0, 612.0009f, 792}, {0, 0, 612, 792}},
+        {{0.5f, 0.5f, 611.5f, 791.5f}, {0, 0, 612, 792}},
+        {{-10.2f, 3, 100, 200.01f}, {-11, 3, 100, 201}},
+    };
+    for (const Case& c : cases) {
+        const fz_irect area = CaptureArea(c.bounds);
+        EXPECT_EQ(area.x0, c.area.x0);
+        EXPECT_EQ(area.y0, c.area.y0);
+        EXPECT_EQ(area.x1, c.area.x1);
+        EXPECT_EQ(area.y1, c.area.y1);
+    }
+}
+
 struct ReaderCase {
     const char* name;
     const char* reader;
