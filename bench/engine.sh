@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Engine throughput and memory, each beside a reference in the same run:
+#  - pages per second of folvara-cli --oebps-only (when built) and of the
+#    engine alone (folvara-engine-bench), beside MuPDF's own text extraction
+#    (mutool draw -F stext) on the same document, with and without pictures;
+#  - peak memory of a 2000-page document beside a 200-page one.
+#
+#   bench/engine.sh [BUILD_DIR]      (default: build)
+#
+# Needs mutool (mupdf-tools) and /usr/bin/time (time). Uses a throw-away HOME.
+set -euo pipefail
+build=$(realpath "${1:-build}")
+bench=$build/bin/folvara-engine-bench
+cli=$build/bin/folvara-cli
+[[ -x $bench ]] || { echo "no $bench: build first" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+mkdir -p "$HOME"
+
+"$bench" documents "$work/docs"
+
+# Runs a command and prints "SECONDS PEAK_KB".
+measure() {
+  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>"$work/stderr" ||
+    { cat "$work/stderr" >&2; echo "failed: $*" >&2; exit 1; }
+  cat "$work/time"
+}
+
+pages_per_second() { awk -v p="$1" -v s="$2" 'BEGIN { printf "%.1f", (s > 0 ? p / s : 0) }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+
+printf "%-22s %-26s %8s %10s %9s\n" document "run" seconds pages/s "vs mutool"
+for case in "text-200 with-pictures" "pictures-200 with-pictures" "pictures-200 no-pictures"; do
+  set -- $case
+  doc=$work/docs/$1.pdf
+  pages=200
+  read -r ref_s _ < <(measure mutool draw -F stext -o /dev/null "$doc")
+  printf "%-22s %-26s %8s %10s %9s\n" "$1" "mutool draw -F stext" "$ref_s" "$(pages_per_second $pages "$ref_s")" "1.00"
+  flag=()
+  [[ $2 == no-pictures ]] && flag=(--ignore-images)
+  rm -rf "$work/out"
+  read -r eng_s _ < <(measure "$bench" convert "$doc" "$work/out/OEBPS" "${flag[@]}")
+  printf "%-22s %-26s %8s %10s %9s\n" "$1" "engine ($2)" "$eng_s" "$(pages_per_second $pages "$eng_s")" \
+    "$(ratio "$eng_s" "$ref_s")"
+  if [[ -x $cli ]]; then
+    rm -rf "$work/out"
+    read -r cli_s _ < <(measure "$cli" --oebps-only -q -o "$work/out" "${flag[@]}" "$doc")
+    printf "%-22s %-26s %8s %10s %9s\n" "$1" "folvara-cli ($2)" "$cli_s" "$(pages_per_second $pages "$cli_s")" \
+      "$(ratio "$cli_s" "$ref_s")"
+  fi
+done
+echo "(vs mutool: time relative to mutool's; the target is at most 1.5 on text-heavy documents)"
+
+echo
+printf "%-22s %12s %12s\n" document "engine KB" "cli KB"
+declare -A peak
+for doc in text-200 text-2000; do
+  rm -rf "$work/out"
+  read -r _ eng_kb < <(measure "$bench" convert "$work/docs/$doc.pdf" "$work/out/OEBPS")
+  cli_kb=-
+  if [[ -x $cli ]]; then
+    rm -rf "$work/out"
+    read -r _ cli_kb < <(measure "$cli" --oebps-only -q -o "$work/out" "$work/docs/$doc.pdf")
+  fi
+  peak[$doc]="$eng_kb $cli_kb"
+  printf "%-22s %12s %12s\n" "$doc" "$eng_kb" "$cli_kb"
+done
+read -r e200 c200 <<<"${peak[text-200]}"
+read -r e2000 c2000 <<<"${peak[text-2000]}"
+echo "peak memory 2000 pages / 200 pages: engine $(ratio "$e2000" "$e200")" \
+  "$([[ $c200 != - ]] && echo "cli $(ratio "$c2000" "$c200")")" "(target at most 1.5)"
