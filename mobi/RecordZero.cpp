@@ -9,7 +9,7 @@ namespace folvara::mobi {
 namespace {
 
 constexpr std::uint32_t kMobiHeaderLength = 232;
-constexpr std::uint32_t kExthFlags = 0x50;
+constexpr std::uint32_t kLongMobiHeaderLength = 264;
 
 } // namespace
 
@@ -39,11 +39,11 @@ Bytes buildRecordZero(const BookHeader& h)
 
     // MOBI header; offsets in the comments count from the start of record 0.
     r.append("MOBI");                  // 16
-    r.u32(kMobiHeaderLength);          // 20
+    r.u32(h.longHeader ? kLongMobiHeaderLength : kMobiHeaderLength); // 20
     r.u32(2);                          // 24: book
     r.u32(65001);                      // 28: UTF-8
     r.u32(h.uniqueId);                 // 32
-    r.u32(6);                          // 36: file version
+    r.u32(h.version);                  // 36: file version
     for (int i = 0; i < 10; ++i)       // 40-79: dictionary and extra indexes
         r.u32(kNullRecord);
     r.u32(h.firstNonBookRecord);       // 80
@@ -53,13 +53,13 @@ Bytes buildRecordZero(const BookHeader& h)
     r.u32(h.locale);                   // 92
     r.u32(0);                          // 96
     r.u32(0);                          // 100
-    r.u32(6);                          // 104: minimum reader version
+    r.u32(h.version);                  // 104: minimum reader version
     r.u32(h.firstImageRecord);         // 108
     r.u32(0);                          // 112: HUFF
     r.u32(0);                          // 116
     r.u32(0);                          // 120
     r.u32(0);                          // 124
-    r.u32(kExthFlags);                 // 128
+    r.u32(h.exthFlags);                // 128
     r.fill(0, 32);                     // 132
     r.u32(kNullRecord);                // 164
     r.u32(kNullRecord);                // 168: DRM offset
@@ -67,9 +67,14 @@ Bytes buildRecordZero(const BookHeader& h)
     r.u32(0);                          // 176
     r.u32(0);                          // 180
     r.fill(0, 8);                      // 184
-    r.u16(1);                          // 192: first content record
-    r.u16(h.lastContentRecord);        // 194
-    r.u32(1);                          // 196
+    if (h.version >= 8) {
+        r.u32(h.fdstRecord);           // 192
+        r.u32(h.flowCount);            // 196
+    } else {
+        r.u16(1);                      // 192: first content record
+        r.u16(h.lastContentRecord);    // 194
+        r.u32(1);                      // 196
+    }
     r.u32(h.fcisRecord);               // 200
     r.u32(1);                          // 204
     r.u32(h.flisRecord);               // 208
@@ -80,6 +85,14 @@ Bytes buildRecordZero(const BookHeader& h)
     r.fill(0xFF, 8);                   // 232
     r.u32(h.extraFlags);               // 240: read as the u16 at 242
     r.u32(h.ncxIndexRecord);           // 244
+    if (h.longHeader) {
+        r.u32(h.fragmentIndexRecord);  // 248
+        r.u32(h.skeletonIndexRecord);  // 252
+        r.u32(kNullRecord);            // 256: DATP
+        r.u32(h.guideIndexRecord);     // 260
+        for (std::uint32_t value : {kNullRecord, 0u, kNullRecord, 0u}) // 264
+            r.u32(value);
+    }
 
     // EXTH block.
     const std::size_t exthStart = r.size();

@@ -20,7 +20,12 @@ enum ExthType : std::uint32_t {
     kExthSubject = 105,
     kExthPublishingDate = 106,
     kExthStartReading = 116,
+    kExthKf8Boundary = 121,
+    kExthResourceCount = 125,
+    kExthKf8CoverUri = 129,
+    kExthKf8Unknown131 = 131,
     kExthCoverOffset = 201,
+    kExthThumbnailOffset = 202,
     kExthHasFakeCover = 203,
     kExthCreatorSoftware = 204,
     kExthCreatorMajor = 205,
@@ -54,12 +59,23 @@ struct BookHeader {
     std::uint32_t flisRecord = 0;
     std::uint32_t ncxIndexRecord = kNullRecord;
     std::uint16_t extraFlags = 1;
+    // KF8 records 0 and the MOBI 6 record 0 of a joint file have the
+    // 264-byte header; a KF8 header (version 8) names its FDST and indexes.
+    bool longHeader = false;
+    std::uint32_t version = 6; // file version and minimum reader version
+    std::uint32_t exthFlags = 0x50;
+    std::uint32_t fdstRecord = kNullRecord;
+    std::uint32_t flowCount = 1;
+    std::uint32_t fragmentIndexRecord = kNullRecord;
+    std::uint32_t skeletonIndexRecord = kNullRecord;
+    std::uint32_t guideIndexRecord = kNullRecord;
     std::string fullName;
     std::vector<ExthRecord> exth;
 };
 
-// The MOBI header is 232 bytes long (version 6, minimum reader version 6,
-// UTF-8); record 0 ends with the full name, two zero bytes and padding.
+// The MOBI header is 232 bytes long (264 with `longHeader`), UTF-8, with
+// the header's version as file and minimum reader version; record 0 ends
+// with the full name, two zero bytes and padding.
 Bytes buildRecordZero(const BookHeader& header);
 
 // The locale number for a language tag ("en-gb" gives 0x0809); 0 when the
