@@ -1,11 +1,13 @@
 // Answers the next modal message box from a timer, as a user would: records
 // its text and clicks button, or presses Enter (the default button) when
-// button is NoButton. Keeps trying until one shows.
+// button is NoButton. Keeps looking until one shows or the answer object
+// goes, so a box that never comes leaves nothing behind.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QAbstractButton>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -16,16 +18,21 @@ struct MessageBoxAnswer {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString title;
     bool shown = false;
+
+    QPointer<QTimer> watcher;
+    ~MessageBoxAnswer() { delete watcher.data(); }
 };
 
 inline std::shared_ptr<MessageBoxAnswer> AnswerNextMessageBox(QMessageBox::StandardButton button)
 {
     auto answer = std::make_shared<MessageBoxAnswer>();
     auto* timer = new QTimer(qApp);
+    answer->watcher = timer;
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [answer, timer, button] {
+    QObject::connect(timer, &QTimer::timeout, [weakAnswer = std::weak_ptr(answer), timer, button] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
+        const std::shared_ptr<MessageBoxAnswer> answer = weakAnswer.lock();
+        if (!box || !answer)
             return;
         answer->text = box->text();
         answer->icon = box->icon();

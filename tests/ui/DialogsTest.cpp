@@ -1,0 +1,176 @@
+// The settings dialog (first start, OK with good and bad folders, Cancel,
+// Open, folder completion) and the about dialog (texts, link).
+#include "app/OptionSettings.h"
+#include "ui/AboutDlg.h"
+#include "ui/HyperLink.h"
+#include "ui/OptionSettingDlg.h"
+#include "ui/ProductVersion.h"
+#include "ui/ProgramLinks.h"
+
+#include "tests/ui/DesktopRecorder.h"
+#include "tests/ui/MessageBoxAnswer.h"
+#include "tests/ui/UiTestMain.h"
+
+#include <QCheckBox>
+#include <QCompleter>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+QString StoredOutputPath()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vantrelle"),
+                     QStringLiteral("Folvara"))
+        .value(QStringLiteral("Output Path"))
+        .toString();
+}
+
+} // namespace
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_root;
+
+private slots:
+    // Runs first, before any test saves settings.
+    void firstStartShowsTheDefaults()
+    {
+        COptionSettingDlg dialog(nullptr);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Settings"));
+        QVERIFY(!dialog.IgnoreImagesBox()->isChecked());
+        QVERIFY(!dialog.IgnoreFontSizeBox()->isChecked());
+        QVERIFY(!dialog.IgnoreFontColorBox()->isChecked());
+        QString defaultFolder;
+        GetDefaultOutputFolder(defaultFolder);
+        QCOMPARE(dialog.OutputPathEdit()->text(), defaultFolder);
+        QCOMPARE(dialog.IgnoreImagesBox()->text(), QStringLiteral("Ignore images"));
+        QCOMPARE(dialog.IgnoreFontSizeBox()->text(), QStringLiteral("Ignore font size"));
+        QCOMPARE(dialog.IgnoreFontColorBox()->text(), QStringLiteral("Ignore font color"));
+        QCOMPARE(dialog.BrowseButton()->text(), QStringLiteral("&Browse..."));
+        QCOMPARE(dialog.OpenButton()->text(), QStringLiteral("&Open"));
+        QVERIFY(dialog.OkButton()->isDefault());
+    }
+
+    void okCreatesTheFolderOrWarns_data()
+    {
+        QTest::addColumn<QString>("relativePath");
+        QTest::addColumn<bool>("warned");
+        QTest::addColumn<bool>("folderAfter");
+        QTest::newRow("new folder, parent exists") << "books" << false << true;
+        QTest::newRow("existing folder") << "." << false << true;
+        QTest::newRow("parent missing") << "missing/books" << true << false;
+        QTest::newRow("a file is there") << "plain-file" << false << false;
+    }
+
+    void okCreatesTheFolderOrWarns()
+    {
+        QFETCH(QString, relativePath);
+        QFETCH(bool, warned);
+        QFETCH(bool, folderAfter);
+        const QString caseFolder = QDir(m_root.path()).filePath(QString::fromLatin1(QTest::currentDataTag()));
+        QDir().mkpath(caseFolder);
+        QFile(QDir(caseFolder).filePath(QStringLiteral("plain-file"))).open(QIODevice::WriteOnly);
+        const QString path = QDir::cleanPath(QDir(caseFolder).filePath(relativePath));
+
+        COptionSettingDlg dialog(nullptr);
+        dialog.show();
+        dialog.IgnoreImagesBox()->setChecked(true);
+        dialog.IgnoreFontColorBox()->setChecked(true);
+        dialog.OutputPathEdit()->setText(path);
+        std::shared_ptr<MessageBoxAnswer> answer = AnswerNextMessageBox(QMessageBox::Ok);
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+
+        QCOMPARE(answer->shown, warned);
+        if (warned) {
+            QCOMPARE(answer->text, QStringLiteral("Failed to create ouput path.\nPlease input the a valid path."));
+            QCOMPARE(answer->title, QStringLiteral("Folvara"));
+            QCOMPARE(answer->icon, QMessageBox::Warning);
+            QVERIFY(dialog.isVisible());
+        } else {
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(QFileInfo(path).isDir(), folderAfter);
+        // Saved in every case, the rejected path too.
+        QCOMPARE(StoredOutputPath(), path);
+        const COptionSettings stored;
+        QVERIFY(stored.IgnoreImages);
+        QVERIFY(!stored.IgnoreFontSize);
+        QVERIFY(stored.IgnoreFontColor);
+    }
+
+    void cancelSavesNothing()
+    {
+        COptionSettings before;
+        before.IgnoreFontSize = false;
+        before.OutputPath = m_root.path();
+        before.Save();
+        COptionSettingDlg dialog(nullptr);
+        dialog.show();
+        dialog.IgnoreFontSizeBox()->setChecked(true);
+        dialog.OutputPathEdit()->setText(QDir(m_root.path()).filePath(QStringLiteral("elsewhere")));
+        QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        const COptionSettings after;
+        QVERIFY(!after.IgnoreFontSize);
+        QCOMPARE(after.OutputPath, m_root.path());
+        QVERIFY(!QFileInfo::exists(QDir(m_root.path()).filePath(QStringLiteral("elsewhere"))));
+    }
+
+    void openShowsTheLoadedFolderNotTheTypedText()
+    {
+        COptionSettings settings;
+        settings.OutputPath = m_root.path();
+        settings.Save();
+        DesktopRecorder desktop;
+        COptionSettingDlg dialog(nullptr);
+        dialog.OutputPathEdit()->setText(QStringLiteral("/typed/but/not/saved"));
+        QTest::mouseClick(dialog.OpenButton(), Qt::LeftButton);
+        QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(m_root.path())});
+    }
+
+    void theOutputPathCompletesFolderNames()
+    {
+        COptionSettingDlg dialog(nullptr);
+        QCompleter* completer = dialog.OutputPathEdit()->completer();
+        QVERIFY(completer);
+        auto* folders = qobject_cast<QFileSystemModel*>(completer->model());
+        QVERIFY(folders);
+        QVERIFY(folders->filter() & QDir::AllDirs);
+        QVERIFY(!(folders->filter() & QDir::Files));
+    }
+
+    void aboutShowsVersionCopyrightAndLink()
+    {
+        DesktopRecorder desktop;
+        CAboutDlg dialog(nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("About Folvara"));
+        QCOMPARE(dialog.VersionLabel()->text(), QStringLiteral("Vantrelle Folvara. Version 2.1.0"));
+        QVERIFY(dialog.CopyrightLabel()->text().contains(GetYearRange()));
+        const QLabel* banner = dialog.findChild<QLabel*>(QStringLiteral("banner"));
+        QVERIFY(banner);
+        QCOMPARE(banner->pixmap().size(), QSize(474, 80));
+
+        CHyperLink* link = dialog.HomepageLink();
+        QCOMPARE(link->text(), HomepageAddress());
+        QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(link, Qt::LeftButton);
+        QCOMPARE(desktop.opened, QList<QUrl>{QUrl(HomepageAddress())});
+        QVERIFY(dialog.isVisible());
+    }
+};
+
+FOLVARA_UI_TEST_MAIN(DialogsTest)
+#include "DialogsTest.moc"
