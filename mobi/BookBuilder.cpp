@@ -269,9 +269,11 @@ std::optional<BuiltBook> buildBook(const std::filesystem::path& opfPath, const B
         return std::nullopt;
 
     // Everything else the manifest lists: unknown kinds and missing files.
+    // Files that are read anyway (documents, pictures, the NCX, style
+    // sheets) report their own problems.
     const std::unordered_set<std::string> pictureNames(flow.imageNames.begin(), flow.imageNames.end());
     for (const ManifestItem& item : package.manifest) {
-        if (documentNames.count(item.name) || pictureNames.count(item.name))
+        if (documentNames.count(item.name) || pictureNames.count(item.name) || item.id == package.tocId)
             continue;
         if (!kDocumentTypes.count(item.mediaType) && !kImageTypes.count(item.mediaType) && !kIgnoredTypes.count(item.mediaType))
             diagnostics.warning(item.name, "unknown media type '" + item.mediaType + "'; the file is left out");

@@ -1,0 +1,356 @@
+#include "mobi/Kf8Part.h"
+
+#include "mobi/Kf8Index.h"
+#include "mobi/Kf8StyleSheet.h"
+#include "mobi/TextRecords.h"
+#include "mobi/VarInt.h"
+#include "mobi/XmlDocument.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace folvara::mobi {
+
+namespace {
+
+// Where a byte of a rebuilt document lies in flow 0 as stored: inside one
+// of its fragments, or in its skeleton (after the fragments that precede it
+// were taken out).
+std::uint32_t storedOffset(const Kf8Text::File& file, const std::vector<Kf8Chunk>& chunks, std::uint32_t offset)
+{
+    std::uint32_t removedBefore = 0;
+    std::uint32_t fragmentStart = file.start + file.skeletonLength;
+    for (const Kf8Chunk& chunk : chunks) {
+        if (offset >= chunk.offset && offset < chunk.offset + chunk.length)
+            return fragmentStart + (offset - chunk.offset);
+        if (chunk.offset + chunk.length <= offset)
+            removedBefore += chunk.length;
+        fragmentStart += chunk.length;
+    }
+    return file.start + offset - removedBefore;
+}
+
+void writeBase32(std::string& text, std::size_t at, std::uint32_t value, std::size_t width)
+{
+    const std::string digits = base32(value, width);
+    text.replace(at, width, digits);
+}
+
+std::string hexLabel(std::size_t number)
+{
+    char text[16];
+    const int digits = std::snprintf(text, sizeof text, "%zX", number);
+    std::string label(text, static_cast<std::size_t>(digits));
+    if (label.size() % 2)
+        label.insert(label.begin(), '0');
+    return label;
+}
+
+std::string decimalLabel(std::uint32_t number)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%010u", number);
+    return text;
+}
+
+// KF8 text records carry the same index data as MOBI 6 ones, with the
+// value 8 in place of 0 after the first number.
+Bytes kf8TbsEntry(const std::vector<TbsEntry>& entries, std::uint32_t start, std::uint32_t end)
+{
+    Bytes entry = tbsEntry(entries, start, end);
+    if (entry.size() > 1) {
+        std::size_t first = 0;
+        while (!(entry[first] & 0x80))
+            ++first;
+        entry[first + 1] = 0x88;
+    }
+    return entry;
+}
+
+std::vector<Bytes> fragmentIndex(const Kf8Text& text)
+{
+    CncxWriter cncx;
+    std::vector<IndexRecordEntry> entries;
+    for (std::size_t i = 0; i < text.fragments.size(); ++i) {
+        const Kf8Text::Fragment& fragment = text.fragments[i];
+        const std::uint32_t selector = cncx.add("P-//*[@aid='" + fragment.parentAid + "']");
+        entries.push_back({decimalLabel(fragment.insertPosition), 0x0F,
+                           {selector, fragment.file, static_cast<std::uint32_t>(i), fragment.afterSkeleton,
+                            fragment.length}});
+    }
+    return buildIndexRecords({{2, 1, 0x01}, {3, 1, 0x02}, {4, 1, 0x04}, {6, 2, 0x08}}, entries, cncx.take());
+}
+
+std::vector<Bytes> skeletonIndex(const Kf8Text& text)
+{
+    std::vector<IndexRecordEntry> entries;
+    for (std::size_t i = 0; i < text.files.size(); ++i) {
+        const Kf8Text::File& file = text.files[i];
+        const auto count = static_cast<std::uint32_t>(file.fragmentCount);
+        // Writers store every value twice; readers take the first.
+        entries.push_back({"SKEL" + decimalLabel(static_cast<std::uint32_t>(i)), 0x0A,
+                           {count, count, file.start, file.skeletonLength, file.start, file.skeletonLength}});
+    }
+    return buildIndexRecords({{1, 1, 0x03}, {6, 2, 0x0C}}, entries, {});
+}
+
+std::vector<Bytes> ncxIndex(const Kf8Text& text, const std::vector<IndexEntry>& toc)
+{
+    CncxWriter cncx;
+    std::vector<IndexRecordEntry> entries;
+    for (std::size_t i = 0; i < toc.size(); ++i) {
+        const IndexEntry& item = toc[i];
+        IndexRecordEntry entry{hexLabel(i), 0x8F, {item.offset, item.length, cncx.add(item.label), item.depth}};
+        if (item.parent >= 0) {
+            entry.control |= 0x10;
+            entry.values.push_back(static_cast<std::uint32_t>(item.parent));
+        }
+        if (item.firstChild >= 0) {
+            entry.control |= 0x60;
+            entry.values.push_back(static_cast<std::uint32_t>(item.firstChild));
+            entry.values.push_back(static_cast<std::uint32_t>(item.lastChild));
+        }
+        const PosFid target = text.posFidOf(item.offset);
+        entry.values.push_back(target.fragment);
+        entry.values.push_back(target.offset);
+        entries.push_back(std::move(entry));
+    }
+    return buildIndexRecords({{1, 1, 0x01}, {2, 1, 0x02}, {3, 1, 0x04}, {4, 1, 0x08}, {21, 1, 0x10}, {22, 1, 0x20},
+                              {23, 1, 0x40}, {6, 2, 0x80}},
+                             entries, cncx.take());
+}
+
+std::vector<Bytes> guideIndex(const Kf8Text& text, std::vector<Kf8GuideEntry> guide)
+{
+    std::stable_sort(guide.begin(), guide.end(), [](const auto& a, const auto& b) { return a.type < b.type; });
+    guide.erase(std::unique(guide.begin(), guide.end(), [](const auto& a, const auto& b) { return a.type == b.type; }),
+                guide.end());
+    CncxWriter cncx;
+    std::vector<IndexRecordEntry> entries;
+    for (const Kf8GuideEntry& reference : guide) {
+        const PosFid target = text.posFidOf(reference.position);
+        entries.push_back({reference.type.substr(0, 255), 0x03, {cncx.add(reference.title), target.fragment, target.offset}});
+    }
+    return buildIndexRecords({{1, 1, 0x01}, {6, 2, 0x02}}, entries, cncx.take());
+}
+
+Bytes fdstRecord(const Kf8Text& text)
+{
+    ByteWriter w;
+    w.append("FDST");
+    w.u32(12);
+    w.u32(static_cast<std::uint32_t>(text.flows.size()));
+    for (const auto& [start, end] : text.flows) {
+        w.u32(start);
+        w.u32(end);
+    }
+    return w.take();
+}
+
+Bytes flisRecord()
+{
+    return {0x46, 0x4C, 0x49, 0x53, 0x00, 0x00, 0x00, 0x08, 0x00, 0x41, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF,
+            0xFF, 0xFF, 0x00, 0x01, 0x00, 0x03, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFF};
+}
+
+Bytes kf8FcisRecord(std::uint32_t textLength)
+{
+    ByteWriter w;
+    w.append(Bytes{0x46, 0x43, 0x49, 0x53, 0x00, 0x00, 0x00, 0x14, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x02,
+                   0x00, 0x00, 0x00, 0x00});
+    w.u32(textLength);
+    w.append(Bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x28, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x28,
+                   0x00, 0x00, 0x00, 0x08, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00});
+    return w.take();
+}
+
+} // namespace
+
+std::optional<std::uint32_t> Kf8Text::positionOf(const std::string& anchorKey) const
+{
+    const std::size_t hash = anchorKey.find('#');
+    const auto found = fileByName.find(anchorKey.substr(0, hash));
+    if (found == fileByName.end())
+        return std::nullopt;
+    const File& file = files[found->second];
+    std::uint32_t offset = file.bodyContentStart;
+    if (hash != std::string::npos && hash + 1 < anchorKey.size()) {
+        const auto target = file.targets.find(anchorKey.substr(hash + 1));
+        if (target != file.targets.end())
+            offset = target->second;
+    }
+    return file.start + offset;
+}
+
+PosFid Kf8Text::posFidOf(std::uint32_t position) const
+{
+    if (fragments.empty())
+        return {};
+    // The last fragment inserted at or before the position, if it holds
+    // it; else the next one (a place in the skeleton).
+    auto after = std::upper_bound(fragments.begin(), fragments.end(), position,
+                                  [](std::uint32_t p, const Fragment& f) { return p < f.insertPosition; });
+    if (after != fragments.begin()) {
+        const Fragment& before = *(after - 1);
+        const File& file = files[before.file];
+        const bool sameFile = position < file.start + file.length;
+        if (sameFile
+            && (position < before.insertPosition + before.length || after == fragments.end() || after->file != before.file))
+            return {static_cast<std::uint32_t>(after - 1 - fragments.begin()), position - before.insertPosition};
+    }
+    if (after == fragments.end())
+        --after;
+    return {static_cast<std::uint32_t>(after - fragments.begin()), 0};
+}
+
+Kf8Text buildKf8Text(const OpfPackage& package, const std::vector<const ManifestItem*>& documents, float bodyPt,
+                     const std::function<std::optional<std::string>(const std::string&)>& picture,
+                     Diagnostics& diagnostics)
+{
+    Kf8Text result;
+    for (std::size_t i = 0; i < documents.size(); ++i)
+        result.fileByName.emplace(documents[i]->name, i);
+
+    // Style sheets become flows 1, 2 ... in order of first use.
+    std::vector<std::string> sheets;
+    std::unordered_map<std::string, std::optional<std::string>> sheetFlows;
+    Kf8References references;
+    references.bodyPt = bodyPt;
+    references.picture = picture;
+    references.isDocument = [&result](const std::string& name) { return result.fileByName.count(name) > 0; };
+    references.styleSheet = [&](const std::string& name) -> std::optional<std::string> {
+        auto [entry, added] = sheetFlows.try_emplace(name);
+        if (added) {
+            const ManifestItem* item = package.itemByName(name);
+            std::string css, error;
+            if (readFile(item ? package.pathOf(*item) : package.folder / name, css, error)) {
+                sheets.push_back(relativeCss(css, bodyPt, false, [&](std::string_view address) {
+                    const ResolvedHref href = resolveHref(name, std::string(address));
+                    return href.external ? std::string() : picture(href.name).value_or(std::string());
+                }));
+                entry->second = "kindle:flow:" + base32(static_cast<std::uint32_t>(sheets.size()), 4) + "?mime=text/css";
+            }
+            // An unreadable sheet was already reported for the MOBI 6 part.
+        }
+        return entry->second;
+    };
+
+    std::vector<Kf8Document> written;
+    written.reserve(documents.size());
+    std::uint32_t nextAid = 0;
+    for (const ManifestItem* item : documents) {
+        std::string content, error;
+        XmlDocument document;
+        if (readFile(package.pathOf(*item), content, error))
+            document = XmlDocument::parse(content, error);
+        if (!document) {
+            diagnostics.error(item->name, "cannot be read for the KF8 part (" + error + ")");
+            return result;
+        }
+        written.push_back(writeKf8Document(document.root(), item->name, references, nextAid));
+    }
+
+    // Flow 0: each document's skeleton followed by its fragments.
+    std::string& text = result.text;
+    for (std::size_t f = 0; f < written.size(); ++f) {
+        const Kf8Document& document = written[f];
+        Kf8Text::File file;
+        file.name = documents[f]->name;
+        file.start = static_cast<std::uint32_t>(text.size());
+        file.length = static_cast<std::uint32_t>(document.text.size());
+        file.bodyContentStart = document.bodyContentStart;
+        file.firstFragment = result.fragments.size();
+        file.fragmentCount = document.chunks.size();
+        for (const auto& [id, offset] : document.targets)
+            file.targets.emplace(id, offset);
+        std::size_t from = 0;
+        for (const Kf8Chunk& chunk : document.chunks) {
+            text.append(document.text, from, chunk.offset - from);
+            from = chunk.offset + chunk.length;
+        }
+        text.append(document.text, from);
+        file.skeletonLength = static_cast<std::uint32_t>(text.size() - file.start);
+        std::uint32_t afterSkeleton = 0;
+        for (const Kf8Chunk& chunk : document.chunks) {
+            text.append(document.text, chunk.offset, chunk.length);
+            result.fragments.push_back({file.start + chunk.offset, static_cast<std::uint32_t>(f), afterSkeleton,
+                                        chunk.length, chunk.parentAid});
+            afterSkeleton += chunk.length;
+        }
+        result.files.push_back(std::move(file));
+    }
+
+    // Internal links, now that every fragment is known.
+    for (std::size_t f = 0; f < written.size(); ++f) {
+        const Kf8Text::File& file = result.files[f];
+        for (const Kf8LinkSlot& link : written[f].links) {
+            const std::uint32_t stored = storedOffset(file, written[f].chunks, link.offset);
+            const PosFid target = result.posFidOf(result.positionOf(link.target).value_or(file.start + file.bodyContentStart));
+            writeBase32(text, stored + 15, target.fragment, 4);
+            writeBase32(text, stored + 24, target.offset, 10);
+        }
+    }
+
+    result.flows.emplace_back(0, static_cast<std::uint32_t>(text.size()));
+    for (const std::string& sheet : sheets) {
+        const auto start = static_cast<std::uint32_t>(text.size());
+        text += sheet;
+        result.flows.emplace_back(start, static_cast<std::uint32_t>(text.size()));
+    }
+    return result;
+}
+
+std::vector<Bytes> buildKf8Records(const Kf8Text& text, const std::vector<IndexEntry>& toc,
+                                   std::vector<Kf8GuideEntry> guide, BookHeader header)
+{
+    std::vector<Bytes> textRecords = buildTextRecords(text.text, header.compression, nullptr);
+    if (!toc.empty()) {
+        std::vector<TbsEntry> tbs;
+        for (std::size_t i = 0; i < toc.size(); ++i)
+            if (toc[i].depth == 0)
+                tbs.push_back({static_cast<std::uint32_t>(i), toc[i].offset, toc[i].length});
+        for (std::size_t k = 0; k < textRecords.size(); ++k) {
+            const auto start = static_cast<std::uint32_t>(k * kTextRecordSize);
+            const auto end = static_cast<std::uint32_t>(std::min(text.text.size(), (k + 1) * kTextRecordSize));
+            const Bytes index = kf8TbsEntry(tbs, start, end);
+            textRecords[k].insert(textRecords[k].end(), index.begin(), index.end());
+        }
+    }
+    const std::vector<Bytes> fragments = fragmentIndex(text);
+    const std::vector<Bytes> skeletons = skeletonIndex(text);
+    const std::vector<Bytes> ncx = ncxIndex(text, toc);
+    const std::vector<Bytes> guides = guideIndex(text, std::move(guide));
+
+    std::vector<Bytes> records(1);
+    for (Bytes& record : textRecords)
+        records.push_back(std::move(record));
+    auto appendIndex = [&records](const std::vector<Bytes>& index) {
+        const auto first = static_cast<std::uint32_t>(records.size());
+        records.insert(records.end(), index.begin(), index.end());
+        return index.empty() ? kNullRecord : first;
+    };
+    header.version = 8;
+    header.longHeader = true;
+    header.textLength = static_cast<std::uint32_t>(text.text.size());
+    header.textRecordCount = static_cast<std::uint16_t>(textRecords.size());
+    header.firstNonBookRecord = static_cast<std::uint32_t>(records.size());
+    header.fragmentIndexRecord = appendIndex(fragments);
+    header.skeletonIndexRecord = appendIndex(skeletons);
+    header.ncxIndexRecord = appendIndex(ncx);
+    header.guideIndexRecord = appendIndex(guides);
+    header.firstImageRecord = kNullRecord; // readers take the pictures of the MOBI 6 part
+    header.fdstRecord = static_cast<std::uint32_t>(records.size());
+    header.flowCount = static_cast<std::uint32_t>(text.flows.size());
+    records.push_back(fdstRecord(text));
+    header.flisRecord = static_cast<std::uint32_t>(records.size());
+    records.push_back(flisRecord());
+    header.fcisRecord = static_cast<std::uint32_t>(records.size());
+    records.push_back(kf8FcisRecord(header.textLength));
+    records.push_back({0xE9, 0x8E, 0x0D, 0x0A});
+    header.extraFlags = toc.empty() ? 0x1 : 0x3;
+    header.exthFlags = 0x50;
+    records.front() = buildRecordZero(header);
+    return records;
+}
+
+} // namespace folvara::mobi

@@ -1,0 +1,42 @@
+#pragma once
+// Building a test package in-process and the checks most book tests share.
+#include "MobiReader.h"
+#include "TestPackage.h"
+
+#include "mobi/BookBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+inline folvara::mobi::BuiltBook buildOrFail(TestPackage& package,
+                                            folvara::mobi::Compression compression = folvara::mobi::Compression::PalmDoc,
+                                            std::vector<std::string>* diagnosticsOut = nullptr)
+{
+    package.write();
+    folvara::mobi::Diagnostics diagnostics;
+    folvara::mobi::BuildOptions options;
+    options.compression = compression;
+    options.timestamp = 1'800'000'000;
+    auto book = folvara::mobi::buildBook(package.opf(), options, diagnostics);
+    if (diagnosticsOut)
+        *diagnosticsOut = diagnostics.lines();
+    else
+        for (const std::string& line : diagnostics.lines())
+            ADD_FAILURE() << line;
+    if (!book) {
+        ADD_FAILURE() << "no book was built";
+        return {};
+    }
+    return std::move(*book);
+}
+
+// The offsets named by every filepos attribute of `text`.
+inline std::vector<std::size_t> fileposTargets(const std::string& text)
+{
+    std::vector<std::size_t> targets;
+    static const std::regex filepos("filepos=([0-9]{10})");
+    for (std::sregex_iterator it(text.begin(), text.end(), filepos), end; it != end; ++it)
+        targets.push_back(std::stoul((*it)[1]));
+    return targets;
+}
