@@ -95,9 +95,61 @@ void IgnoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix 
     fz_ignore_text(ctx, reinterpret_cast<PaletteDevice*>(dev)->target, text, ctm);
 }
 
+// MuPDF checks that a device's clips, masks, groups and tiles nest, so every
+// one of them is passed on, not only those made by text.
+void ClipPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd, fz_matrix ctm, fz_rect scissor)
+{
+    fz_clip_path(ctx, reinterpret_cast<PaletteDevice*>(dev)->target, path, evenOdd, ctm, scissor);
+}
+
+void ClipStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
+                    fz_matrix ctm, fz_rect scissor)
+{
+    fz_clip_stroke_path(ctx, reinterpret_cast<PaletteDevice*>(dev)->target, path, stroke, ctm, scissor);
+}
+
+void ClipImageMask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, fz_rect scissor)
+{
+    fz_clip_image_mask(ctx, reinterpret_cast<PaletteDevice*>(dev)->target, image, ctm, scissor);
+}
+
 void PopClip(fz_context* ctx, fz_device* dev)
 {
     fz_pop_clip(ctx, reinterpret_cast<PaletteDevice*>(dev)->target);
+}
+
+void BeginMask(fz_context* ctx, fz_device* dev, fz_rect area, int luminosity, fz_colorspace* space,
+               const float* backdrop, fz_color_params params)
+{
+    fz_begin_mask(ctx, reinterpret_cast<PaletteDevice*>(dev)->target, area, luminosity, space, backdrop, params);
+}
+
+void EndMask(fz_context* ctx, fz_device* dev)
+{
+    fz_end_mask(ctx, reinterpret_cast<PaletteDevice*>(dev)->target);
+}
+
+void BeginGroup(fz_context* ctx, fz_device* dev, fz_rect area, fz_colorspace* space, int isolated, int knockout,
+                int blendMode, float alpha)
+{
+    fz_begin_group(ctx, reinterpret_cast<PaletteDevice*>(dev)->target, area, space, isolated, knockout, blendMode,
+                   alpha);
+}
+
+void EndGroup(fz_context* ctx, fz_device* dev)
+{
+    fz_end_group(ctx, reinterpret_cast<PaletteDevice*>(dev)->target);
+}
+
+int BeginTile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view, float xStep, float yStep, fz_matrix ctm,
+              int id)
+{
+    return fz_begin_tile_id(ctx, reinterpret_cast<PaletteDevice*>(dev)->target, area, view, xStep, yStep, ctm, id);
+}
+
+void EndTile(fz_context* ctx, fz_device* dev)
+{
+    fz_end_tile(ctx, reinterpret_cast<PaletteDevice*>(dev)->target);
 }
 
 void CloseDevice(fz_context* ctx, fz_device* dev)
@@ -114,7 +166,16 @@ fz_device* NewPaletteDevice(fz_context* ctx, fz_device* target, std::vector<RgbC
     dev->base.clip_text = ClipText;
     dev->base.clip_stroke_text = ClipStrokeText;
     dev->base.ignore_text = IgnoreText;
+    dev->base.clip_path = ClipPath;
+    dev->base.clip_stroke_path = ClipStrokePath;
+    dev->base.clip_image_mask = ClipImageMask;
     dev->base.pop_clip = PopClip;
+    dev->base.begin_mask = BeginMask;
+    dev->base.end_mask = EndMask;
+    dev->base.begin_group = BeginGroup;
+    dev->base.end_group = EndGroup;
+    dev->base.begin_tile = BeginTile;
+    dev->base.end_tile = EndTile;
     dev->base.close_device = CloseDevice;
     dev->target = target;
     dev->palette = palette;

@@ -194,3 +194,19 @@ TEST(TextStyles, CharactersCarryTheirBoxesInPageSpace)
     EXPECT_LT(ch.box.y0, 200);
     EXPECT_NEAR(ch.box.y1, 200, 6) << "y grows downwards from the page's top";
 }
+
+TEST(TextStyles, TextAfterClipsMasksAndGroupsIsStillCaptured)
+{
+    PdfBuilder builder;
+    const int image = builder.AddImage({});
+    builder.AddPage()
+        .Text(72, 50, "before")
+        .DrawImage(image, {100, 100, 200, 200}, fixtures::DrawOptions{fixtures::Box{120, 120, 180, 180}, false})
+        .DrawImage(image, {100, 300, 200, 400}, fixtures::DrawOptions{{}, true})
+        .Text(72, 600, "after");
+    CapturedText captured(builder);
+    std::vector<std::string> texts;
+    for (const auto& span : captured.Spans())
+        texts.push_back(span.first);
+    EXPECT_EQ(texts, (std::vector<std::string>{"before", "after"}));
+}
