@@ -2,7 +2,9 @@
 """Runs every PDF that Debian's documentation packages ship through the
 engine (folvara-engine-bench convert) and checks that nothing crashes or
 hangs, and how many of the words pdftotext finds on each page appear, in
-order, in that page's part of the page files the engine wrote.
+order, in that page's part of the page files the engine wrote (and, to
+tell reading-order differences such as table columns from lost text, how
+many appear on that page in any order).
 
     bench/engine-docs.py [BUILD_DIR] [--timeout SECONDS]   (default: build, 600)
 
@@ -10,6 +12,7 @@ Needs pdftotext (poppler-utils). Files under /usr/share/doc named *.pdf or
 *.pdf.gz are used; install a few "-doc" packages with PDF manuals for more.
 """
 import argparse
+import collections
 import difflib
 import glob
 import gzip
@@ -76,6 +79,11 @@ def matched_in_order(expected, found):
     return sum(block.size for block in matcher.get_matching_blocks())
 
 
+def present(expected, found):
+    """How many of expected appear in found in any order (as a multiset)."""
+    return sum((collections.Counter(expected) & collections.Counter(found)).values())
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build", nargs="?", default="build")
@@ -89,8 +97,8 @@ def main():
 
     sources = sorted(p for p in glob.glob("/usr/share/doc/**/*.pdf*", recursive=True)
                      if p.endswith(".pdf") or p.endswith(".pdf.gz"))
-    total_expected = total_matched = failures = 0
-    print(f"{'document':48} {'pages':>6} {'seconds':>8} {'words':>8} {'in order':>9}  status")
+    total_expected = total_matched = total_present = failures = 0
+    print(f"{'document':44} {'pages':>6} {'seconds':>8} {'words':>8} {'in order':>9} {'on page':>8}  status")
     with tempfile.TemporaryDirectory() as work:
         for index, source in enumerate(sources):
             pdf = os.path.join(work, f"doc-{index}.pdf")
@@ -121,15 +129,20 @@ def main():
             expected = [word for page in expected_pages for word in page]
             matched = sum(matched_in_order(page, found_pages.get(number, []))
                           for number, page in enumerate(expected_pages, start=1))
+            anywhere = sum(present(page, found_pages.get(number, []))
+                           for number, page in enumerate(expected_pages, start=1))
             total_expected += len(expected)
             total_matched += matched
+            total_present += anywhere
             share = 100.0 * matched / len(expected) if expected else 100.0
             name = os.path.relpath(source, "/usr/share/doc")
-            print(f"{name[:48]:48} {pages:>6} {seconds:8.1f} {len(expected):8d} {share:8.1f}%  {status}")
+            on_page = 100.0 * anywhere / len(expected) if expected else 100.0
+            print(f"{name[:44]:44} {pages:>6} {seconds:8.1f} {len(expected):8d} {share:8.1f}% {on_page:7.1f}%  {status}")
             shutil.rmtree(oebps, ignore_errors=True)
     share = 100.0 * total_matched / total_expected if total_expected else 100.0
-    print(f"all: {total_matched} of {total_expected} words in order ({share:.1f}%, target 98%);"
-          f" {failures} crashed or hung")
+    on_page = 100.0 * total_present / total_expected if total_expected else 100.0
+    print(f"all: {total_matched} of {total_expected} words in order ({share:.1f}%, target 98%),"
+          f" {total_present} on their page in any order ({on_page:.1f}%); {failures} crashed or hung")
     return 1 if failures else 0
 
 
