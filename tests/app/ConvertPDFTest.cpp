@@ -29,10 +29,18 @@
 namespace {
 
 struct Message {
+    Message(std::uint32_t id, int index, qint64 value = 0, QString text = {})
+        : id(id)
+        , index(index)
+        , value(value)
+        , text(std::move(text))
+    {
+    }
+
     std::uint32_t id;
     int index;
-    qint64 value = 0; // page count, pages done or status
-    QString text;     // path or reason
+    qint64 value; // page count, pages done or status
+    QString text; // path or reason
 
     bool operator==(const Message& other) const
     {
@@ -219,9 +227,11 @@ TEST_P(MessageSequence, OnlyReadyEntriesAreConvertedWithTheirListPositions)
     EXPECT_EQ(recorder.messages, expected);
     EXPECT_EQ(recorder.m_runsFinished, 1);
     EXPECT_FALSE(controller.IsRunning());
-    for (const Message& message : recorder.messages)
-        if (message.id == WM_CONVERT_DONE)
+    for (const Message& message : recorder.messages) {
+        if (message.id == WM_CONVERT_DONE) {
             EXPECT_EQ(message.text, QStringLiteral("%1/book%2.mobi").arg(output).arg(message.index));
+        }
+    }
     EXPECT_TRUE(NoWorkFolderLeft());
 }
 
@@ -406,6 +416,7 @@ TEST_F(ConvertWithBuilder, DestroyingTheControllerDuringARunStopsAndWaitsForIt)
     clock.start();
     controller.reset();
     EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_TRUE(QDir(output).isEmpty()) << "the run was stopped, not finished";
     EXPECT_TRUE(NoWorkFolderLeft());
 }
 
