@@ -39,31 +39,6 @@ CPDFParserEngine::~CPDFParserEngine()
     callback_.reset();
 }
 
-HRESULT CPDFParserEngine::QueryInterface(const IID& iid, void** object)
-{
-    if (!object)
-        return E_INVALIDARG;
-    *object = nullptr;
-    if (!(iid == IID_IUnknown))
-        return E_NOTIMPL;
-    *object = static_cast<IUnknown*>(this);
-    AddRef();
-    return S_OK;
-}
-
-std::int32_t CPDFParserEngine::AddRef()
-{
-    return ++references_;
-}
-
-std::int32_t CPDFParserEngine::Release()
-{
-    const std::int32_t count = --references_;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
 HRESULT CPDFParserEngine::SetCallback(IPDFParserCallback* callback)
 {
     if (callback != callback_.get())
