@@ -20,8 +20,9 @@
 #include <mutex>
 #include <thread>
 
-class CBuilderToolFile {
-public:
+class CBuilderToolFile
+{
+  public:
     // scrambledImage (the Encode form of the tool) must outlive the object;
     // an empty image means no tool.
     explicit CBuilderToolFile(QByteArrayView scrambledImage);
@@ -39,7 +40,7 @@ public:
     // The file's path: data folder, "Vantrelle", "t0.tmp".
     static QString DefaultToolPath();
 
-private:
+  private:
     void WriteTool();
 
     QByteArrayView m_image;

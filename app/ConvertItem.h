@@ -18,9 +18,9 @@ enum class ConvertItemState : std::int32_t {
 // shared with atomic counts), so the worker's copy costs little and never
 // changes the window's list.
 struct ConvertItem {
-    QString SourcePath;                           // full path of the PDF, XPS or CBZ file
+    QString SourcePath; // full path of the PDF, XPS or CBZ file
     ConvertItemState State = ConvertItemState::Ready;
-    QString OutputPath;                           // the produced MOBI file; empty until then
+    QString OutputPath; // the produced MOBI file; empty until then
 };
 
 using ConvertItemList = QList<ConvertItem>;

@@ -9,7 +9,8 @@
 #include <QDir>
 #include <QSemaphore>
 
-namespace {
+namespace
+{
 
 const QString kStopped = QStringLiteral("stopped");
 
@@ -25,9 +26,7 @@ struct WorkFolderCleanup {
 
 } // namespace
 
-CConvertPDF::CConvertPDF(QObject* parent)
-    : QObject(parent)
-    , m_worker(std::make_unique<CConvertWorker>(*this))
+CConvertPDF::CConvertPDF(QObject* parent) : QObject(parent), m_worker(std::make_unique<CConvertWorker>(*this))
 {
 }
 
@@ -38,7 +37,10 @@ CConvertPDF::~CConvertPDF()
     m_worker.reset();
 }
 
-void CConvertPDF::SetNotifyWindow(QObject* window) { m_notifyWindow = window; }
+void CConvertPDF::SetNotifyWindow(QObject* window)
+{
+    m_notifyWindow = window;
+}
 
 bool CConvertPDF::SetRunOptions(const ConvertRunOptions& options)
 {
@@ -63,7 +65,10 @@ void CConvertPDF::Stop()
         m_stopRequested = true;
 }
 
-bool CConvertPDF::IsRunning() const { return m_running; }
+bool CConvertPDF::IsRunning() const
+{
+    return m_running;
+}
 
 void CConvertPDF::RunJobs(const ConvertItemList& jobs)
 {
@@ -176,7 +181,10 @@ void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, std
     Send([this, index, produced] { emit ConvertDone(index, produced); });
 }
 
-bool CConvertPDF::IsStopRequested() { return m_stopRequested; }
+bool CConvertPDF::IsStopRequested()
+{
+    return m_stopRequested;
+}
 
 void CConvertPDF::Send(std::function<void()> emitter)
 {

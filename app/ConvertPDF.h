@@ -35,10 +35,11 @@
 
 class CConvertWorker;
 
-class CConvertPDF : public QObject, public IParseWrapperCallback {
+class CConvertPDF : public QObject, public IParseWrapperCallback
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CConvertPDF(QObject* parent = nullptr);
     // Stops a run in progress and waits for the worker before anything it
     // uses goes away.
@@ -72,15 +73,15 @@ public:
                  const ConversionStatus& status) override;
     bool IsStopRequested() override;
 
-signals:
-    void ConvertStart(int index);                                           // WM_CONVERT_START
-    void ConvertRange(int index, int pageCount);                            // WM_CONVERT_RANGE
-    void ConvertProgress(int index, int pagesDone);                         // WM_CONVERT_PROGRESS
-    void ConvertDone(int index, const QString& outputPath);                 // WM_CONVERT_DONE
+  signals:
+    void ConvertStart(int index);                                              // WM_CONVERT_START
+    void ConvertRange(int index, int pageCount);                               // WM_CONVERT_RANGE
+    void ConvertProgress(int index, int pagesDone);                            // WM_CONVERT_PROGRESS
+    void ConvertDone(int index, const QString& outputPath);                    // WM_CONVERT_DONE
     void ConvertResult(int index, std::int32_t status, const QString& reason); // WM_CONVERT_RESULT
     void RunFinished();
 
-private:
+  private:
     friend class CConvertWorker;
     void RunJobs(const ConvertItemList& jobs);
     void OnWorkerFinished();

@@ -11,8 +11,9 @@
 
 class CConvertPDF;
 
-class CConvertWorker {
-public:
+class CConvertWorker
+{
+  public:
     explicit CConvertWorker(CConvertPDF& owner);
     // Waits for the thread; the owner has asked it to stop before.
     ~CConvertWorker();
@@ -23,7 +24,7 @@ public:
     // Blocks until the thread of the last run has ended.
     void Wait();
 
-private:
+  private:
     CConvertPDF& m_owner;
     ConvertItemList m_jobs;
     std::unique_ptr<QThread> m_thread;

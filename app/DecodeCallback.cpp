@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-CDecodecallback::CDecodecallback(QByteArrayView source)
-    : m_source(source)
+CDecodecallback::CDecodecallback(QByteArrayView source) : m_source(source)
 {
     m_sink.reserve(std::max<qsizetype>(0, source.size() - 32));
 }

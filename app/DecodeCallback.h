@@ -8,8 +8,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-class CDecodecallback final : public IIOCallback {
-public:
+class CDecodecallback final : public IIOCallback
+{
+  public:
     // source must outlive the callback.
     explicit CDecodecallback(QByteArrayView source);
 
@@ -18,7 +19,7 @@ public:
 
     const QByteArray& GetOutput() const { return m_sink; }
 
-private:
+  private:
     QByteArrayView m_source;
     qsizetype m_readPosition = 0;
     QByteArray m_sink;

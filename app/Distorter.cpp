@@ -7,14 +7,16 @@
 #include <array>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr char kSeedMaterial[] = "Vantrelle Folvara builder tool, scrambled store, v1";
 
 // SHA-256 in counter mode: block i is SHA-256(seed || i as 8 bytes, little
 // endian). XOR with it scrambles and unscrambles alike.
-class Keystream {
-public:
+class Keystream
+{
+  public:
     void Apply(char* data, std::size_t count)
     {
         for (std::size_t i = 0; i < count; ++i) {
@@ -24,7 +26,7 @@ public:
         }
     }
 
-private:
+  private:
     void NextBlock()
     {
         QCryptographicHash hash(QCryptographicHash::Sha256);

@@ -9,30 +9,33 @@
 
 #include <cstdint>
 
-class IIOCallback {
-public:
+class IIOCallback
+{
+  public:
     // Places at most maximum bytes into buffer; 0 only at the end of the source.
     virtual std::uint32_t Read(void* buffer, std::uint32_t maximum) = 0;
     // Appends count bytes to the sink; returns 0.
     virtual std::int32_t Write(const void* buffer, std::uint32_t count) = 0;
 
-protected:
+  protected:
     ~IIOCallback() = default;
 };
 
-class IDistorter {
-public:
+class IDistorter
+{
+  public:
     virtual std::int32_t Encode(IIOCallback& stream) = 0;
     virtual std::int32_t Decode(IIOCallback& stream) = 0;
 
-protected:
+  protected:
     ~IDistorter() = default;
 };
 
 // A keystream from SHA-256 in counter mode over fixed seed material; holds no
 // state between calls.
-class CSHA32Distorter final : public IDistorter {
-public:
+class CSHA32Distorter final : public IDistorter
+{
+  public:
     static constexpr std::uint32_t HeaderSize = 32;
     static constexpr std::uint32_t ChunkSize = 0x8000;
 

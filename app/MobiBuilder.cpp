@@ -9,7 +9,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
-namespace {
+namespace
+{
 
 const QString kResultName = QStringLiteral("tmp.mobi");
 
@@ -35,8 +36,7 @@ QString FirstErrorLine(const QByteArray& standardError)
 
 } // namespace
 
-CMobiBuilder::CMobiBuilder(QString oebpsFolder)
-    : m_oebpsFolder(std::move(oebpsFolder))
+CMobiBuilder::CMobiBuilder(QString oebpsFolder) : m_oebpsFolder(std::move(oebpsFolder))
 {
 }
 
@@ -98,8 +98,8 @@ bool CMobiBuilder::Run(const std::atomic<bool>* stopRequested)
     m_reason = FirstErrorLine(process.readAllStandardError());
     if (m_reason.isEmpty())
         m_reason = process.exitStatus() != QProcess::NormalExit
-            ? QStringLiteral("the MOBI builder crashed")
-            : QStringLiteral("the MOBI builder produced no file (exit status %1)").arg(process.exitCode());
+                       ? QStringLiteral("the MOBI builder crashed")
+                       : QStringLiteral("the MOBI builder produced no file (exit status %1)").arg(process.exitCode());
     return false;
 }
 

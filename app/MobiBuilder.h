@@ -15,8 +15,9 @@
 #include <atomic>
 #include <chrono>
 
-class CMobiBuilder {
-public:
+class CMobiBuilder
+{
+  public:
     explicit CMobiBuilder(QString oebpsFolder);
 
     // Runs the tool (path from GetToolPath, which waits for it to be written)
@@ -40,7 +41,7 @@ public:
     // Replaces the computed limit (for tests of a hanging tool).
     void SetTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
 
-private:
+  private:
     QString m_oebpsFolder;
     QString m_outputPath;
     QString m_reason;

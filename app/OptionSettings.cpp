@@ -5,7 +5,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-namespace {
+namespace
+{
 
 const QString kIgnoreImages = QStringLiteral("Ignore images");
 const QString kIgnoreFontSize = QStringLiteral("Ignore font size");
@@ -28,7 +29,10 @@ bool ReadSwitch(const QSettings& store, const QString& name)
 
 } // namespace
 
-COptionSettings::COptionSettings() { Load(); }
+COptionSettings::COptionSettings()
+{
+    Load();
+}
 
 void COptionSettings::Load()
 {

@@ -11,8 +11,9 @@
 
 #include <QString>
 
-class COptionSettings {
-public:
+class COptionSettings
+{
+  public:
     // Loads (same as Load()).
     COptionSettings();
 

@@ -24,8 +24,8 @@ int main(int argc, char* argv[])
     distorter.Encode(stream);
 
     QSaveFile output(QFile::decodeName(argv[2]));
-    if (!output.open(QIODevice::WriteOnly) || output.write(stream.GetOutput()) != stream.GetOutput().size()
-        || !output.commit()) {
+    if (!output.open(QIODevice::WriteOnly) || output.write(stream.GetOutput()) != stream.GetOutput().size() ||
+        !output.commit()) {
         std::fprintf(stderr, "Error: %s: cannot write\n", argv[2]);
         return 2;
     }

@@ -2,7 +2,8 @@
 
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 
 QString WithoutTrailingSeparator(QString folder)
 {

@@ -5,8 +5,7 @@
 #include <QFileInfo>
 
 CBatchRun::CBatchRun(const BatchRequest& request, bool interactive)
-    : m_request(request)
-    , m_printer(interactive, request.quiet, static_cast<int>(request.files.size()))
+    : m_request(request), m_printer(interactive, request.quiet, static_cast<int>(request.files.size()))
 {
     m_controller.SetNotifyWindow(this);
     connect(&m_controller, &CConvertPDF::ConvertStart, this, &CBatchRun::OnStart);
@@ -44,7 +43,10 @@ void CBatchRun::Start()
     m_controller.Start(jobs);
 }
 
-void CBatchRun::Stop() { m_controller.Stop(); }
+void CBatchRun::Stop()
+{
+    m_controller.Stop();
+}
 
 int CBatchRun::ExitStatus() const
 {

@@ -9,10 +9,11 @@
 
 #include <QObject>
 
-class CBatchRun : public QObject {
+class CBatchRun : public QObject
+{
     Q_OBJECT
 
-public:
+  public:
     CBatchRun(const BatchRequest& request, bool interactive);
 
     // Starts the run; RunFinished then quits QCoreApplication.
@@ -22,7 +23,7 @@ public:
     // 0 when every file was converted, 1 otherwise.
     int ExitStatus() const;
 
-private:
+  private:
     void OnStart(int index);
     void OnDone(int index, const QString& outputPath);
     void OnResult(int index, std::int32_t status, const QString& reason);

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 constexpr int kBarWidth = 30;
 
@@ -15,9 +16,7 @@ void Print(std::FILE* stream, const QString& text)
 } // namespace
 
 CProgressPrinter::CProgressPrinter(bool interactive, bool quiet, int fileCount)
-    : m_interactive(interactive)
-    , m_quiet(quiet)
-    , m_fileCount(fileCount)
+    : m_interactive(interactive), m_quiet(quiet), m_fileCount(fileCount)
 {
 }
 
@@ -85,13 +84,10 @@ void CProgressPrinter::DrawBar()
 {
     const int filled = m_pageCount > 0 ? kBarWidth * m_pagesDone / m_pageCount : 0;
     const QString bar = QString(filled, QLatin1Char('#')) + QString(kBarWidth - filled, QLatin1Char('-'));
-    const QString pages = m_pageCount > 0 ? QStringLiteral(" page %1 of %2").arg(m_pagesDone).arg(m_pageCount)
-                                          : QString();
+    const QString pages =
+        m_pageCount > 0 ? QStringLiteral(" page %1 of %2").arg(m_pagesDone).arg(m_pageCount) : QString();
     // \r and "erase to end of line" redraw the bar in place.
-    Print(stdout, QStringLiteral("\r\033[K[%1/%2] %3 [%4]%5")
-                      .arg(m_number)
-                      .arg(m_fileCount)
-                      .arg(m_file, bar, pages));
+    Print(stdout, QStringLiteral("\r\033[K[%1/%2] %3 [%4]%5").arg(m_number).arg(m_fileCount).arg(m_file, bar, pages));
     m_barShown = true;
 }
 

@@ -6,8 +6,9 @@
 
 #include <QString>
 
-class CProgressPrinter {
-public:
+class CProgressPrinter
+{
+  public:
     // interactive: standard output is a terminal. quiet: no progress at all.
     CProgressPrinter(bool interactive, bool quiet, int fileCount);
 
@@ -18,7 +19,7 @@ public:
     void Failed(const QString& file, const QString& reason);
     void Summary(int succeeded, int failed);
 
-private:
+  private:
     void DrawBar();
     void ClearBar();
 

@@ -14,11 +14,15 @@
 #include <optional>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 std::atomic<bool> g_interrupted = false;
 
-void OnInterrupt(int) { g_interrupted = true; }
+void OnInterrupt(int)
+{
+    g_interrupted = true;
+}
 
 } // namespace
 

@@ -9,12 +9,14 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 
 const QByteArray kTool = "#!/bin/sh\nexit 0\n";
 
-class BuilderToolFileTest : public testing::Test {
-protected:
+class BuilderToolFileTest : public testing::Test
+{
+  protected:
     QString ToolPath() const { return environment.DataFolder() + "/Vantrelle/t0.tmp"; }
 
     void PlaceFile(const QByteArray& content) const
@@ -45,8 +47,8 @@ TEST_F(BuilderToolFileTest, FreshFileIsPrivateExecutableAndRemovedAtExit)
         EXPECT_EQ(path, ToolPath());
         EXPECT_EQ(FileContent(), kTool);
         const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-            | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                          QFile::WriteOther | QFile::ExeOther;
         EXPECT_EQ(QFileInfo(path).permissions() & (owner | others), owner);
         // No temporary file is left beside it.
         EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{"t0.tmp"});
@@ -56,7 +58,9 @@ TEST_F(BuilderToolFileTest, FreshFileIsPrivateExecutableAndRemovedAtExit)
 
 TEST_F(BuilderToolFileTest, ExitRightAfterStartWaitsForTheWriterThenRemovesTheFile)
 {
-    { CBuilderToolFile tool(image); }
+    {
+        CBuilderToolFile tool(image);
+    }
     EXPECT_FALSE(QFileInfo::exists(ToolPath()));
     QString path;
     EXPECT_FALSE(GetToolPath(path));

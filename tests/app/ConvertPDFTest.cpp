@@ -1,9 +1,9 @@
 // The controller end to end: the real engine writes the package, the real
 // builder (carried scrambled, written out like in the programs) makes the
 // MOBI file, and libmobi reads it back.
+#include "app/ConvertPDF.h"
 #include "app/BuilderToolFile.h"
 #include "app/ConvertMessages.h"
-#include "app/ConvertPDF.h"
 #include "app/EmbeddedTool.h"
 #include "app/OptionSettings.h"
 #include "tests/app/MobiReader.h"
@@ -26,14 +26,12 @@
 #include <optional>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Message {
     Message(std::uint32_t id, int index, qint64 value = 0, QString text = {})
-        : id(id)
-        , index(index)
-        , value(value)
-        , text(std::move(text))
+        : id(id), index(index), value(value), text(std::move(text))
     {
     }
 
@@ -55,10 +53,10 @@ void PrintTo(const Message& message, std::ostream* out)
 }
 
 // Stands in for the file list window: records every message in arrival order.
-class Recorder : public QObject {
-public:
-    explicit Recorder(CConvertPDF& controller)
-        : m_controller(controller)
+class Recorder : public QObject
+{
+  public:
+    explicit Recorder(CConvertPDF& controller) : m_controller(controller)
     {
         controller.SetNotifyWindow(this);
         connect(&controller, &CConvertPDF::ConvertStart, this, [this](int index) {
@@ -107,7 +105,7 @@ public:
     std::vector<Message> messages;
     int m_runsFinished = 0;
 
-private:
+  private:
     void Record(const Message& message)
     {
         messages.push_back(message);
@@ -133,8 +131,9 @@ std::vector<Message> FileMessages(int index, int pages)
     return expected;
 }
 
-class ConvertPDFTest : public testing::Test {
-protected:
+class ConvertPDFTest : public testing::Test
+{
+  protected:
     ConvertPDFTest()
     {
         QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Vantrelle", "Folvara");
@@ -184,8 +183,9 @@ protected:
 };
 
 // Runs every case with the real builder tool.
-class ConvertWithBuilder : public ConvertPDFTest {
-protected:
+class ConvertWithBuilder : public ConvertPDFTest
+{
+  protected:
     CBuilderToolFile tool{EmbeddedToolImage()};
 };
 
@@ -194,20 +194,25 @@ struct SkipCase {
     std::vector<ConvertItemState> states;
 };
 
-void PrintTo(const SkipCase& skip, std::ostream* out) { *out << skip.label; }
+void PrintTo(const SkipCase& skip, std::ostream* out)
+{
+    *out << skip.label;
+}
 
-class MessageSequence : public ConvertWithBuilder, public testing::WithParamInterface<SkipCase> {};
+class MessageSequence : public ConvertWithBuilder, public testing::WithParamInterface<SkipCase>
+{
+};
 
-INSTANTIATE_TEST_SUITE_P(
-    JobLists, MessageSequence,
-    testing::Values(SkipCase{"empty", {}},
-                    SkipCase{"all_done", {ConvertItemState::Succeeded, ConvertItemState::Failed}},
-                    SkipCase{"skips_keep_positions",
-                             {ConvertItemState::Succeeded, ConvertItemState::Ready, ConvertItemState::Succeeded,
-                              ConvertItemState::Ready}},
-                    SkipCase{"converting_entry_skipped",
-                             {ConvertItemState::Ready, ConvertItemState::Converting, ConvertItemState::Ready}}),
-    [](const testing::TestParamInfo<SkipCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(JobLists, MessageSequence,
+                         testing::Values(SkipCase{"empty", {}},
+                                         SkipCase{"all_done", {ConvertItemState::Succeeded, ConvertItemState::Failed}},
+                                         SkipCase{"skips_keep_positions",
+                                                  {ConvertItemState::Succeeded, ConvertItemState::Ready,
+                                                   ConvertItemState::Succeeded, ConvertItemState::Ready}},
+                                         SkipCase{"converting_entry_skipped",
+                                                  {ConvertItemState::Ready, ConvertItemState::Converting,
+                                                   ConvertItemState::Ready}}),
+                         [](const testing::TestParamInfo<SkipCase>& info) { return std::string(info.param.label); });
 
 TEST_P(MessageSequence, OnlyReadyEntriesAreConvertedWithTheirListPositions)
 {
@@ -316,31 +321,35 @@ struct FailureCase {
     const char* reasonPart;
 };
 
-void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.label; }
+void PrintTo(const FailureCase& failure, std::ostream* out)
+{
+    *out << failure.label;
+}
 
-class EngineFailure : public ConvertWithBuilder, public testing::WithParamInterface<FailureCase> {};
+class EngineFailure : public ConvertWithBuilder, public testing::WithParamInterface<FailureCase>
+{
+};
 
-INSTANTIATE_TEST_SUITE_P(
-    Documents, EngineFailure,
-    testing::Values(FailureCase{"damaged",
-                                [](const QString& folder) {
-                                    const QString path = folder + "/damaged.pdf";
-                                    fixtures::WriteDamagedFile(path.toStdString());
-                                    return path;
-                                },
-                                ""},
-                    FailureCase{"password",
-                                [](const QString& folder) {
-                                    const QString path = folder + "/locked.pdf";
-                                    fixtures::PdfBuilder()
-                                        .AddPage()
-                                        .Text(72, 100, "secret")
-                                        .UserPassword("pw")
-                                        .Save(path.toStdString());
-                                    return path;
-                                },
-                                "password"}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Documents, EngineFailure,
+                         testing::Values(FailureCase{"damaged",
+                                                     [](const QString& folder) {
+                                                         const QString path = folder + "/damaged.pdf";
+                                                         fixtures::WriteDamagedFile(path.toStdString());
+                                                         return path;
+                                                     },
+                                                     ""},
+                                         FailureCase{"password",
+                                                     [](const QString& folder) {
+                                                         const QString path = folder + "/locked.pdf";
+                                                         fixtures::PdfBuilder()
+                                                             .AddPage()
+                                                             .Text(72, 100, "secret")
+                                                             .UserPassword("pw")
+                                                             .Save(path.toStdString());
+                                                         return path;
+                                                     },
+                                                     "password"}),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
 
 TEST_P(EngineFailure, FileFailsWithTheEnginesReasonAndTheNextOneStillConverts)
 {
@@ -421,7 +430,9 @@ TEST_F(ConvertWithBuilder, DestroyingTheControllerDuringARunStopsAndWaitsForIt)
 }
 
 // The builder's own failures, with a stand-in tool.
-class BuilderFailure : public ConvertPDFTest {};
+class BuilderFailure : public ConvertPDFTest
+{
+};
 
 TEST_F(BuilderFailure, MissingBuilderFailsEveryFile)
 {

@@ -4,7 +4,8 @@
 
 #include <QRandomGenerator>
 
-namespace {
+namespace
+{
 
 QByteArray RandomBytes(qsizetype size)
 {
@@ -15,7 +16,9 @@ QByteArray RandomBytes(qsizetype size)
     return bytes;
 }
 
-class ScrambleRoundTrip : public testing::TestWithParam<qsizetype> {};
+class ScrambleRoundTrip : public testing::TestWithParam<qsizetype>
+{
+};
 
 // Sizes around the header and the 32768-byte chunks, where the first chunk
 // holds 32736 bytes of the source.

@@ -1,5 +1,5 @@
-#include "app/BuilderToolFile.h"
 #include "app/MobiBuilder.h"
+#include "app/BuilderToolFile.h"
 #include "tests/app/QtPrinters.h"
 #include "tests/app/ToolImages.h"
 #include "tests/support/TestEnvironment.h"
@@ -13,12 +13,14 @@
 
 #include <thread>
 
-namespace {
+namespace
+{
 
 using namespace std::chrono_literals;
 
-class MobiBuilderTest : public testing::Test {
-protected:
+class MobiBuilderTest : public testing::Test
+{
+  protected:
     QString ReadFile(const QString& path) const
     {
         QFile file(path);

@@ -19,8 +19,7 @@ inline MobiSummary ReadMobi(const std::string& path)
     const std::unique_ptr<MOBIData, decltype(&mobi_free)> data(mobi_init(), mobi_free);
     if (!data || mobi_load_filename(data.get(), path.c_str()) != MOBI_SUCCESS)
         return summary;
-    const std::unique_ptr<MOBIRawml, decltype(&mobi_free_rawml)> rawml(mobi_init_rawml(data.get()),
-                                                                       mobi_free_rawml);
+    const std::unique_ptr<MOBIRawml, decltype(&mobi_free_rawml)> rawml(mobi_init_rawml(data.get()), mobi_free_rawml);
     if (!rawml || mobi_parse_rawml(rawml.get(), data.get()) != MOBI_SUCCESS)
         return summary;
     summary.loaded = true;

@@ -8,14 +8,13 @@
 #include <QFile>
 #include <QSettings>
 
-namespace {
+namespace
+{
 
-class OptionSettingsTest : public testing::Test {
-protected:
-    QSettings Store() const
-    {
-        return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Vantrelle", "Folvara");
-    }
+class OptionSettingsTest : public testing::Test
+{
+  protected:
+    QSettings Store() const { return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Vantrelle", "Folvara"); }
     QString DefaultFolder() const { return environment.DocumentsFolder() + "/Vantrelle/Folvara"; }
 
     TestEnvironment environment;

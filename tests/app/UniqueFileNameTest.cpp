@@ -7,7 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace {
+namespace
+{
 
 struct NamingCase {
     const char* label;
@@ -17,9 +18,14 @@ struct NamingCase {
     QString expected;
 };
 
-void PrintTo(const NamingCase& naming, std::ostream* out) { *out << naming.label; }
+void PrintTo(const NamingCase& naming, std::ostream* out)
+{
+    *out << naming.label;
+}
 
-class UniqueNames : public testing::TestWithParam<NamingCase> {};
+class UniqueNames : public testing::TestWithParam<NamingCase>
+{
+};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UniqueNames,
@@ -29,10 +35,12 @@ INSTANTIATE_TEST_SUITE_P(
                     NamingCase{"a folder counts as taken", {}, {"Report.mobi"}, "Report", "Report (1).mobi"},
                     NamingCase{"empty name", {}, {}, "", ".mobi"},
                     NamingCase{"empty name taken", {".mobi"}, {}, "", " (1).mobi"},
-                    NamingCase{"numbers go past nine", {"a.mobi", "a (1).mobi", "a (2).mobi", "a (3).mobi",
-                                                        "a (4).mobi", "a (5).mobi", "a (6).mobi", "a (7).mobi",
-                                                        "a (8).mobi", "a (9).mobi"},
-                               {}, "a", "a (10).mobi"}),
+                    NamingCase{"numbers go past nine",
+                               {"a.mobi", "a (1).mobi", "a (2).mobi", "a (3).mobi", "a (4).mobi", "a (5).mobi",
+                                "a (6).mobi", "a (7).mobi", "a (8).mobi", "a (9).mobi"},
+                               {},
+                               "a",
+                               "a (10).mobi"}),
     [](const testing::TestParamInfo<NamingCase>& info) {
         std::string label = info.param.label;
         for (char& c : label)

@@ -12,7 +12,8 @@
 #include <QProcess>
 #include <QSettings>
 
-namespace {
+namespace
+{
 
 struct CliResult {
     int exitCode = -1;
@@ -20,8 +21,9 @@ struct CliResult {
     QString err;
 };
 
-class CliTest : public testing::Test {
-protected:
+class CliTest : public testing::Test
+{
+  protected:
     CliResult RunCli(const QStringList& arguments) const
     {
         QProcess cli;
@@ -68,9 +70,13 @@ TEST_F(CliTest, MixedBatchGivesOneMobiPerGoodFileAndAReasonPerFailure)
     fixtures::WriteXps((input + "/slides.xps").toStdString(), {.pages = 2});
     fixtures::WriteCbz((input + "/comic.cbz").toStdString(), 2);
     fixtures::WriteDamagedFile((input + "/damaged.pdf").toStdString());
-    fixtures::PdfBuilder().AddPage().Text(72, 100, "secret").UserPassword("pw").Save((input + "/locked.pdf").toStdString());
-    const QStringList files{GoodPdf("report.pdf"), GoodPdf("copy/report.pdf"), "slides.xps",
-                            "comic.cbz", "damaged.pdf", "locked.pdf"};
+    fixtures::PdfBuilder()
+        .AddPage()
+        .Text(72, 100, "secret")
+        .UserPassword("pw")
+        .Save((input + "/locked.pdf").toStdString());
+    const QStringList files{GoodPdf("report.pdf"), GoodPdf("copy/report.pdf"), "slides.xps", "comic.cbz", "damaged.pdf",
+                            "locked.pdf"};
 
     const CliResult result = RunCli(QStringList{"-o", output} + files);
     EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
@@ -130,18 +136,22 @@ struct UsageCase {
     const char* inOutput;
 };
 
-void PrintTo(const UsageCase& usage, std::ostream* out) { *out << usage.label; }
+void PrintTo(const UsageCase& usage, std::ostream* out)
+{
+    *out << usage.label;
+}
 
-class CliUsage : public CliTest, public testing::WithParamInterface<UsageCase> {};
+class CliUsage : public CliTest, public testing::WithParamInterface<UsageCase>
+{
+};
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, CliUsage,
-    testing::Values(UsageCase{"no_files", {}, 2, "no FILE given"},
-                    UsageCase{"unknown_option", {"--bogus", "a.pdf"}, 2, "bogus"},
-                    UsageCase{"output_without_folder", {"a.pdf", "-o"}, 2, "Missing value"},
-                    UsageCase{"help", {"--help"}, 0, "--oebps-only"},
-                    UsageCase{"version", {"--version"}, 0, "folvara-cli "}),
-    [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Arguments, CliUsage,
+                         testing::Values(UsageCase{"no_files", {}, 2, "no FILE given"},
+                                         UsageCase{"unknown_option", {"--bogus", "a.pdf"}, 2, "bogus"},
+                                         UsageCase{"output_without_folder", {"a.pdf", "-o"}, 2, "Missing value"},
+                                         UsageCase{"help", {"--help"}, 0, "--oebps-only"},
+                                         UsageCase{"version", {"--version"}, 0, "folvara-cli "}),
+                         [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.label); });
 
 TEST_P(CliUsage, ExitStatusAndMessage)
 {

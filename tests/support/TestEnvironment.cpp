@@ -4,8 +4,7 @@
 #include <QFile>
 #include <QSettings>
 
-TestEnvironment::TestEnvironment()
-    : m_root(QDir::tempPath() + QStringLiteral("/folvara-test-XXXXXX"))
+TestEnvironment::TestEnvironment() : m_root(QDir::tempPath() + QStringLiteral("/folvara-test-XXXXXX"))
 {
     Set("HOME", Home());
     Set("XDG_CONFIG_HOME", MakeFolder(QStringLiteral("home/.config")));
@@ -33,10 +32,22 @@ TestEnvironment::~TestEnvironment()
     }
 }
 
-QString TestEnvironment::Home() const { return Root() + QStringLiteral("/home"); }
-QString TestEnvironment::ConfigFolder() const { return Home() + QStringLiteral("/.config"); }
-QString TestEnvironment::DataFolder() const { return Home() + QStringLiteral("/.local/share"); }
-QString TestEnvironment::DocumentsFolder() const { return Home() + QStringLiteral("/Documents"); }
+QString TestEnvironment::Home() const
+{
+    return Root() + QStringLiteral("/home");
+}
+QString TestEnvironment::ConfigFolder() const
+{
+    return Home() + QStringLiteral("/.config");
+}
+QString TestEnvironment::DataFolder() const
+{
+    return Home() + QStringLiteral("/.local/share");
+}
+QString TestEnvironment::DocumentsFolder() const
+{
+    return Home() + QStringLiteral("/Documents");
+}
 
 QString TestEnvironment::MakeFolder(const QString& relative) const
 {

@@ -14,8 +14,9 @@
 #include <map>
 #include <optional>
 
-class TestEnvironment {
-public:
+class TestEnvironment
+{
+  public:
     TestEnvironment();
     ~TestEnvironment();
 
@@ -31,7 +32,7 @@ public:
     // Makes Root()/relative (with parents) and returns its path.
     QString MakeFolder(const QString& relative) const;
 
-private:
+  private:
     void Set(const char* name, const QString& value);
 
     QTemporaryDir m_root;
