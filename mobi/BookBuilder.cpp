@@ -2,6 +2,8 @@
 
 #include "mobi/HtmlFlattener.h"
 #include "mobi/ImageConverter.h"
+#include "mobi/Kf8Part.h"
+#include "mobi/Kf8Thumbnail.h"
 #include "mobi/MarkupWriter.h"
 #include "mobi/NcxDocument.h"
 #include "mobi/OpfPackage.h"
@@ -124,6 +126,7 @@ struct TocNode {
     std::uint32_t offset = 0;
     std::uint32_t depth = 0;
     int parent = -1; // index in the pre-order list
+    std::uint32_t key = 0; // anchor key of the target
 };
 
 void collectToc(const std::vector<NavPoint>& points, std::uint32_t depth, int parent, BookFlow& flow,
@@ -142,7 +145,7 @@ void collectToc(const std::vector<NavPoint>& points, std::uint32_t depth, int pa
             if (key >= markup.anchorOffsets.size() || markup.anchorOffsets[key] < 0)
                 diagnostics.warning(ncxName, "entry '" + point.label + "': target '" + point.target
                                                  + "' not found; it points at the start of " + file);
-            out.push_back({point.label, markup.offsetOf(flow, key).value_or(markup.bodyStart), depth, parent});
+            out.push_back({point.label, markup.offsetOf(flow, key).value_or(markup.bodyStart), depth, parent, key});
             self = static_cast<int>(out.size() - 1);
         }
         collectToc(point.children, self == parent ? depth : depth + 1, self, flow, markup, documents, ncxName, out,
@@ -305,6 +308,15 @@ std::optional<BuiltBook> buildBook(const std::filesystem::path& opfPath, const B
         slot.height = std::max(1, static_cast<int>(image.height * scale));
         imageRecords.push_back(&image);
     }
+    // The library shows a small copy of the cover; a small cover is its own.
+    std::optional<ConvertedImage> thumbnail;
+    std::optional<std::uint32_t> thumbnailIndex;
+    if (coverSlot && slots[*coverSlot].present) {
+        thumbnail = makeThumbnail(*converted[*coverSlot].image);
+        thumbnailIndex = thumbnail ? static_cast<std::uint32_t>(imageRecords.size()) : slots[*coverSlot].recindex - 1;
+        if (thumbnail)
+            imageRecords.push_back(&*thumbnail);
+    }
 
     // Targets of the guide and the NCX must be known before the text is written.
     std::vector<GuideLink> guide;
@@ -339,6 +351,7 @@ std::optional<BuiltBook> buildBook(const std::filesystem::path& opfPath, const B
 
     std::vector<TocNode> tocNodes;
     collectToc(navigation, 0, -1, flow, markup, documentNames, ncxName, tocNodes, diagnostics);
+    const std::vector<TocNode> kf8TocNodes = options.joint ? tocNodes : std::vector<TocNode>();
     std::vector<IndexEntry> toc = indexEntries(std::move(tocNodes), markup.bodyEnd);
     std::vector<TbsEntry> tbs;
     for (std::size_t i = 0; i < toc.size(); ++i)
@@ -389,16 +402,25 @@ std::optional<BuiltBook> buildBook(const std::filesystem::path& opfPath, const B
                                       startKey ? markup.offsetOf(flow, *startKey).value_or(markup.bodyStart) : markup.bodyStart));
     if (coverSlot && slots[*coverSlot].present) {
         exth.push_back(ExthRecord::number(kExthCoverOffset, slots[*coverSlot].recindex - 1));
+        exth.push_back(ExthRecord::number(kExthThumbnailOffset, *thumbnailIndex));
         exth.push_back(ExthRecord::number(kExthHasFakeCover, 0));
     }
     exth.push_back(ExthRecord::number(kExthCreatorSoftware, 201));
     exth.push_back(ExthRecord::number(kExthCreatorMajor, FOLVARA_VERSION_MAJOR));
     exth.push_back(ExthRecord::number(kExthCreatorMinor, FOLVARA_VERSION_MINOR));
     exth.push_back(ExthRecord::number(kExthCreatorBuild, FOLVARA_VERSION_PATCH));
-    exth.push_back(ExthRecord::text(kExthDocumentType, "PDOC"));
+    exth.push_back(ExthRecord::text(kExthDocumentType, options.documentType));
     exth.push_back(ExthRecord::text(kExthUpdatedTitle, title));
     if (!metadata.language.empty())
         exth.push_back(ExthRecord::text(kExthLanguage, metadata.language));
+    const BookHeader kf8Header = header;
+    if (options.joint) {
+        // The KF8 record 0 follows the BOUNDARY record that replaces the EOF.
+        header.longHeader = true;
+        header.exthFlags = 0x850;
+        exth.push_back(ExthRecord::number(kExthKf8Boundary, static_cast<std::uint32_t>(recordCount)));
+        exth.push_back(ExthRecord::number(kExthResourceCount, static_cast<std::uint32_t>(imageRecords.size())));
+    }
 
     std::vector<Bytes> records;
     records.reserve(recordCount);
@@ -413,12 +435,50 @@ std::optional<BuiltBook> buildBook(const std::filesystem::path& opfPath, const B
     records.push_back(fcisRecord(header.textLength));
     records.push_back({0xE9, 0x8E, 0x0D, 0x0A});
 
+    std::string kf8Text;
+    if (options.joint) {
+        std::unordered_map<std::string, const PictureSlot*> slotByName;
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            if (slots[i].present)
+                slotByName.emplace(imageNames[i], &slots[i]);
+        const auto picture = [&](const std::string& name) -> std::optional<std::string> {
+            const auto found = slotByName.find(name);
+            if (found == slotByName.end())
+                return std::nullopt;
+            return kf8EmbedReference(found->second->recindex, imageRecords[found->second->recindex - 1]->data);
+        };
+        Kf8Text kf8 = buildKf8Text(package, documents, flow.bodySize(), picture, diagnostics);
+        if (diagnostics.hasErrors())
+            return std::nullopt;
+        std::vector<TocNode> nodes = kf8TocNodes;
+        for (TocNode& node : nodes)
+            node.offset = kf8.positionOf(flow.anchorKeys[node.key]).value_or(0);
+        std::vector<Kf8GuideEntry> kf8Guide;
+        for (const GuideLink& link : guide)
+            kf8Guide.push_back({link.type, link.title, kf8.positionOf(flow.anchorKeys[link.key]).value_or(0)});
+        const std::uint32_t start = startKey ? kf8.positionOf(flow.anchorKeys[*startKey]).value_or(0)
+                                             : kf8.files.front().start + kf8.files.front().bodyContentStart;
+        std::vector<Bytes> kf8Records = buildKf8Records(
+            kf8, indexEntries(std::move(nodes), kf8.flowZeroEnd()), std::move(kf8Guide),
+            kf8RecordZeroHeader(kf8Header, start, imageRecords.size(),
+                                coverSlot && slots[*coverSlot].present ? slots[*coverSlot].recindex : 0));
+        if (records.size() + kf8Records.size() > 0xFFFF || kf8.text.size() > 0xFFFFFFFFu - kTextRecordSize) {
+            diagnostics.error(opfName, "the book is too large for a MOBI file");
+            return std::nullopt;
+        }
+        records.back() = {'B', 'O', 'U', 'N', 'D', 'A', 'R', 'Y'};
+        for (Bytes& record : kf8Records)
+            records.push_back(std::move(record));
+        kf8Text = std::move(kf8.text);
+    }
+
     const std::time_t now = options.timestamp.value_or(std::time(nullptr));
     BuiltBook book;
     book.file = buildPalmDatabase(palmDatabaseName(title), static_cast<std::uint32_t>(now), records);
     book.text = std::move(markup.text);
     book.toc = std::move(toc);
     book.imageCount = imageRecords.size();
+    book.kf8Text = std::move(kf8Text);
     return book;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The MOBI builder: an OPF package in, the bytes of a MOBI 6 book out.
+// The MOBI builder: an OPF package in, the bytes of a MOBI book out (MOBI 6
+// alone, or joint MOBI 6 + KF8).
 #include "mobi/Diagnostics.h"
 #include "mobi/NcxIndex.h"
 #include "mobi/TextRecords.h"
@@ -16,13 +17,17 @@ namespace folvara::mobi {
 struct BuildOptions {
     Compression compression = Compression::PalmDoc;
     std::optional<std::time_t> timestamp; // the database's dates; now when unset
+    // A joint file: the MOBI 6 book followed by a KF8 part for newer readers.
+    bool joint = false;
+    std::string documentType = "PDOC"; // EXTH 501: "PDOC" personal document, "EBOK" book
 };
 
 struct BuiltBook {
     Bytes file;                      // the complete MOBI file
     std::string text;                // the uncompressed text it holds
     std::vector<IndexEntry> toc;     // the NCX index entries, in index order
-    std::size_t imageCount = 0;
+    std::size_t imageCount = 0;      // image records, the cover's thumbnail included
+    std::string kf8Text;             // the KF8 part's text (all flows); empty without one
 };
 
 // Reads the package at `opfPath` (its spine documents, style sheets, NCX

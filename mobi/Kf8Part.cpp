@@ -184,23 +184,25 @@ std::optional<std::uint32_t> Kf8Text::positionOf(const std::string& anchorKey) c
 
 PosFid Kf8Text::posFidOf(std::uint32_t position) const
 {
-    if (fragments.empty())
+    if (files.empty())
         return {};
-    // The last fragment inserted at or before the position, if it holds
-    // it; else the next one (a place in the skeleton).
-    auto after = std::upper_bound(fragments.begin(), fragments.end(), position,
-                                  [](std::uint32_t p, const Fragment& f) { return p < f.insertPosition; });
-    if (after != fragments.begin()) {
-        const Fragment& before = *(after - 1);
-        const File& file = files[before.file];
-        const bool sameFile = position < file.start + file.length;
-        if (sameFile
-            && (position < before.insertPosition + before.length || after == fragments.end() || after->file != before.file))
-            return {static_cast<std::uint32_t>(after - 1 - fragments.begin()), position - before.insertPosition};
-    }
-    if (after == fragments.end())
-        --after;
-    return {static_cast<std::uint32_t>(after - fragments.begin()), 0};
+    auto file = std::upper_bound(files.begin(), files.end(), position,
+                                 [](std::uint32_t p, const File& f) { return p < f.start; });
+    if (file != files.begin())
+        --file;
+    const auto first = static_cast<std::uint32_t>(file->firstFragment);
+    const auto end = static_cast<std::uint32_t>(file->firstFragment + file->fragmentCount);
+    // Counted from the last fragment inserted at or before the position. A
+    // reader takes offset 0 for the top of the document, so a place where a
+    // later fragment starts is counted from the one before it.
+    std::uint32_t k = first;
+    while (k + 1 < end && fragments[k + 1].insertPosition <= position)
+        ++k;
+    if (position < fragments[k].insertPosition)
+        return {first, 0};
+    if (position == fragments[k].insertPosition && k > first)
+        --k;
+    return {k, position - fragments[k].insertPosition};
 }
 
 Kf8Text buildKf8Text(const OpfPackage& package, const std::vector<const ManifestItem*>& documents, float bodyPt,
@@ -298,6 +300,29 @@ Kf8Text buildKf8Text(const OpfPackage& package, const std::vector<const Manifest
         result.flows.emplace_back(start, static_cast<std::uint32_t>(text.size()));
     }
     return result;
+}
+
+std::string kf8EmbedReference(std::uint32_t recindex, const Bytes& data)
+{
+    auto starts = [&data](std::string_view magic) {
+        return data.size() >= magic.size() && std::equal(magic.begin(), magic.end(), data.begin());
+    };
+    const char* mime = starts("GIF8") ? "image/gif" : starts("\x89PNG") ? "image/png" : starts("BM") ? "image/bmp" : "image/jpeg";
+    return "kindle:embed:" + base32(recindex, 4) + "?mime=" + mime;
+}
+
+BookHeader kf8RecordZeroHeader(const BookHeader& mobi6, std::uint32_t start, std::size_t resourceCount,
+                               std::uint32_t coverRecindex)
+{
+    BookHeader header = mobi6;
+    for (ExthRecord& record : header.exth)
+        if (record.type == kExthStartReading)
+            record = ExthRecord::number(kExthStartReading, start);
+    header.exth.push_back(ExthRecord::number(kExthResourceCount, static_cast<std::uint32_t>(resourceCount)));
+    header.exth.push_back(ExthRecord::number(kExthKf8Unknown131, 0));
+    if (coverRecindex > 0)
+        header.exth.push_back(ExthRecord::text(kExthKf8CoverUri, "kindle:embed:" + base32(coverRecindex, 4)));
+    return header;
 }
 
 std::vector<Bytes> buildKf8Records(const Kf8Text& text, const std::vector<IndexEntry>& toc,

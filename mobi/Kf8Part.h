@@ -73,6 +73,16 @@ struct Kf8GuideEntry {
     std::uint32_t position = 0;
 };
 
+// "kindle:embed:0001?mime=image/jpeg": how KF8 markup names the picture
+// stored as image record `recindex` (1-based), whose bytes are `data`.
+std::string kf8EmbedReference(std::uint32_t recindex, const Bytes& data);
+
+// The KF8 record 0's metadata from the MOBI 6 one: the same EXTH records
+// with the start position `start` in KF8 text, plus the resource count and,
+// for a cover (`coverRecindex` > 0), its kindle:embed address.
+BookHeader kf8RecordZeroHeader(const BookHeader& mobi6, std::uint32_t start, std::size_t resourceCount,
+                               std::uint32_t coverRecindex);
+
 // The records of the KF8 part, its record 0 first and the EOF record last:
 // record 0, text records, fragment, skeleton, NCX and guide indexes, FDST,
 // FLIS, FCIS, EOF. `header` brings the metadata (EXTH, name, ids); its

@@ -1,0 +1,312 @@
+// Joint MOBI 6 + KF8 books read back with libmobi: both parts, their text,
+// pictures, links and tables of contents, fragments, style sheets, cover.
+#include "Kf8Reader.h"
+#include "TestPackage.h"
+
+#include "mobi/BookBuilder.h"
+#include "mobi/Kf8Thumbnail.h"
+
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+
+using namespace folvara::mobi;
+
+namespace {
+
+BuiltBook buildJoint(TestPackage& package, const std::function<void(BuildOptions&)>& adjust = {})
+{
+    package.write();
+    Diagnostics diagnostics;
+    BuildOptions options;
+    options.joint = true;
+    options.timestamp = 1'800'000'000;
+    if (adjust)
+        adjust(options);
+    auto book = buildBook(package.opf(), options, diagnostics);
+    for (const std::string& line : diagnostics.lines())
+        ADD_FAILURE() << line;
+    if (!book) {
+        ADD_FAILURE() << "no book was built";
+        return {};
+    }
+    return std::move(*book);
+}
+
+// The characters a reader shows: tags removed, whitespace collapsed.
+std::string visibleText(const std::string& markup)
+{
+    static const std::regex tag("<[^>]*>");
+    static const std::regex space("\\s+");
+    std::string text = std::regex_replace(markup, tag, " ");
+    text = std::regex_replace(text, space, " ");
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+std::string bodyOf(const std::string& document)
+{
+    const std::size_t open = document.find('>', document.find("<body"));
+    const std::size_t close = document.rfind("</body>");
+    return document.substr(open + 1, close - open - 1);
+}
+
+bool wellFormed(const std::string& xml)
+{
+    xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlFreeDoc(doc);
+    return doc != nullptr;
+}
+
+std::uint32_t fragmentTag(const Kf8Reader& reader, std::size_t fragment, std::size_t tagId, std::size_t value = 0)
+{
+    const MOBIIndexEntry& entry = reader.rawml()->frag->entries[fragment];
+    for (std::size_t t = 0; t < entry.tags_count; ++t)
+        if (entry.tags[t].tagid == tagId && entry.tags[t].tagvalues_count > value)
+            return entry.tags[t].tagvalues[value];
+    ADD_FAILURE() << "fragment " << fragment << " has no tag " << tagId;
+    return 0;
+}
+
+std::filesystem::path writeBook(const TestPackage& package, const BuiltBook& book)
+{
+    const std::filesystem::path path = package.folder() / "book.mobi";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(book.file.data()),
+                                                static_cast<std::streamsize>(book.file.size()));
+    return path;
+}
+
+void addThreePages(TestPackage& package)
+{
+    package.addFile("image-1.png", makePng(120, 80, "text"), "image/png");
+    package.addPage("page-1.html", "<p>First page text</p>\r\n<p><a href=\"page-3.html#target\">to the third</a></p>\r\n"
+                                   "<div style=\"text-align:center;\"><img alt=\"img\" src=\"image-1.png\" /></div>\r\n");
+    package.addPage("page-2.html", "<p>Second page, <a href=\"page-1.html\">back to the start</a></p>\r\n");
+    package.addPage("page-3.html", "<p>Third page</p>\r\n<p><a id=\"target\"></a>Here it lands</p>\r\n");
+}
+
+TEST(Kf8BookTest, JointFileCarriesBothPartsWithTextPicturesLinksAndToc)
+{
+    TestPackage package;
+    addThreePages(package);
+    const BuiltBook book = buildJoint(package);
+
+    Kf8Reader kf8(book.file, true);
+    ASSERT_TRUE(kf8.loaded());
+    EXPECT_TRUE(mobi_is_hybrid(kf8.data()));
+    ASSERT_TRUE(kf8.parsed());
+    EXPECT_EQ(*kf8.data()->mh->version, 8u);
+    EXPECT_TRUE(mobi_is_rawml_kf8(kf8.rawml()));
+
+    const auto documents = kf8.documents();
+    ASSERT_EQ(documents.size(), 3u);
+    const char* const sources[] = {"page-1.html", "page-2.html", "page-3.html"};
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        EXPECT_TRUE(wellFormed(documents[i])) << documents[i];
+        EXPECT_EQ(visibleText(bodyOf(documents[i])),
+                  visibleText(bodyOf(TestPackage::readFile(package.folder() / sources[i]))));
+    }
+    // Links resolve to the target's id, or to the top of a document.
+    EXPECT_NE(documents[0].find("href=\"part00002.html#target\""), std::string::npos) << documents[0];
+    EXPECT_NE(documents[1].find("href=\"part00000.html\""), std::string::npos) << documents[1];
+    EXPECT_NE(documents[0].find("src=\"resource00000.jpg\""), std::string::npos) << documents[0];
+    EXPECT_NE(documents[0].find("href=\"flow00001.css\""), std::string::npos) << documents[0];
+
+    const auto resources = kf8.resources();
+    ASSERT_EQ(resources.size(), 1u);
+    EXPECT_EQ(resources[0].substr(0, 3), "\xFF\xD8\xFF");
+    const auto flows = kf8.flows();
+    ASSERT_EQ(flows.size(), 2u);
+    EXPECT_NE(flows[1].find("text-indent: 0.75em"), std::string::npos) << flows[1];
+
+    const auto ncx = kf8.ncx();
+    ASSERT_EQ(ncx.size(), 3u);
+    for (std::size_t i = 0; i < ncx.size(); ++i) {
+        EXPECT_EQ(ncx[i].label, std::string("page-") + std::to_string(i + 1));
+        EXPECT_EQ(fragmentTag(kf8, ncx[i].fragment, 3), i) << "entry " << i << " points into another document";
+        EXPECT_EQ(ncx[i].position, std::strtoul(kf8.rawml()->frag->entries[ncx[i].fragment].label, nullptr, 10) + ncx[i].offset);
+    }
+
+    Kf8Reader mobi6(book.file, false);
+    ASSERT_TRUE(mobi6.loaded());
+    ASSERT_TRUE(mobi6.parsed());
+    EXPECT_EQ(*mobi6.data()->mh->version, 6u);
+    EXPECT_EQ(*mobi6.data()->mh->header_length, 264u);
+    EXPECT_EQ(mobi6.exthNumber(EXTH_KF8BOUNDARY), mobi_get_kf8boundary_seqnumber(mobi6.data()) + 1);
+    EXPECT_EQ(mobi6.exthNumber(EXTH_COUNTRESOURCES), 1u);
+    const auto mobi6Documents = mobi6.documents();
+    ASSERT_EQ(mobi6Documents.size(), 1u);
+    EXPECT_EQ(visibleText(mobi6Documents[0]), "First page text to the third Second page, back to the start Third page Here it lands");
+    EXPECT_EQ(mobi6.resources().size(), 1u);
+    EXPECT_EQ(*mobi6.data()->mh->uid, *kf8.data()->mh->uid);
+}
+
+TEST(Kf8BookTest, MobitoolConvertsBothPartsOfTheJointFile)
+{
+    TestPackage package;
+    addThreePages(package);
+    const std::filesystem::path file = writeBook(package, buildJoint(package));
+    for (const char* part : {"", "-7 "}) {
+        const std::filesystem::path out = package.folder() / (std::string("out") + (*part ? "7" : "8"));
+        std::filesystem::create_directory(out);
+        const std::string command =
+            std::string("mobitool ") + part + "-e -o '" + out.string() + "' '" + file.string() + "' > /dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_TRUE(std::filesystem::exists(out / "book.epub")) << command;
+    }
+}
+
+TEST(Kf8BookTest, StyleSheetKeepsColoursWithSizesInEmAgainstTheBody)
+{
+    TestPackage package;
+    package.setStyles("p{margin: 0.25em 0; text-indent: 9pt;}\r\n"
+                      "span.s1{font-family:\"Times\",serif;font-size:12pt;color:#000000;}\r\n"
+                      "span.s2{font-family:\"Arial\",sans-serif;font-size:18pt;color:#ff0000;font-weight:bold;}\r\n");
+    package.addPage("page-1.html",
+                    "<p><span class=\"s2\">Red title</span></p>\r\n"
+                    "<p><span class=\"s1\">Plenty of body text in twelve points, more than the title has.</span></p>\r\n"
+                    "<p><span class=\"s1\" style=\"font-size:24pt\">Big</span></p>\r\n");
+    const BuiltBook book = buildJoint(package);
+    Kf8Reader kf8(book.file, true);
+    ASSERT_TRUE(kf8.parsed());
+    const auto flows = kf8.flows();
+    ASSERT_EQ(flows.size(), 2u);
+    const std::string& css = flows[1];
+    EXPECT_NE(css.find("span.s2{font-family:\"Arial\",sans-serif;font-size:1.5em;color:#ff0000;font-weight:bold;}"),
+              std::string::npos) << css;
+    EXPECT_NE(css.find("font-size:1em;color:#000000"), std::string::npos) << css;
+    EXPECT_NE(css.find("text-indent: 0.75em"), std::string::npos) << css;
+    EXPECT_EQ(css.find("pt"), std::string::npos) << css;
+    const auto documents = kf8.documents();
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_NE(documents[0].find("style=\"font-size:2em\""), std::string::npos) << documents[0];
+    EXPECT_NE(documents[0].find("class=\"s2\""), std::string::npos);
+}
+
+TEST(Kf8BookTest, LongDocumentsAreCutIntoFragmentsOfAbout8KB)
+{
+    TestPackage package;
+    std::string body = "<p><a href=\"#deep\">down to the nested part</a></p>\r\n";
+    for (int i = 0; i < 150; ++i)
+        body += "<p>Paragraph " + std::to_string(i) + " of the first part, long enough to count for something.</p>\r\n";
+    body += "<div class=\"nested\">\r\n";
+    for (int i = 0; i < 250; ++i)
+        body += std::string(i == 200 ? "<p id=\"deep\">" : "<p>") + "Nested paragraph " + std::to_string(i)
+                + " inside one large block that has to be split.</p>\r\n";
+    body += "</div>\r\n<p>The end.</p>\r\n";
+    package.addPage("page-1.html", body);
+    package.addPage("page-2.html", "<p>Short</p>");
+    const BuiltBook book = buildJoint(package);
+
+    Kf8Reader kf8(book.file, true);
+    ASSERT_TRUE(kf8.parsed());
+    const MOBIIndx* fragments = kf8.rawml()->frag;
+    ASSERT_GE(fragments->entries_count, 5u);
+    std::uint32_t previous = 0;
+    for (std::size_t i = 0; i < fragments->entries_count; ++i) {
+        const std::uint32_t insert = static_cast<std::uint32_t>(std::strtoul(fragments->entries[i].label, nullptr, 10));
+        EXPECT_GT(insert, previous);
+        previous = insert;
+        EXPECT_LE(fragmentTag(kf8, i, 6, 1), 8192u) << "fragment " << i;
+        EXPECT_EQ(fragmentTag(kf8, i, 4), i);
+    }
+    const auto documents = kf8.documents();
+    ASSERT_EQ(documents.size(), 2u);
+    EXPECT_TRUE(wellFormed(documents[0]));
+    EXPECT_EQ(visibleText(bodyOf(documents[0])), visibleText(body));
+    EXPECT_NE(documents[0].find("href=\"part00000.html#deep\""), std::string::npos);
+    // Every block element carries an aid (the reader drops them when it
+    // rebuilds the documents); the aids are unique in the book.
+    const std::regex blockStart("<(p|div|body)( [^>]*)?>");
+    const std::regex aid(" aid=\"([0-9A-V]+)\"");
+    std::set<std::string> aids;
+    const std::string flowZero = kf8.flows().at(0);
+    for (std::sregex_iterator it(flowZero.begin(), flowZero.end(), blockStart), end; it != end; ++it) {
+        std::smatch match;
+        const std::string tag = it->str();
+        ASSERT_TRUE(std::regex_search(tag, match, aid)) << tag;
+        EXPECT_TRUE(aids.insert(match[1]).second) << "aid " << match[1] << " twice";
+    }
+}
+
+TEST(Kf8BookTest, CoverAndThumbnailAreNamedInBothParts)
+{
+    TestPackage package;
+    package.addFile("cover.png", makePng(600, 800, "noise"), "image/png");
+    package.addFile("image-1.png", makePng(50, 50, "flat"), "image/png");
+    package.addPage("page-1.html", "<p>Text</p><div><img alt=\"img\" src=\"image-1.png\" /></div>");
+    package.setCover("cover");
+    const BuiltBook book = buildJoint(package, [](BuildOptions& options) { options.documentType = "EBOK"; });
+    EXPECT_EQ(book.imageCount, 3u);
+
+    for (bool kf8Part : {true, false}) {
+        SCOPED_TRACE(kf8Part ? "KF8 part" : "MOBI 6 part");
+        Kf8Reader part(book.file, kf8Part);
+        ASSERT_TRUE(part.parsed());
+        EXPECT_EQ(part.exthNumber(EXTH_COVEROFFSET), 1u); // image-1 is used first
+        EXPECT_EQ(part.exthNumber(EXTH_THUMBOFFSET), 2u);
+        EXPECT_EQ(part.exthNumber(EXTH_HASFAKECOVER), 0u);
+        EXPECT_EQ(part.exthText(EXTH_DOCTYPE), "EBOK");
+        EXPECT_EQ(part.exthText(EXTH_AUTHOR), "Ann Author");
+        const auto resources = part.resources();
+        ASSERT_EQ(resources.size(), 3u);
+        int width = 0, height = 0, channels = 0;
+        ASSERT_TRUE(stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(resources[2].data()),
+                                          static_cast<int>(resources[2].size()), &width, &height, &channels));
+        EXPECT_LE(width, kThumbnailWidth);
+        EXPECT_LE(height, kThumbnailHeight);
+        EXPECT_GT(width, 100);
+        EXPECT_LE(resources[2].size(), kThumbnailLimit);
+    }
+    Kf8Reader kf8(book.file, true);
+    EXPECT_EQ(kf8.exthText(EXTH_KF8COVERURI), "kindle:embed:0002");
+
+    // The reader's own cover extraction finds the cover, not the thumbnail.
+    const std::filesystem::path file = writeBook(package, book);
+    const std::string command = "mobitool -c -o '" + package.folder().string() + "' '" + file.string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string cover = TestPackage::readFile(package.folder() / "book_cover.jpg");
+    EXPECT_EQ(cover, kf8.resources().at(1));
+}
+
+TEST(Kf8BookTest, SmallCoverIsItsOwnThumbnailAndDocumentTypeStaysPdoc)
+{
+    TestPackage package;
+    package.addFile("cover.png", makePng(90, 120, "flat"), "image/png");
+    package.addPage("page-1.html", "<p>Text</p>");
+    package.setCover("cover");
+    const BuiltBook book = buildJoint(package);
+    EXPECT_EQ(book.imageCount, 1u);
+    Kf8Reader kf8(book.file, true);
+    ASSERT_TRUE(kf8.parsed());
+    EXPECT_EQ(kf8.exthNumber(EXTH_COVEROFFSET), 0u);
+    EXPECT_EQ(kf8.exthNumber(EXTH_THUMBOFFSET), 0u);
+    EXPECT_EQ(kf8.exthText(EXTH_DOCTYPE), "PDOC");
+}
+
+TEST(Kf8BookTest, BookWithoutTocOrStyleSheetStillReads)
+{
+    TestPackage package;
+    package.setNavigation({});
+    package.setStyles("");
+    package.addPage("page-1.html", "");
+    package.addPage("page-2.html", "<p>Only text</p>");
+    const BuiltBook book = buildJoint(package);
+    Kf8Reader kf8(book.file, true);
+    ASSERT_TRUE(kf8.parsed());
+    EXPECT_TRUE(kf8.ncx().empty());
+    const auto documents = kf8.documents();
+    ASSERT_EQ(documents.size(), 2u);
+    EXPECT_EQ(visibleText(bodyOf(documents[1])), "Only text");
+    EXPECT_TRUE(wellFormed(documents[0])) << documents[0];
+}
+
+} // namespace
