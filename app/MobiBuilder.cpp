@@ -9,6 +9,10 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace
 {
 
@@ -67,6 +71,11 @@ bool CMobiBuilder::Run(const std::atomic<bool>* stopRequested)
     process.setArguments(Arguments());
     process.setWorkingDirectory(m_oebpsFolder);
     process.setStandardOutputFile(QProcess::nullDevice());
+#ifdef Q_OS_UNIX
+    // Its own process group: Ctrl+C in a terminal reaches the program, which
+    // then stops the run and ends the builder, not the builder behind its back.
+    process.setChildProcessModifier([] { setpgid(0, 0); });
+#endif
     process.start();
     if (!process.waitForStarted()) {
         m_reason = QStringLiteral("cannot start the MOBI builder: %1").arg(process.errorString());

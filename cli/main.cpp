@@ -10,7 +10,7 @@
 
 #include <atomic>
 #include <csignal>
-#include <memory>
+#include <cstdlib>
 #include <optional>
 #include <unistd.h>
 
@@ -45,7 +45,7 @@ int main(int argc, char* argv[])
     std::signal(SIGTERM, OnInterrupt);
     QTimer interruptWatch;
     QObject::connect(&interruptWatch, &QTimer::timeout, [&run] {
-        if (g_interrupted.exchange(false))
+        if (g_interrupted)
             run.Stop();
     });
     interruptWatch.start(100);
