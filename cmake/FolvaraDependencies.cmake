@@ -18,3 +18,9 @@ add_library(MuPDF::MuPDF ALIAS folvara_mupdf)
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Core Widgets Test)
+
+# XML for the builder and for tests that check what we write; libmobi is the
+# independent reader that tests read our books with. Global, so that every
+# folder sees the same targets.
+pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET GLOBAL libxml-2.0)
+pkg_check_modules(LIBMOBI REQUIRED IMPORTED_TARGET GLOBAL libmobi)
