@@ -21,9 +21,10 @@ class CMobiBuilder
     explicit CMobiBuilder(QString oebpsFolder);
 
     // Runs the tool (path from GetToolPath, which waits for it to be written)
-    // and waits for it. True when the tool exited and left "tmp.mobi"; false
-    // with Reason() otherwise: no tool, it could not start, its first
-    // "Error:" line, it was stopped (stopRequested became true) or timed out.
+    // and waits for it. True when the tool exited with status 0 or 1
+    // (warnings) and left "tmp.mobi"; false with Reason() otherwise: no tool,
+    // it could not start, its first "Error:" line, it was stopped
+    // (stopRequested became true) or timed out.
     bool Run(const std::atomic<bool>* stopRequested = nullptr);
 
     // Moves "tmp.mobi" to a unique NAME.mobi in outputFolder, NAME being the
