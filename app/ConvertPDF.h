@@ -15,7 +15,8 @@
 //   ConvertResult(index, E_FAIL, why)   nothing was produced; why is one line;
 //   ConvertResult(index, E_ABORT, why)  the run was stopped during this file,
 //                                       which goes back to Ready.
-// Entries that are not Ready get no signal; every index is the entry's
+// Sent and posted messages share one queue, so they arrive in the order
+// issued. Entries that are not Ready get no signal; every index is the entry's
 // position in the list given to Start. RunFinished follows the last file,
 // also after Stop, and IsRunning is false by then; it is emitted even with no
 // notify window.
