@@ -30,7 +30,8 @@ mkdir -p "$HOME"
 measure() {
   local best="" peak=0 seconds kb
   for _ in $(seq 1 "$rounds"); do
-      /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>"$work/stderr" ||
+    rm -rf "$work/out"
+    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>"$work/stderr" ||
       { cat "$work/stderr" >&2; echo "failed: $*" >&2; exit 1; }
     read -r seconds kb <"$work/time"
     if [[ -z $best ]] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$seconds; fi
