@@ -56,6 +56,14 @@ bool writeAtomically(const std::filesystem::path& target, const Bytes& bytes, st
 
 } // namespace
 
+const char* const kUsage =
+    "Usage: mobibuild PACKAGE.opf [-c0|-c1|-c2] [-o NAME] [--mobi6] [--ebok]\n"
+    "  -c0, -c1, -c2  no compression, standard compression (default), high compression\n"
+    "  -o NAME        the book's file name in the package's folder (default: PACKAGE.mobi)\n"
+    "  --mobi6        write a MOBI 6 book alone, without the KF8 part for newer readers\n"
+    "  --ebok         list the book as a book (EBOK) instead of a personal document (PDOC)\n"
+    "  --help         show this text\n";
+
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& arguments, std::string& error)
 {
     CommandLine line;
@@ -63,6 +71,13 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& argu
         const std::string& argument = arguments[i];
         if (argument == "-c0" || argument == "-c1" || argument == "-c2") {
             line.compressionLevel = argument[2] - '0';
+        } else if (argument == "--mobi6") {
+            line.mobi6Only = true;
+        } else if (argument == "--ebok") {
+            line.ebok = true;
+        } else if (argument == "--help" || argument == "-h") {
+            line.help = true;
+            return line;
         } else if (argument == "-o") {
             if (i + 1 >= arguments.size()) {
                 error = "-o needs a file name";
@@ -101,6 +116,8 @@ int runBuilder(const CommandLine& commandLine)
     Diagnostics diagnostics;
     BuildOptions options;
     options.compression = commandLine.compressionLevel == 0 ? Compression::None : Compression::PalmDoc;
+    options.joint = !commandLine.mobi6Only;
+    options.documentType = commandLine.ebok ? "EBOK" : "PDOC";
     std::optional<BuiltBook> book = buildBook(package, options, diagnostics);
     for (const std::string& line : diagnostics.lines())
         std::cerr << line << '\n';

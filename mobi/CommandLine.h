@@ -1,5 +1,6 @@
 #pragma once
 // The builder's command line: mobibuild PACKAGE.opf [-c0|-c1|-c2] [-o NAME]
+// [--mobi6] [--ebok]
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +11,13 @@ struct CommandLine {
     std::string package;
     int compressionLevel = 1;
     std::string outputName; // empty: the package's base name with ".mobi"
+    bool mobi6Only = false;  // --mobi6: no KF8 part
+    bool ebok = false;       // --ebok: document type "EBOK" instead of "PDOC"
+    bool help = false;       // --help: show the usage and build nothing
 };
+
+// The usage text, one option a line.
+extern const char* const kUsage;
 
 // Parses the arguments after the program name. On a usage error nothing is
 // returned and `error` holds the message (without the "Error: " prefix).

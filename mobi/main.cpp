@@ -1,5 +1,6 @@
-// mobibuild PACKAGE.opf [-c0|-c1|-c2] [-o NAME]: builds a MOBI book from an
-// OEBPS package. See CommandLine.h for the contract.
+// mobibuild PACKAGE.opf [-c0|-c1|-c2] [-o NAME] [--mobi6] [--ebok]: builds a
+// MOBI book (MOBI 6 + KF8 unless --mobi6) from an OEBPS package. See
+// CommandLine.h for the contract.
 #include "mobi/CommandLine.h"
 
 #include <iostream>
@@ -9,9 +10,12 @@ int main(int argc, char** argv)
     std::string error;
     const auto commandLine = folvara::mobi::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!commandLine) {
-        std::cerr << "Error: " << error << "\n"
-                  << "Usage: mobibuild PACKAGE.opf [-c0|-c1|-c2] [-o NAME]\n";
+        std::cerr << "Error: " << error << "\n" << folvara::mobi::kUsage;
         return 2;
+    }
+    if (commandLine->help) {
+        std::cout << folvara::mobi::kUsage;
+        return 0;
     }
     return folvara::mobi::runBuilder(*commandLine);
 }
