@@ -20,12 +20,14 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -264,6 +266,33 @@ private slots:
         QVERIFY(StatusTip(view, 1).isEmpty());
         QVERIFY(!view.OpenOutputFile(output));
         QCOMPARE(desktop.opened.last(), QUrl::fromLocalFile(m_output.path()));
+    }
+
+    void theAddDialogTakesManyFilesOfEachKind()
+    {
+        CMainFrame frame;
+        const QDir folder(m_files.path());
+        folder.mkpath(QStringLiteral("chosen"));
+        const QStringList names{"one.pdf", "two.xps", "three.cbz"};
+        for (const QString& name : names)
+            Touch(folder.filePath(QStringLiteral("chosen/") + name));
+        QStringList filters;
+        QTimer::singleShot(50, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            filters = dialog->nameFilters();
+            dialog->setDirectory(folder.filePath(QStringLiteral("chosen")));
+            dialog->selectFile(QStringLiteral("\"one.pdf\" \"two.xps\" \"three.cbz\""));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        frame.OnCommand(ID_FILE_ADD);
+        QCOMPARE(frame.View().ItemCount(), 3);
+        QVERIFY(!filters.isEmpty());
+        QVERIFY(filters.first().contains(QStringLiteral("*.pdf")));
+        QVERIFY(filters.first().contains(QStringLiteral("*.xps")));
+        QVERIFY(filters.first().contains(QStringLiteral("*.cbz")));
+        QVERIFY(frame.Action(ID_CONVERT)->isEnabled());
     }
 
     void droppedFilesAreAdded()
