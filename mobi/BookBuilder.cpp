@@ -457,7 +457,7 @@ std::optional<BuiltBook> buildBook(const std::filesystem::path& opfPath, const B
         for (const GuideLink& link : guide)
             kf8Guide.push_back({link.type, link.title, kf8.positionOf(flow.anchorKeys[link.key]).value_or(0)});
         const std::uint32_t start = startKey ? kf8.positionOf(flow.anchorKeys[*startKey]).value_or(0)
-                                             : kf8.files.front().start + kf8.files.front().bodyContentStart;
+                                             : kf8.positionOf(kf8.files.front().name + "#").value_or(0);
         std::vector<Bytes> kf8Records = buildKf8Records(
             kf8, indexEntries(std::move(nodes), kf8.flowZeroEnd()), std::move(kf8Guide),
             kf8RecordZeroHeader(kf8Header, start, imageRecords.size(),

@@ -248,6 +248,10 @@ private:
         for (const xmlNode* child = container->children; child; child = child->next) {
             const Mark before = mark();
             writeNode(child, true);
+            // Whitespace between fragments stays in the skeleton, so every
+            // fragment starts with a tag.
+            if (!chunkStart && isBlank(child))
+                continue;
             const std::size_t size = doc_.text.size() - before.text;
             if (size > kFragmentSize && splittable(child)) {
                 undo(before);
@@ -263,6 +267,14 @@ private:
                 chunkStart = before.text;
         }
         close(doc_.text.size());
+    }
+
+    static bool isBlank(const xmlNode* node)
+    {
+        if (node->type != XML_TEXT_NODE)
+            return false;
+        const std::string_view text = xmlText(node->content);
+        return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
     }
 
     static bool splittable(const xmlNode* node)

@@ -173,7 +173,8 @@ std::optional<std::uint32_t> Kf8Text::positionOf(const std::string& anchorKey) c
     if (found == fileByName.end())
         return std::nullopt;
     const File& file = files[found->second];
-    std::uint32_t offset = file.bodyContentStart;
+    // A document's start is its first fragment, which begins with a tag.
+    std::uint32_t offset = fragments[file.firstFragment].insertPosition - file.start;
     if (hash != std::string::npos && hash + 1 < anchorKey.size()) {
         const auto target = file.targets.find(anchorKey.substr(hash + 1));
         if (target != file.targets.end())
@@ -260,7 +261,6 @@ Kf8Text buildKf8Text(const OpfPackage& package, const std::vector<const Manifest
         file.name = documents[f]->name;
         file.start = static_cast<std::uint32_t>(text.size());
         file.length = static_cast<std::uint32_t>(document.text.size());
-        file.bodyContentStart = document.bodyContentStart;
         file.firstFragment = result.fragments.size();
         file.fragmentCount = document.chunks.size();
         for (const auto& [id, offset] : document.targets)
@@ -287,7 +287,7 @@ Kf8Text buildKf8Text(const OpfPackage& package, const std::vector<const Manifest
         const Kf8Text::File& file = result.files[f];
         for (const Kf8LinkSlot& link : written[f].links) {
             const std::uint32_t stored = storedOffset(file, written[f].chunks, link.offset);
-            const PosFid target = result.posFidOf(result.positionOf(link.target).value_or(file.start + file.bodyContentStart));
+            const PosFid target = result.posFidOf(result.positionOf(link.target).value_or(file.start));
             writeBase32(text, stored + 15, target.fragment, 4);
             writeBase32(text, stored + 24, target.offset, 10);
         }

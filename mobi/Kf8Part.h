@@ -34,7 +34,6 @@ public:
         std::uint32_t start = 0;          // of the skeleton in flow 0 (and of the rebuilt document)
         std::uint32_t length = 0;         // of the rebuilt document
         std::uint32_t skeletonLength = 0;
-        std::uint32_t bodyContentStart = 0; // in the document
         std::size_t firstFragment = 0;
         std::size_t fragmentCount = 0;
         std::unordered_map<std::string, std::uint32_t> targets; // id -> offset in the document
@@ -54,8 +53,8 @@ public:
     std::vector<Fragment> fragments;
 
     std::uint32_t flowZeroEnd() const { return flows.empty() ? 0 : flows.front().second; }
-    // The position of "name#fragment"; the body start for "name#" or an id
-    // the document lacks; nothing for a name that is not a document.
+    // The position of "name#fragment"; the first tag in the body for "name#"
+    // or an id the document lacks; nothing for a name that is not a document.
     std::optional<std::uint32_t> positionOf(const std::string& anchorKey) const;
     PosFid posFidOf(std::uint32_t position) const;
 };

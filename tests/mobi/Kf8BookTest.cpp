@@ -20,9 +20,10 @@ using namespace folvara::mobi;
 
 namespace {
 
-BuiltBook buildJoint(TestPackage& package, const std::function<void(BuildOptions&)>& adjust = {})
+BuiltBook buildJoint(TestPackage& package, const std::function<void(BuildOptions&)>& adjust = {}, bool write = true)
 {
-    package.write();
+    if (write)
+        package.write();
     Diagnostics diagnostics;
     BuildOptions options;
     options.joint = true;
@@ -74,6 +75,47 @@ std::uint32_t fragmentTag(const Kf8Reader& reader, std::size_t fragment, std::si
             return entry.tags[t].tagvalues[value];
     ADD_FAILURE() << "fragment " << fragment << " has no tag " << tagId;
     return 0;
+}
+
+// Flow 0 with every document rebuilt from its skeleton and fragments, the
+// way readers do it: the coordinates of insert positions and pos:fid.
+std::string rebuiltFlowZero(const Kf8Reader& reader)
+{
+    const std::string flow = reader.flows().at(0);
+    const MOBIIndx* skeletons = reader.rawml()->skel;
+    std::string rebuilt;
+    std::size_t fragment = 0;
+    for (std::size_t i = 0; i < skeletons->entries_count; ++i) {
+        const MOBIIndexEntry& entry = skeletons->entries[i];
+        const std::uint32_t count = entry.tags[0].tagvalues[0];
+        const std::uint32_t start = entry.tags[1].tagvalues[0];
+        std::string document = flow.substr(start, entry.tags[1].tagvalues[1]);
+        std::size_t stored = start + document.size();
+        for (std::uint32_t k = 0; k < count; ++k, ++fragment) {
+            const std::size_t insert = std::strtoul(reader.rawml()->frag->entries[fragment].label, nullptr, 10);
+            const std::uint32_t length = fragmentTag(reader, fragment, 6, 1);
+            document.insert(insert - rebuilt.size(), flow.substr(stored, length));
+            stored += length;
+        }
+        rebuilt += document;
+    }
+    return rebuilt;
+}
+
+std::size_t positionOf(const Kf8Reader& reader, std::uint32_t fragment, std::uint32_t offset)
+{
+    return std::strtoul(reader.rawml()->frag->entries[fragment].label, nullptr, 10) + offset;
+}
+
+// The positions that the kindle:pos:fid links of `text` name, in order.
+std::vector<std::size_t> linkPositions(const Kf8Reader& reader, const std::string& text)
+{
+    std::vector<std::size_t> positions;
+    static const std::regex link("kindle:pos:fid:([0-9A-V]{4}):off:([0-9A-V]{10})");
+    for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it)
+        positions.push_back(positionOf(reader, static_cast<std::uint32_t>(std::stoul((*it)[1], nullptr, 32)),
+                                       static_cast<std::uint32_t>(std::stoul((*it)[2], nullptr, 32))));
+    return positions;
 }
 
 std::filesystem::path writeBook(const TestPackage& package, const BuiltBook& book)
@@ -132,7 +174,19 @@ TEST(Kf8BookTest, JointFileCarriesBothPartsWithTextPicturesLinksAndToc)
     for (std::size_t i = 0; i < ncx.size(); ++i) {
         EXPECT_EQ(ncx[i].label, std::string("page-") + std::to_string(i + 1));
         EXPECT_EQ(fragmentTag(kf8, ncx[i].fragment, 3), i) << "entry " << i << " points into another document";
-        EXPECT_EQ(ncx[i].position, std::strtoul(kf8.rawml()->frag->entries[ncx[i].fragment].label, nullptr, 10) + ncx[i].offset);
+        EXPECT_EQ(ncx[i].position, positionOf(kf8, ncx[i].fragment, ncx[i].offset));
+    }
+
+    // Every place lands exactly: links on their target's tag or the first
+    // tag of a document's body, table of contents entries on the bodies.
+    const std::string rebuilt = rebuiltFlowZero(kf8);
+    const auto links = linkPositions(kf8, rebuilt);
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(rebuilt.substr(links[0], 14), "<a id=\"target\"");
+    EXPECT_EQ(rebuilt.substr(links[1] - 15, 31), "<body aid=\"0\">\n<p aid=\"1\">First");
+    for (const auto& entry : ncx) {
+        EXPECT_EQ(rebuilt.substr(entry.position, 4), "<p a") << entry.label;
+        EXPECT_EQ(entry.offset, 0u) << entry.label;
     }
 
     Kf8Reader mobi6(book.file, false);
@@ -223,6 +277,10 @@ TEST(Kf8BookTest, LongDocumentsAreCutIntoFragmentsOfAbout8KB)
     EXPECT_TRUE(wellFormed(documents[0]));
     EXPECT_EQ(visibleText(bodyOf(documents[0])), visibleText(body));
     EXPECT_NE(documents[0].find("href=\"part00000.html#deep\""), std::string::npos);
+    const std::string rebuilt = rebuiltFlowZero(kf8);
+    const auto links = linkPositions(kf8, rebuilt);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(rebuilt.substr(links[0], 12), "<p id=\"deep\"");
     // Every block element carries an aid (the reader drops them when it
     // rebuilds the documents); the aids are unique in the book.
     const std::regex blockStart("<(p|div|body)( [^>]*)?>");
@@ -235,6 +293,34 @@ TEST(Kf8BookTest, LongDocumentsAreCutIntoFragmentsOfAbout8KB)
         ASSERT_TRUE(std::regex_search(tag, match, aid)) << tag;
         EXPECT_TRUE(aids.insert(match[1]).second) << "aid " << match[1] << " twice";
     }
+}
+
+TEST(Kf8BookTest, GuideGetsItsOwnIndexAndNamesWhereTheBookOpens)
+{
+    TestPackage package;
+    addThreePages(package);
+    package.write();
+    std::string opf = TestPackage::readFile(package.opf());
+    opf.insert(opf.find("</package>"), "<guide><reference type=\"toc\" title=\"Contents\" href=\"page-1.html\"/>"
+                                       "<reference type=\"text\" title=\"Start here\" href=\"page-3.html#target\"/></guide>");
+    TestPackage::writeFile(package.opf(), opf);
+    const BuiltBook book = buildJoint(package, {}, false);
+
+    Kf8Reader kf8(book.file, true);
+    ASSERT_TRUE(kf8.parsed());
+    const MOBIIndx* guide = kf8.rawml()->guide;
+    ASSERT_NE(guide, nullptr);
+    ASSERT_EQ(guide->entries_count, 2u);
+    EXPECT_STREQ(guide->entries[0].label, "text");
+    EXPECT_STREQ(guide->entries[1].label, "toc");
+    const MOBIIndexTag& target = guide->entries[0].tags[1];
+    ASSERT_EQ(target.tagid, 6u);
+    EXPECT_EQ(fragmentTag(kf8, target.tagvalues[0], 3), 2u);
+    // The book opens at the same place.
+    const std::uint32_t position = static_cast<std::uint32_t>(
+        std::strtoul(kf8.rawml()->frag->entries[target.tagvalues[0]].label, nullptr, 10) + target.tagvalues[1]);
+    EXPECT_EQ(kf8.exthNumber(EXTH_STARTREADING), position);
+    EXPECT_EQ(rebuiltFlowZero(kf8).substr(position, 14), "<a id=\"target\"");
 }
 
 TEST(Kf8BookTest, CoverAndThumbnailAreNamedInBothParts)
