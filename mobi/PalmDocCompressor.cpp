@@ -1,6 +1,8 @@
 #include "mobi/PalmDocCompressor.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 
 namespace folvara::mobi {
@@ -21,10 +23,25 @@ bool isSafeLiteral(std::uint8_t byte)
     return byte == 0 || (byte >= 0x09 && byte <= 0x7F);
 }
 
+template <int Bits>
 unsigned hashOf(const std::uint8_t* p)
 {
     const std::uint32_t key = (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
-    return (key * 2654435761u) >> 20;
+    return (key * 2654435761u) >> (32 - Bits);
+}
+
+// Bytes two places have in common, up to 10; both must be readable for 16
+// bytes (the piece is copied into a padded buffer).
+int commonPrefix(const std::uint8_t* a, const std::uint8_t* b)
+{
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y)
+        return std::countr_zero(x ^ y) / 8;
+    if (a[8] != b[8])
+        return 8;
+    return a[9] != b[9] ? 9 : 10;
 }
 
 } // namespace
@@ -36,26 +53,34 @@ PalmDocCompressor::PalmDocCompressor(int searchDepth, bool allowOverlap)
 
 void PalmDocCompressor::findMatches(const std::uint8_t* p, int n)
 {
-    head_.fill(-1);
+    // Absolute positions: this piece starts at base_; anything below it is
+    // from an earlier piece and ends a chain.
+    if (base_ > 0xF0000000u) { // start over long before the count overflows
+        head_.fill(0);
+        base_ = kMaxPiece;
+    }
+    const std::uint32_t base = base_;
+    base_ += kMaxPiece;
     for (int i = 0; i < n; ++i) {
         matchLength_[i] = 0;
         if (i + kMinMatch > n)
             continue;
-        const unsigned h = hashOf(p + i);
+        const unsigned h = hashOf<kHashBits>(p + i);
         const int longestPossible = std::min(kMaxMatch, n - i);
         int best = 0;
         int bestDistance = 0;
         int depth = searchDepth_;
-        for (int candidate = head_[h]; candidate >= 0 && depth-- > 0; candidate = previous_[candidate]) {
+        for (std::uint32_t at = head_[h]; at >= base && depth-- > 0; at = previous_[at - base]) {
+            const int candidate = static_cast<int>(at - base);
             const int distance = i - candidate;
             if (distance > kMaxDistance)
                 break;
             const int limit = allowOverlap_ ? longestPossible : std::min(longestPossible, distance);
-            if (limit <= best)
+            // Only a candidate that also matches the byte after the best
+            // match so far can beat it.
+            if (limit <= best || p[candidate + best] != p[i + best])
                 continue;
-            int length = 0;
-            while (length < limit && p[candidate + length] == p[i + length])
-                ++length;
+            const int length = std::min(limit, commonPrefix(p + candidate, p + i));
             if (length > best) {
                 best = length;
                 bestDistance = distance;
@@ -68,14 +93,16 @@ void PalmDocCompressor::findMatches(const std::uint8_t* p, int n)
             matchDistance_[i] = static_cast<std::uint16_t>(bestDistance);
         }
         previous_[i] = head_[h];
-        head_[h] = static_cast<std::int16_t>(i);
+        head_[h] = base + static_cast<std::uint32_t>(i);
     }
 }
 
 void PalmDocCompressor::compress(std::string_view piece, Bytes& out)
 {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(piece.data());
     const int n = static_cast<int>(std::min(piece.size(), kMaxPiece));
+    std::memcpy(padded_.data(), piece.data(), static_cast<std::size_t>(n));
+    std::memset(padded_.data() + n, 0, padded_.size() - static_cast<std::size_t>(n));
+    const std::uint8_t* p = padded_.data();
     findMatches(p, n);
 
     // Backward pass: cost_[i] is the smallest output for p[i..n).
@@ -93,10 +120,13 @@ void PalmDocCompressor::compress(std::string_view piece, Bytes& out)
             consider(1 + cost_[i + 2], SpacePair, 2);
         for (int length = matchLength_[i]; length >= kMinMatch; --length)
             consider(2 + cost_[i + length], Match, length);
+        // A literal run never beats single literals for bytes that may stand
+        // alone, so runs need only start at bytes that may not.
         if (isSafeLiteral(p[i]))
             consider(1 + cost_[i + 1], Literal, 1);
-        for (int run = 1; run <= kMaxRun && i + run <= n; ++run)
-            consider(1 + run + cost_[i + run], Run, run);
+        else
+            for (int run = 1; run <= kMaxRun && i + run <= n; ++run)
+                consider(1 + run + cost_[i + run], Run, run);
         cost_[i] = best;
     }
 

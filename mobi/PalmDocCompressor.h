@@ -22,6 +22,10 @@ class PalmDocCompressor {
 public:
     static constexpr std::size_t kMaxPiece = 4096;
 
+    // A depth of kExhaustive or more searches every candidate at every
+    // position: the smallest output PalmDOC allows (for comparisons; slow).
+    static constexpr int kExhaustive = 1 << 20;
+
     explicit PalmDocCompressor(int searchDepth = 24, bool allowOverlap = false);
 
     // Appends the compressed form of `piece` to `out`.
@@ -34,10 +38,16 @@ public:
 private:
     void findMatches(const std::uint8_t* piece, int size);
 
+    static constexpr int kHashBits = 15;
+
     int searchDepth_;
     bool allowOverlap_;
-    std::array<std::int16_t, 4096> head_{};
-    std::array<std::int16_t, kMaxPiece> previous_{};
+    // Positions are counted across calls, so the hash heads of earlier
+    // pieces read as "before this piece" and need no clearing.
+    std::uint32_t base_ = kMaxPiece;
+    std::array<std::uint32_t, 1 << kHashBits> head_{};
+    std::array<std::uint32_t, kMaxPiece> previous_{};
+    std::array<std::uint8_t, kMaxPiece + 16> padded_{}; // the piece, zeros after it
     std::array<std::uint8_t, kMaxPiece> matchLength_{};
     std::array<std::uint16_t, kMaxPiece> matchDistance_{};
     std::array<std::uint32_t, kMaxPiece + 1> cost_{};
