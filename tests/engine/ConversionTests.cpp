@@ -129,6 +129,37 @@ TEST(Conversion, FilesThatCannotBeOpenedFailWithoutAnyReportOrFile)
     }
 }
 
+TEST(Conversion, AComicPageWithADamagedPictureCannotBeLoaded)
+{
+    TempFolder temp;
+    fixtures::ImageSpec damaged;
+    damaged.undecodable = true;
+    fixtures::WriteCbz(temp / "comic.cbz", {fixtures::ImageSpec{}, damaged, fixtures::ImageSpec{}});
+    Conversion run(temp / "comic.cbz");
+
+    EXPECT_EQ(run.Reports(), (Calls{"ReportPageCount 3", "ReportProgress 1"}));
+    EXPECT_EQ(run.host.lastStatus.code, E_FAIL);
+    EXPECT_EQ(run.host.lastStatus.reason, "cannot load page 2");
+    EXPECT_TRUE(run.Has("image-1.png"));
+    EXPECT_FALSE(run.Has("content.opf"));
+}
+
+TEST(Conversion, APageThatCannotBeRunEndsTheDocumentAsFailed)
+{
+    TempFolder temp;
+    PdfBuilder builder;
+    fixtures::ImageSpec damaged;
+    damaged.undecodable = true;
+    const int image = builder.AddImage(damaged);
+    builder.AddPage().Text(72, 72, "fine").AddPage().DrawImage(image, {0, 0, 100, 100}).Save(temp / "two.pdf");
+    Conversion run(temp / "two.pdf");
+
+    EXPECT_EQ(run.Reports(), (Calls{"ReportPageCount 2", "ReportProgress 1"}));
+    EXPECT_EQ(run.host.lastStatus.code, E_FAIL);
+    EXPECT_EQ(run.host.lastStatus.reason, "cannot convert page 2");
+    EXPECT_FALSE(run.Has("content.opf"));
+}
+
 TEST(Conversion, AStopEndsTheDocumentBetweenPages)
 {
     TempFolder temp;

@@ -172,3 +172,21 @@ TEST(SavedPictures, AreDecodedForTheSizeTheyCoverOnThePage)
     EXPECT_GE(small.height, 60);
     EXPECT_GT(captured.Read(2).width, small.width);
 }
+
+TEST(SavedPictures, APictureThatCannotBeSavedIsNotListedButUsesUpItsNumber)
+{
+    TempFolder folder;
+    PdfBuilder builder;
+    const int image = builder.AddImage(ImageSpec{});
+    builder.AddPage().DrawImage(image, Box{0, 0, 100, 100}).Save(folder / "page.pdf");
+    LoadedPage page(folder / "page.pdf", 0);
+    ConversionOptions options;
+    options.OutputFolder = (folder.Path() / "missing").string();
+    options.NcxKind = 2;
+    CEPubHtmlGenerator generator(options);
+    std::vector<PageImage> images;
+
+    EXPECT_TRUE(engine::CaptureImages(page.Context(), page.List(), fz_irect{0, 0, 612, 792}, generator, images, nullptr));
+    EXPECT_TRUE(images.empty());
+    EXPECT_EQ(generator.GetImageCount(), 1);
+}

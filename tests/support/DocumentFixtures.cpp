@@ -3,6 +3,7 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -137,6 +138,16 @@ void WriteBytes(const std::string& path, const std::string& bytes)
         throw std::runtime_error("cannot write " + path);
 }
 
+// Scrambles a PNG's compressed pixel data, leaving the signature and the
+// header chunk (the first 33 bytes) and the last chunks intact.
+void DamagePixelData(fz_context* ctx, fz_buffer* png)
+{
+    unsigned char* data = nullptr;
+    const size_t length = fz_buffer_storage(ctx, png, &data);
+    for (size_t i = 45; i + 16 < length; ++i)
+        data[i] ^= 0x5A;
+}
+
 struct ZipEntry {
     std::string name;
     std::string text;                         // used when image is not set
@@ -163,6 +174,8 @@ void WriteZip(const std::string& path, const std::vector<ZipEntry>& entries, int
                 buffer = fz_new_buffer_from_pixmap_as_png(ctx, pixmap, fz_default_color_params);
                 fz_drop_pixmap(ctx, pixmap);
                 pixmap = nullptr;
+                if (entry.image->undecodable)
+                    DamagePixelData(ctx, buffer);
             } else if (entry.fontData) {
                 buffer = fz_new_buffer_from_copied_data(ctx, entry.fontData, static_cast<size_t>(fontLength));
             } else {
@@ -369,6 +382,15 @@ void PdfBuilder::Save(const std::string& path) const
             fz_drop_pixmap(ctx, pixmap);
             pixmap = nullptr;
         }
+        // Damaged only once all are added: adding an image reads the ones
+        // before it to find duplicates.
+        for (size_t i = 0; i < images_.size(); ++i) {
+            if (!images_[i].undecodable)
+                continue;
+            std::snprintf(name, sizeof name, "Im%zu", i);
+            // Far wider than any reader accepts.
+            pdf_dict_put_int(ctx, pdf_dict_gets(ctx, xobjects, name), PDF_NAME(Width), 1 << 20);
+        }
         for (size_t i = 0; i < softMaskForms_.size(); ++i) {
             object = pdf_new_dict(ctx, doc, 6);
             pdf_dict_put(ctx, object, PDF_NAME(Type), PDF_NAME(XObject));
@@ -548,11 +570,16 @@ void WriteXps(const std::string& path, const XpsOptions& options)
 
 void WriteCbz(const std::string& path, int pages, const ImageSpec& image)
 {
+    WriteCbz(path, std::vector<ImageSpec>(static_cast<size_t>(std::max(pages, 0)), image));
+}
+
+void WriteCbz(const std::string& path, const std::vector<ImageSpec>& pages)
+{
     std::vector<ZipEntry> entries;
-    for (int page = 1; page <= pages; ++page) {
+    for (size_t page = 0; page < pages.size(); ++page) {
         char name[32];
-        std::snprintf(name, sizeof name, "page-%03d.png", page);
-        entries.push_back({name, {}, image, nullptr});
+        std::snprintf(name, sizeof name, "page-%03zu.png", page + 1);
+        entries.push_back({name, {}, pages[page], nullptr});
     }
     WriteZip(path, entries, 0);
 }

@@ -47,6 +47,10 @@ struct ImageSpec {
     int width = 40;
     int height = 30;
     Color color = Color::Rgb(1, 0, 0);
+    // Damaged. In a PDF the image is far wider than MuPDF accepts, so running
+    // the page fails when it is reached; in a CBZ the PNG's pixel data is
+    // scrambled, so its page cannot be loaded.
+    bool undecodable = false;
 };
 
 struct Box {
@@ -127,5 +131,6 @@ void WriteXps(const std::string& path, const XpsOptions& options = {});
 
 // A CBZ archive (a zip of PNG pictures), one picture per page.
 void WriteCbz(const std::string& path, int pages, const ImageSpec& image = {});
+void WriteCbz(const std::string& path, const std::vector<ImageSpec>& pages);
 
 } // namespace fixtures
