@@ -91,7 +91,8 @@ TEST_F(CliTest, MixedBatchGivesOneMobiPerGoodFileAndAReasonPerFailure)
     EXPECT_TRUE(result.out.contains("copy/report.pdf -> " + output + "/report (1).mobi"));
     EXPECT_TRUE(result.out.contains("4 converted, 2 failed"));
     EXPECT_FALSE(result.out.contains('\r')) << "progress is redrawn only on a terminal";
-    const QStringList failures = result.err.split('\n', Qt::SkipEmptyParts);
+    // MuPDF's own diagnostics may come between the failure lines.
+    const QStringList failures = result.err.split('\n').filter(": failed: ");
     ASSERT_EQ(failures.size(), 2) << result.err.toStdString();
     EXPECT_TRUE(failures[0].startsWith("damaged.pdf: failed: ")) << failures[0].toStdString();
     EXPECT_TRUE(failures[1].startsWith("locked.pdf: failed: ")) << failures[1].toStdString();
