@@ -203,6 +203,27 @@ TEST(Kf8BookTest, JointFileCarriesBothPartsWithTextPicturesLinksAndToc)
     EXPECT_EQ(*mobi6.data()->mh->uid, *kf8.data()->mh->uid);
 }
 
+TEST(Kf8BookTest, NestedTableOfContentsKeepsItsTree)
+{
+    TestPackage package;
+    addThreePages(package);
+    package.setNavigation({{"Part one", "page-1.html", {{"Chapter A", "page-2.html", {}}, {"Chapter B", "page-3.html#target", {}}}}});
+    const BuiltBook book = buildJoint(package);
+    Kf8Reader kf8(book.file, true);
+    ASSERT_TRUE(kf8.parsed());
+    const auto ncx = kf8.ncx();
+    ASSERT_EQ(ncx.size(), 3u);
+    EXPECT_EQ(ncx[0].label, "Part one");
+    EXPECT_EQ(ncx[0].depth, 0u);
+    EXPECT_EQ(ncx[0].parent, -1);
+    for (std::size_t i : {1, 2}) {
+        EXPECT_EQ(ncx[i].depth, 1u);
+        EXPECT_EQ(ncx[i].parent, 0);
+    }
+    EXPECT_EQ(ncx[2].label, "Chapter B");
+    EXPECT_EQ(rebuiltFlowZero(kf8).substr(ncx[2].position, 14), "<a id=\"target\"");
+}
+
 TEST(Kf8BookTest, MobitoolConvertsBothPartsOfTheJointFile)
 {
     TestPackage package;

@@ -105,6 +105,7 @@ std::vector<Kf8Reader::NcxEntry> Kf8Reader::ncx() const
             case 1: out.position = tag.tagvalues[0]; break;
             case 3: out.label = cncxString(rawml_->ncx->cncx_record, tag.tagvalues[0]); break;
             case 4: out.depth = tag.tagvalues[0]; break;
+            case 21: out.parent = tag.tagvalues[0]; break;
             case 6:
                 out.fragment = tag.tagvalues[0];
                 out.offset = tag.tagvalues_count > 1 ? tag.tagvalues[1] : 0;

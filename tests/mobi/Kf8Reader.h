@@ -31,6 +31,7 @@ public:
         std::string label;
         std::uint32_t position = 0;
         std::uint32_t depth = 0;
+        long parent = -1;
         std::uint32_t fragment = 0;
         std::uint32_t offset = 0;
     };
