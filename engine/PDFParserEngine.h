@@ -6,6 +6,8 @@
 #include "engine/ComRef.h"
 #include "engine/PDFParser.h"
 
+#include <cstddef>
+
 struct fz_context;
 
 class CPDFParserEngine final : public ComObject<IPDFParser> {
