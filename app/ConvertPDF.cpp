@@ -111,14 +111,10 @@ void CConvertPDF::GetOptions(ConversionOptions& options)
     settings.IgnoreImages = m_runOptions.IgnoreImages.value_or(settings.IgnoreImages);
     settings.IgnoreFontSize = m_runOptions.IgnoreFontSize.value_or(settings.IgnoreFontSize);
     settings.IgnoreFontColor = m_runOptions.IgnoreFontColor.value_or(settings.IgnoreFontColor);
-    const ConversionOptions fromSettings = settings.ToConversionOptions();
-    options.NcxKind = fromSettings.NcxKind;
-    options.IgnoreImages = fromSettings.IgnoreImages;
-    options.IgnoreFontFamily = fromSettings.IgnoreFontFamily;
-    options.IgnoreFontSize = fromSettings.IgnoreFontSize;
-    options.IgnoreFontColor = fromSettings.IgnoreFontColor;
-    options.IgnoreItalic = fromSettings.IgnoreItalic;
-    options.IgnoreBold = fromSettings.IgnoreBold;
+    // The engine fills OutputFolder; the host fills the rest.
+    std::string outputFolder = std::move(options.OutputFolder);
+    options = settings.ToConversionOptions();
+    options.OutputFolder = std::move(outputFolder);
 }
 
 std::int32_t CConvertPDF::BeginFile(std::int32_t index)
