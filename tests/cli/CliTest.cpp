@@ -12,6 +12,9 @@
 #include <QProcess>
 #include <QSettings>
 
+#include <memory>
+#include <vector>
+
 namespace
 {
 
@@ -127,6 +130,27 @@ TEST_F(CliTest, StoredSettingsAreTheDefaultsAndAreNeverSaved)
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Vantrelle", "Folvara");
     EXPECT_EQ(store.value("Ignore images").toInt(), 0);
     // No builder tool is written when no MOBI is built.
+    EXPECT_EQ(Leftovers(), QStringList());
+}
+
+TEST_F(CliTest, TwoProgramsAtOnceKeepToTheirOwnWorkFolders)
+{
+    const QString book = "long.pdf";
+    fixtures::WriteLongDocument((input + "/" + book).toStdString(), {.pages = 60});
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (const QString& folder : {output + "1", output + "2"}) {
+        auto& program = programs.emplace_back(std::make_unique<QProcess>());
+        program->setWorkingDirectory(input);
+        program->start(QStringLiteral(FOLVARA_CLI), {"-q", "-o", folder, book, GoodPdf("short.pdf")});
+    }
+    for (const auto& program : programs) {
+        ASSERT_TRUE(program->waitForFinished(300000));
+        EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
+    }
+    for (const QString& folder : {output + "1", output + "2"}) {
+        EXPECT_TRUE(ReadMobi((folder + "/long.mobi").toStdString()).loaded);
+        EXPECT_TRUE(ReadMobi((folder + "/short.mobi").toStdString()).loaded);
+    }
     EXPECT_EQ(Leftovers(), QStringList());
 }
 
