@@ -77,6 +77,12 @@ bool CMobiBuilder::Run(const std::atomic<bool>* stopRequested)
     process.setChildProcessModifier([] { setpgid(0, 0); });
 #endif
     process.start();
+    // Another Folvara program that made the shared tool file may have removed
+    // it at its exit just now; GetToolPath then writes it again.
+    if (!process.waitForStarted() && !QFileInfo::exists(tool) && GetToolPath(tool)) {
+        process.setProgram(tool);
+        process.start();
+    }
     if (!process.waitForStarted()) {
         m_reason = QStringLiteral("cannot start the MOBI builder: %1").arg(process.errorString());
         return false;
