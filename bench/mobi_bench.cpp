@@ -242,7 +242,7 @@ int main(int argc, char** argv)
     const Run full = build(root / "with-pictures" / "content.opf");
     const Run text = build(root / "text-only" / "content.opf");
     const double mb = 1024.0 * 1024.0;
-    std::printf("package: %d page files, %.2f MB of XHTML, %d pictures (best of 3 builds, %u threads)\n", pageFiles,
+    std::printf("package: %d page files, %.2f MB of XHTML, %d pictures; MOBI 6 books, best of 3 builds, %u threads\n", pageFiles,
                 xhtml / mb, pictures, std::max(1u, std::thread::hardware_concurrency()));
     std::printf("%-32s %6.3f s wall %6.1f MB/s of XHTML | %6.3f s CPU %6.1f MB/s per core | book %.2f MB\n",
                 "build with pictures:", full.seconds, xhtml / mb / full.seconds, full.cpu, xhtml / mb / full.cpu,
@@ -275,7 +275,7 @@ int main(int argc, char** argv)
     }
     const double textMb = text.text.size() / mb;
     std::printf("text: %.2f MB of MOBI markup in %zu records\n", textMb, (text.text.size() + 4095) / 4096);
-    std::printf("%-34s ratio %.3f  (%zu bytes, %6.1f MB/s CPU, one thread)\n", "ours (optimal parse, depth 24):",
+    std::printf("%-34s ratio %.3f  (%zu bytes, %6.1f MB/s CPU, one thread)\n", "ours (optimal parse, depth 16):",
                 double(text.text.size()) / double(oursSize), oursSize, textMb / oursTime);
     std::printf("%-34s ratio %.3f  (%zu bytes, %6.1f MB/s CPU, one thread)\n", "best possible (exhaustive, overlap):",
                 double(text.text.size()) / double(bestSize), bestSize, textMb / bestTime);

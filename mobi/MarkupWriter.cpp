@@ -16,20 +16,18 @@ struct Tag {
 
 void appendEscaped(std::string& out, std::string_view text, bool attribute)
 {
-    for (char c : text) {
-        switch (c) {
+    const char* special = attribute ? "&<>\"" : "&<>";
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find_first_of(special, start)) != std::string_view::npos; start = at + 1) {
+        out.append(text.substr(start, at - start));
+        switch (text[at]) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
-        case '"':
-            if (attribute) {
-                out += "&quot;";
-                break;
-            }
-            [[fallthrough]];
-        default: out.push_back(c);
+        default: out += "&quot;"; break;
         }
     }
+    out.append(text.substr(start));
 }
 
 std::vector<Tag> tagsFor(const InlineFormat& format, float bodyPt)

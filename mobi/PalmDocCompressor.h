@@ -26,7 +26,7 @@ public:
     // position: the smallest output PalmDOC allows (for comparisons; slow).
     static constexpr int kExhaustive = 1 << 20;
 
-    explicit PalmDocCompressor(int searchDepth = 24, bool allowOverlap = false);
+    explicit PalmDocCompressor(int searchDepth = 16, bool allowOverlap = false);
 
     // Appends the compressed form of `piece` to `out`.
     void compress(std::string_view piece, Bytes& out);

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 namespace folvara::mobi {
 
@@ -100,13 +99,17 @@ bool readFile(const std::filesystem::path& path, std::string& content, std::stri
         error = std::strerror(errno);
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(path, sizeError);
+    if (sizeError) {
+        error = sizeError.message();
+        return false;
+    }
+    content.resize(size);
+    if (!in.read(content.data(), static_cast<std::streamsize>(size))) {
         error = "read error";
         return false;
     }
-    content = std::move(buffer).str();
     return true;
 }
 
