@@ -1,11 +1,11 @@
 #include "ui/AboutDlg.h"
 
 #include "res/DialogTexts.h"
-#include "res/StringTable.h"
 #include "ui/DesktopOpen.h"
 #include "ui/HyperLink.h"
 #include "ui/ProductVersion.h"
 #include "ui/ProgramLinks.h"
+#include "ui/ResourceText.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -13,19 +13,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString FormatString(int id, const QString& argument)
-{
-    return QString::fromUtf8(LoadResourceString(id)).replace(QStringLiteral("%s"), argument);
-}
-
-} // namespace
-
 CAboutDlg::CAboutDlg(QWidget* owner)
     : QDialog(owner)
-    , m_version(new QLabel(FormatString(IDS_VERSION_LINE, GetProductVersion()), this))
-    , m_copyright(new QLabel(FormatString(IDS_COPYRIGHT_LINE, GetYearRange()), this))
+    , m_version(new QLabel(FormatResourceText(IDS_VERSION_LINE, GetProductVersion()), this))
+    , m_copyright(new QLabel(FormatResourceText(IDS_COPYRIGHT_LINE, GetYearRange()), this))
     , m_homepage(new CHyperLink(HomepageAddress(), this))
 {
     setWindowTitle(QString::fromUtf8(kAboutTitle));

@@ -1,7 +1,7 @@
 #include "ui/CommandActions.h"
 
 #include "res/MenuTemplate.h"
-#include "res/StringTable.h"
+#include "ui/ResourceText.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -9,8 +9,7 @@
 QString CommandPrompt(int command)
 {
     // A prompt ends at its first line break, as the status bar shows one line.
-    const QString text = QString::fromUtf8(LoadResourceString(command));
-    return text.section(u'\n', 0, 0);
+    return ResourceText(command).section(u'\n', 0, 0);
 }
 
 CCommandActions::CCommandActions(QObject* parent)

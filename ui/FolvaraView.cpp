@@ -3,9 +3,9 @@
 #include "app/ConvertPDF.h"
 #include "app/OptionSettings.h"
 #include "engine/Com.h"
-#include "res/StringTable.h"
 #include "ui/DesktopOpen.h"
 #include "ui/JobListModel.h"
+#include "ui/ResourceText.h"
 
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -18,11 +18,6 @@
 namespace {
 
 constexpr int kStatusColumnReserve = 160;
-
-QString Text(int id)
-{
-    return QString::fromUtf8(LoadResourceString(id));
-}
 
 // Keeps a link blue on a selected row too, where the style would otherwise
 // use the selection's text colour.
@@ -42,7 +37,7 @@ protected:
 
 bool AskWithMessageBox(QWidget* owner, const QString& question)
 {
-    const auto answer = QMessageBox::warning(owner, Text(IDS_APP_TITLE), question,
+    const auto answer = QMessageBox::warning(owner, ResourceText(IDS_APP_TITLE), question,
                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return answer == QMessageBox::Yes;
 }
@@ -115,8 +110,8 @@ void CFolvaraView::SetupColumns(int windowWidth)
 int CFolvaraView::BrowseForFiles(QWidget* owner)
 {
     const QString filter = QStringLiteral("%1 (*.pdf *.xps *.cbz);;%2(*.pdf);;%3 (*.xps);;%4 (*.cbz)")
-                               .arg(Text(IDS_FILTER_ALL), Text(IDS_FILTER_PDF), Text(IDS_FILTER_XPS),
-                                    Text(IDS_FILTER_CBZ));
+                               .arg(ResourceText(IDS_FILTER_ALL), ResourceText(IDS_FILTER_PDF), ResourceText(IDS_FILTER_XPS),
+                                    ResourceText(IDS_FILTER_CBZ));
     const QStringList chosen = QFileDialog::getOpenFileNames(owner, QString(), QString(), filter);
     AddFiles(chosen);
     return static_cast<int>(chosen.size());
@@ -152,7 +147,7 @@ int CFolvaraView::RemoveAll()
 {
     if (IsConverting())
         return 0;
-    if (m_model->AnyReady() && !m_ask(this, Text(IDS_CLEAR_LIST)))
+    if (m_model->AnyReady() && !m_ask(this, ResourceText(IDS_CLEAR_LIST)))
         return 0;
     const int count = ItemCount();
     m_model->RemoveAll();

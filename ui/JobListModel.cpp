@@ -1,6 +1,6 @@
 #include "ui/JobListModel.h"
 
-#include "res/StringTable.h"
+#include "ui/ResourceText.h"
 
 #include <QBrush>
 #include <QFileInfo>
@@ -65,7 +65,7 @@ QVariant CJobListModel::data(const QModelIndex& index, int role) const
         if (item.State == ConvertItemState::Succeeded)
             return FileName(item.OutputPath);
         if (item.State == ConvertItemState::Failed)
-            return QString::fromUtf8(LoadResourceString(IDS_FAILED));
+            return ResourceText(IDS_FAILED);
         return {};
     case Qt::ToolTipRole:
         if (item.State == ConvertItemState::Failed)
@@ -94,7 +94,7 @@ QVariant CJobListModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     const int id = section == FileColumn ? IDS_COLUMN_FILES : IDS_COLUMN_STATUS;
-    return QString::fromUtf8(LoadResourceString(id));
+    return ResourceText(id);
 }
 
 bool CJobListModel::AddFile(const QString& path)

@@ -2,7 +2,6 @@
 
 #include "app/OptionSettings.h"
 #include "res/MenuTemplate.h"
-#include "res/StringTable.h"
 #include "ui/AboutDlg.h"
 #include "ui/CommandActions.h"
 #include "ui/DesktopOpen.h"
@@ -10,6 +9,7 @@
 #include "ui/MainToolBar.h"
 #include "ui/OptionSettingDlg.h"
 #include "ui/ProgramLinks.h"
+#include "ui/ResourceText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,22 +22,13 @@
 
 #include <memory>
 
-namespace {
-
-QString Text(int id)
-{
-    return QString::fromUtf8(LoadResourceString(id));
-}
-
-} // namespace
-
 CMainFrame::CMainFrame(const QString& skinFolder, QWidget* parent)
     : QMainWindow(parent)
     , m_actions(new CCommandActions(this))
     , m_view(new CFolvaraView(this))
     , m_toolBar(new CMainToolBar(*m_actions, skinFolder.isEmpty() ? CMainToolBar::GetSkinFolder() : skinFolder, this))
 {
-    setWindowTitle(Text(IDR_MAINFRAME));
+    setWindowTitle(ResourceText(IDR_MAINFRAME));
     setWindowIcon(QIcon(QStringLiteral(":/res/folvara.png")));
     // A fixed window: no sizing border, no maximise button; it can be minimised.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -59,7 +50,7 @@ CMainFrame::CMainFrame(const QString& skinFolder, QWidget* parent)
     setFixedSize(kWidth, kHeight);
     CentreOnScreen();
     m_view->SetupColumns(kWidth);
-    setWindowTitle(Text(IDS_APP_TITLE));
+    setWindowTitle(ResourceText(IDS_APP_TITLE));
 }
 
 CMainFrame::~CMainFrame() = default;

@@ -1,9 +1,9 @@
 #include "ui/MainToolBar.h"
 
 #include "res/Commands.h"
-#include "res/StringTable.h"
 #include "ui/CommandActions.h"
 #include "ui/GrayBitmap.h"
+#include "ui/ResourceText.h"
 #include "ui/SkinImage.h"
 
 #include <QAction>
@@ -91,7 +91,7 @@ void CMainToolBar::AddButtons()
         }
         QAction* action = m_actions.Action(button.command);
         // The caption is the button's one line of text; the menu keeps its own.
-        action->setIconText(QString::fromUtf8(LoadResourceString(button.caption)));
+        action->setIconText(ResourceText(button.caption));
         addAction(action);
     }
 }

@@ -1,8 +1,8 @@
 #include "ui/OptionSettingDlg.h"
 
 #include "res/DialogTexts.h"
-#include "res/StringTable.h"
 #include "ui/DesktopOpen.h"
+#include "ui/ResourceText.h"
 
 #include <QCheckBox>
 #include <QCompleter>
@@ -23,11 +23,6 @@ namespace {
 QString Text(const char* text)
 {
     return QString::fromUtf8(text);
-}
-
-QString ResourceText(int id)
-{
-    return QString::fromUtf8(LoadResourceString(id));
 }
 
 // Completes folder names as the user types a path.
