@@ -251,3 +251,43 @@ TEST(PalmDatabaseNameTest, IsAsciiAndShort)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BookTest, LargeTableOfContentsSpreadsOverSeveralIndexAndLabelRecords)
+{
+    // 6000 entries with long labels need two INDX data records and four
+    // CNCX records; libmobi refuses the whole book if their counts disagree.
+    constexpr int kEntries = 6000;
+    TestPackage package;
+    std::string body;
+    std::vector<TestNavPoint> navigation;
+    for (int i = 0; i < kEntries; ++i) {
+        body += "<p id=\"e" + std::to_string(i) + "\">Entry " + std::to_string(i) + "</p>";
+        navigation.push_back({"Entry number " + std::to_string(i) + " with a label long enough to fill records",
+                              "page-1.html#e" + std::to_string(i), {}});
+    }
+    package.addPage("page-1.html", body);
+    package.setNavigation(navigation);
+    const BuiltBook book = buildOrFail(package);
+    EXPECT_EQ(book.toc.size(), static_cast<std::size_t>(kEntries));
+
+    MobiReader reader(book.file);
+    ASSERT_TRUE(reader.loaded());
+    const MOBIPdbRecord* header = mobi_get_record_by_seqnumber(reader.data(), *reader.data()->mh->ncx_index);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(u32At(header, 24), 2u) << "INDX data records";
+    EXPECT_GE(u32At(header, 52), 4u) << "CNCX records";
+    const auto toc = reader.toc();
+    ASSERT_TRUE(toc);
+    ASSERT_EQ(toc->size(), static_cast<std::size_t>(kEntries));
+    const std::string text = reader.text();
+    for (int i : {0, 1, 2999, 4500, kEntries - 1}) {
+        const auto& entry = (*toc)[static_cast<std::size_t>(i)];
+        EXPECT_EQ(entry.label, "Entry number " + std::to_string(i) + " with a label long enough to fill records");
+        EXPECT_EQ(text.substr(entry.offset, 3), "<p ");
+        EXPECT_NE(text.substr(entry.offset, 80).find(">Entry " + std::to_string(i) + "<"), std::string::npos);
+    }
+}
+
+} // namespace
