@@ -8,6 +8,7 @@
 #include "ui/MainFrame.h"
 #include "ui/MainToolBar.h"
 #include "ui/OptionSettingDlg.h"
+#include "ui/Program.h"
 #include "ui/SingleInstance.h"
 
 #include "tests/ui/DesktopRecorder.h"
@@ -342,6 +343,22 @@ private slots:
         // A key of its own is not disturbed.
         CSingleInstance other(QUuid::createUuid().toString());
         QVERIFY(!other.IsAnotherInstanceRunning());
+    }
+
+    void aNormalCloseEndsWithStatusOne()
+    {
+        const QString key = QUuid::createUuid().toString();
+        QTimer::singleShot(100, [] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* frame = qobject_cast<CMainFrame*>(window); frame && frame->isVisible())
+                    frame->close();
+        });
+        QCOMPARE(RunProgram(key), 1);
+
+        // With that key taken, the program steps back at once with 0.
+        CSingleInstance running(key);
+        QVERIFY(!running.IsAnotherInstanceRunning());
+        QCOMPARE(RunProgram(key), 0);
     }
 
     void programRunsOncePerUser()
