@@ -36,16 +36,6 @@ void writeBase32(std::string& text, std::size_t at, std::uint32_t value, std::si
     text.replace(at, width, digits);
 }
 
-std::string hexLabel(std::size_t number)
-{
-    char text[16];
-    const int digits = std::snprintf(text, sizeof text, "%zX", number);
-    std::string label(text, static_cast<std::size_t>(digits));
-    if (label.size() % 2)
-        label.insert(label.begin(), '0');
-    return label;
-}
-
 std::string decimalLabel(std::uint32_t number)
 {
     char text[16];
@@ -100,7 +90,7 @@ std::vector<Bytes> ncxIndex(const Kf8Text& text, const std::vector<IndexEntry>& 
     std::vector<IndexRecordEntry> entries;
     for (std::size_t i = 0; i < toc.size(); ++i) {
         const IndexEntry& item = toc[i];
-        IndexRecordEntry entry{hexLabel(i), 0x8F, {item.offset, item.length, cncx.add(item.label), item.depth}};
+        IndexRecordEntry entry{ncxEntryLabel(i), 0x8F, {item.offset, item.length, cncx.add(item.label), item.depth}};
         if (item.parent >= 0) {
             entry.control |= 0x10;
             entry.values.push_back(static_cast<std::uint32_t>(item.parent));

@@ -18,6 +18,9 @@ struct IndexEntry {
     int lastChild = -1;
 };
 
+// The label of entry `number`: upper-case hex with an even number of digits.
+std::string ncxEntryLabel(std::size_t number);
+
 // Builds the INDX header record, the INDX data records and the CNCX
 // records, in that order. `entries` must already be in index order (all
 // top-level entries first, then each deeper level; children of one parent
