@@ -414,6 +414,11 @@ const CssStyleSheet& HtmlFlattener::sheetFor(const xmlNode* html)
                 const ResolvedHref href = resolveHref(documentName_, attributeOf(node, "href"));
                 if (href.external)
                     continue;
+                if (!isInsidePackage(href.name)) {
+                    if (reportedSheets_.insert(href.name).second)
+                        diagnostics_.warning(documentName_, "style sheet '" + href.name + "' lies outside the package folder and is left out");
+                    continue;
+                }
                 auto [cached, added] = sheetTexts_.try_emplace(href.name);
                 if (added) {
                     std::string error;
@@ -545,8 +550,8 @@ void HtmlFlattener::walk(const xmlNode* element, std::uint32_t parentStyle)
     }
     if (name == "img") {
         const ResolvedHref src = resolveHref(documentName_, attributeOf(element, "src"));
-        if (src.external) {
-            diagnostics_.warning(documentName_, "picture '" + src.name + "' is outside the package and is left out");
+        if (src.external || !isInsidePackage(src.name)) {
+            diagnostics_.warning(documentName_, "picture '" + src.name + "' lies outside the package folder and is left out");
             return;
         }
         push(FlowItem::Kind::Image, {}, flow_.imageFor(src.name));

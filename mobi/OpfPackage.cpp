@@ -108,6 +108,11 @@ ResolvedHref resolveHref(const std::string& fromName, const std::string& href)
     return result;
 }
 
+bool isInsidePackage(const std::string& name)
+{
+    return !name.empty() && name.front() != '/' && name != ".." && name.rfind("../", 0) != 0;
+}
+
 const ManifestItem* OpfPackage::itemById(const std::string& id) const
 {
     const auto found = byId_.find(id);
@@ -166,6 +171,10 @@ bool loadOpfPackage(const std::filesystem::path& path, OpfPackage& package, Diag
             item.name = href.external ? std::string() : href.name;
             if (item.id.empty() || item.name.empty()) {
                 diagnostics.warning(file, "manifest item without id or local href is ignored");
+                continue;
+            }
+            if (!isInsidePackage(item.name)) {
+                diagnostics.warning(file, "manifest item '" + item.id + "' lies outside the package folder and is ignored");
                 continue;
             }
             package.manifest.push_back(std::move(item));

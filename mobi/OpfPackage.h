@@ -71,6 +71,10 @@ struct ResolvedHref {
     bool external = false;
 };
 
+// Whether a resolved name stays inside the package folder. Files outside it
+// are never read: a package cannot pull other files of the machine into a book.
+bool isInsidePackage(const std::string& name);
+
 // Resolves `href` (a URI reference, possibly percent-encoded) found in the
 // file `fromName` (package-relative). An empty path refers to `fromName`.
 ResolvedHref resolveHref(const std::string& fromName, const std::string& href);

@@ -218,6 +218,12 @@ INSTANTIATE_TEST_SUITE_P(
                      p.write();
                  },
                  1, {"Warning: data.bin: unknown media type 'application/x-something'; the file is left out"}, true},
+        BadInput{"picture_outside_the_package",
+                 [](TestPackage& p) {
+                     p.addPage("page-1.html", "<p>see</p><div><img src=\"../secret.png\" alt=\"img\"/></div>");
+                     p.write();
+                 },
+                 1, {"Warning: page-1.html: picture '../secret.png' lies outside the package folder and is left out"}, true},
         BadInput{"missing_ncx",
                  [](TestPackage& p) {
                      onePage(p);
