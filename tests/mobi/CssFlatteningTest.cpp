@@ -78,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "<p><span class=\"c\">c</span></p>", ">c</p>", "<font"},
         FlatteningCase{"whitespace_collapses", "", "<p>  a \r\n\t b  </p>", ">a b</p>", ""},
         FlatteningCase{"soft_hyphens_are_dropped", "", "<p>hy&#173;phen</p>", ">hyphen</p>", ""},
+        FlatteningCase{"xhtml_named_entities_without_the_dtd", "", "<p>caf&eacute; &mdash; &copy;&amp;&lt;</p>",
+                       ">caf\u00e9 \u2014 \u00a9&amp;&lt;</p>", "&eacute;"},
         FlatteningCase{"script_and_style_are_not_text", "", "<p>t<script>var x = 1;</script></p>", ">t</p>", "var x"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -112,6 +112,45 @@ TEST(ToolTest, BuildsTmpMobiThatMobitoolConvertsToEpub)
     EXPECT_TRUE(std::filesystem::exists(package.folder() / "tmp.epub"));
 }
 
+TEST(ToolTest, MobitoolConvertsARichBookAndRebuildsItsTableOfContents)
+{
+    if (!std::filesystem::exists("/usr/bin/mobitool"))
+        GTEST_SKIP() << "mobitool (libmobi-tools) is not installed";
+    TestPackage package;
+    package.setStyles("h1 {font-size:20pt; color:#336699} p.note {font-size:9pt; font-style:italic; margin-top:1em}");
+    package.addFile("image-1.png", makePng(300, 200, "text"), "image/png");
+    package.addFile("image-2.png", makePng(120, 90, "noise"), "image/png");
+    package.addPage("ch1.html", "<h1 id=\"top\">Première partie</h1><p>Text \u4e2d\u6587 \U0001F642 "
+                                "<a href=\"ch2.html#s2\">forward</a></p><div><img src=\"image-1.png\" alt=\"a\"/></div>"
+                                "<p id=\"s1\" class=\"note\">Note</p>");
+    package.addPage("ch2.html", "<h1>Second</h1><p id=\"s2\">Back to <a href=\"ch1.html#s1\">the note</a></p>"
+                                "<table><tr><td>cell</td><td><img src=\"image-2.png\" alt=\"b\"/></td></tr></table>");
+    package.addPage("appendix.html", "<p>Appendix</p>", false);
+    package.setNavigation({{"Part one", "ch1.html#top", {{"The note", "ch1.html#s1", {}}}},
+                           {"Part two", "ch2.html", {{"Section 2", "ch2.html#s2", {}}}}});
+    package.write();
+    const ToolResult build = run(package.folder(), toolPath(), {"content.opf", "-c1", "-o", "tmp.mobi", "--mobi6"});
+    ASSERT_EQ(build.status, 0) << build.errors;
+
+    const std::filesystem::path out = package.folder() / "out";
+    std::filesystem::create_directory(out);
+    const ToolResult epub = run(package.folder(), "/usr/bin/mobitool", {"-e", "-o", out.string(), "tmp.mobi"});
+    EXPECT_EQ(epub.status, 0) << epub.errors;
+    EXPECT_TRUE(std::filesystem::exists(out / "tmp.epub"));
+    const ToolResult source = run(package.folder(), "/usr/bin/mobitool", {"-s", "-o", out.string(), "tmp.mobi"});
+    ASSERT_EQ(source.status, 0) << source.errors;
+    std::string ncx;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out))
+        if (entry.path().extension() == ".ncx")
+            ncx = TestPackage::readFile(entry.path());
+    std::size_t at = 0;
+    for (const char* label : {"Part one", "The note", "Part two", "Section 2"}) {
+        const std::size_t found = ncx.find(std::string("<text>") + label + "</text>", at);
+        EXPECT_NE(found, std::string::npos) << label << " in\n" << ncx;
+        at = found == std::string::npos ? at : found;
+    }
+}
+
 TEST(ToolTest, DefaultNameAndStoredTextWithMinusC0)
 {
     TestPackage package;
