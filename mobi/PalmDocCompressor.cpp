@@ -24,9 +24,17 @@ bool isSafeLiteral(std::uint8_t byte)
 }
 
 template <int Bits>
-unsigned hashOf(const std::uint8_t* p)
+unsigned hashOf3(const std::uint8_t* p)
 {
     const std::uint32_t key = (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+    return (key * 2654435761u) >> (32 - Bits);
+}
+
+template <int Bits>
+unsigned hashOf4(const std::uint8_t* p)
+{
+    std::uint32_t key;
+    std::memcpy(&key, p, 4);
     return (key * 2654435761u) >> (32 - Bits);
 }
 
@@ -57,6 +65,7 @@ void PalmDocCompressor::findMatches(const std::uint8_t* p, int n)
     // from an earlier piece and ends a chain.
     if (base_ > 0xF0000000u) { // start over long before the count overflows
         head_.fill(0);
+        lastThree_.fill(0);
         base_ = kMaxPiece;
     }
     const std::uint32_t base = base_;
@@ -65,12 +74,26 @@ void PalmDocCompressor::findMatches(const std::uint8_t* p, int n)
         matchLength_[i] = 0;
         if (i + kMinMatch > n)
             continue;
-        const unsigned h = hashOf<kHashBits>(p + i);
         const int longestPossible = std::min(kMaxMatch, n - i);
         int best = 0;
         int bestDistance = 0;
+
+        const unsigned h3 = hashOf3<kHashBits>(p + i);
+        if (const std::uint32_t at = lastThree_[h3]; at >= base) {
+            const int candidate = static_cast<int>(at - base);
+            const int distance = i - candidate;
+            if (distance <= kMaxDistance && (allowOverlap_ || distance >= kMinMatch)
+                && p[candidate] == p[i] && p[candidate + 1] == p[i + 1] && p[candidate + 2] == p[i + 2]) {
+                best = kMinMatch;
+                bestDistance = distance;
+            }
+        }
+        lastThree_[h3] = base + static_cast<std::uint32_t>(i);
+
+        // The padding after the piece makes the 4-byte hash safe to take.
+        const unsigned h4 = hashOf4<kHashBits>(p + i);
         int depth = searchDepth_;
-        for (std::uint32_t at = head_[h]; at >= base && depth-- > 0; at = previous_[at - base]) {
+        for (std::uint32_t at = head_[h4]; at >= base && depth-- > 0 && best < longestPossible; at = previous_[at - base]) {
             const int candidate = static_cast<int>(at - base);
             const int distance = i - candidate;
             if (distance > kMaxDistance)
@@ -84,16 +107,24 @@ void PalmDocCompressor::findMatches(const std::uint8_t* p, int n)
             if (length > best) {
                 best = length;
                 bestDistance = distance;
-                if (best == longestPossible)
-                    break;
             }
+        }
+        if (best < kMinMatch && searchDepth_ >= kExhaustive) {
+            // The latest place of these three bytes may be taken by another
+            // prefix of the same hash; the exhaustive search looks at all.
+            for (int candidate = i - (allowOverlap_ ? 1 : kMinMatch); candidate >= 0 && i - candidate <= kMaxDistance; --candidate)
+                if (p[candidate] == p[i] && p[candidate + 1] == p[i + 1] && p[candidate + 2] == p[i + 2]) {
+                    best = kMinMatch;
+                    bestDistance = i - candidate;
+                    break;
+                }
         }
         if (best >= kMinMatch) {
             matchLength_[i] = static_cast<std::uint8_t>(best);
             matchDistance_[i] = static_cast<std::uint16_t>(bestDistance);
         }
-        previous_[i] = head_[h];
-        head_[h] = base + static_cast<std::uint32_t>(i);
+        previous_[i] = head_[h4];
+        head_[h4] = base + static_cast<std::uint32_t>(i);
     }
 }
 

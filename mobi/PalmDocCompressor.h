@@ -12,9 +12,11 @@ namespace folvara::mobi {
 
 // Compresses one text piece (at most 4096 bytes) at a time; matches never
 // reach into an earlier piece. The parse is optimal for the matches found:
-// for every position the longest match within `searchDepth` candidates of
-// the same three-byte hash is found, then a backward pass picks the cheapest
-// mix of literals, literal runs, space pairs and back-references.
+// for every position the longest match is looked for (every distance costs
+// the same, so a 3-byte match needs only the latest place of those three
+// bytes; longer ones come from `searchDepth` candidates sharing four bytes),
+// then a backward pass picks the cheapest mix of literals, literal runs,
+// space pairs and back-references.
 // Back-references never overlap the bytes they produce unless
 // `allowOverlap` is set (devices are not known to accept overlapping ones).
 // One object per thread; it keeps its tables between calls for speed.
@@ -26,7 +28,7 @@ public:
     // position: the smallest output PalmDOC allows (for comparisons; slow).
     static constexpr int kExhaustive = 1 << 20;
 
-    explicit PalmDocCompressor(int searchDepth = 16, bool allowOverlap = false);
+    explicit PalmDocCompressor(int searchDepth = 8, bool allowOverlap = false);
 
     // Appends the compressed form of `piece` to `out`.
     void compress(std::string_view piece, Bytes& out);
@@ -45,7 +47,8 @@ private:
     // Positions are counted across calls, so the hash heads of earlier
     // pieces read as "before this piece" and need no clearing.
     std::uint32_t base_ = kMaxPiece;
-    std::array<std::uint32_t, 1 << kHashBits> head_{};
+    std::array<std::uint32_t, 1 << kHashBits> head_{};       // chains of 4-byte prefixes
+    std::array<std::uint32_t, 1 << kHashBits> lastThree_{};  // latest place of a 3-byte prefix
     std::array<std::uint32_t, kMaxPiece> previous_{};
     std::array<std::uint8_t, kMaxPiece + 16> padded_{}; // the piece, zeros after it
     std::array<std::uint8_t, kMaxPiece> matchLength_{};
