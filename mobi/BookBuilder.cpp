@@ -261,6 +261,15 @@ std::optional<BuiltBook> buildBook(const std::filesystem::path& opfPath, const B
 
     BookFlow flow;
     {
+        // Room for the flow up front: growing it step by step would copy
+        // a big book's items many times over.
+        std::uintmax_t sourceBytes = 0;
+        for (const ManifestItem* item : documents) {
+            std::error_code ignored;
+            const std::uintmax_t size = std::filesystem::file_size(package.pathOf(*item), ignored);
+            sourceBytes += ignored ? 0 : size;
+        }
+        flow.items.reserve(static_cast<std::size_t>(sourceBytes / 32));
         HtmlFlattener flattener(package, flow, diagnostics, documentNames);
         for (std::size_t i = 0; i < documents.size(); ++i) {
             if (i > 0)
