@@ -213,7 +213,7 @@ Kf8Text buildKf8Text(const OpfPackage& package, const std::vector<const Manifest
     references.isDocument = [&result](const std::string& name) { return result.fileByName.count(name) > 0; };
     references.styleSheet = [&](const std::string& name) -> std::optional<std::string> {
         auto [entry, added] = sheetFlows.try_emplace(name);
-        if (added) {
+        if (added && isInsidePackage(name)) {
             const ManifestItem* item = package.itemByName(name);
             std::string css, error;
             if (readFile(item ? package.pathOf(*item) : package.folder / name, css, error)) {
@@ -223,7 +223,7 @@ Kf8Text buildKf8Text(const OpfPackage& package, const std::vector<const Manifest
                 }));
                 entry->second = "kindle:flow:" + base32(static_cast<std::uint32_t>(sheets.size()), 4) + "?mime=text/css";
             }
-            // An unreadable sheet was already reported for the MOBI 6 part.
+            // An unreadable or outside sheet was already reported for the MOBI 6 part.
         }
         return entry->second;
     };

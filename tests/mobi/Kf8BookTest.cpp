@@ -20,7 +20,10 @@ using namespace folvara::mobi;
 
 namespace {
 
-BuiltBook buildJoint(TestPackage& package, const std::function<void(BuildOptions&)>& adjust = {}, bool write = true)
+// Builds `package` (written first unless `write` is false) as a joint book.
+// Diagnostics are failures unless `diagnosticsOut` takes them.
+BuiltBook buildJoint(TestPackage& package, const std::function<void(BuildOptions&)>& adjust = {}, bool write = true,
+                     std::vector<std::string>* diagnosticsOut = nullptr)
 {
     if (write)
         package.write();
@@ -31,8 +34,11 @@ BuiltBook buildJoint(TestPackage& package, const std::function<void(BuildOptions
     if (adjust)
         adjust(options);
     auto book = buildBook(package.opf(), options, diagnostics);
-    for (const std::string& line : diagnostics.lines())
-        ADD_FAILURE() << line;
+    if (diagnosticsOut)
+        *diagnosticsOut = diagnostics.lines();
+    else
+        for (const std::string& line : diagnostics.lines())
+            ADD_FAILURE() << line;
     if (!book) {
         ADD_FAILURE() << "no book was built";
         return {};
@@ -264,6 +270,29 @@ TEST(Kf8BookTest, StyleSheetKeepsColoursWithSizesInEmAgainstTheBody)
     ASSERT_EQ(documents.size(), 1u);
     EXPECT_NE(documents[0].find("style=\"font-size:2em\""), std::string::npos) << documents[0];
     EXPECT_NE(documents[0].find("class=\"s2\""), std::string::npos);
+}
+
+TEST(Kf8BookTest, StyleSheetOutsideThePackageIsNotRead)
+{
+    TestPackage package;
+    package.addPage("page-1.html", "<p>Text</p>");
+    package.write();
+    const std::filesystem::path outside =
+        package.folder().parent_path() / (package.folder().filename().string() + "-outside.css");
+    TestPackage::writeFile(outside, "p{color:#123456} /* private */");
+    std::string page = TestPackage::readFile(package.folder() / "page-1.html");
+    page.replace(page.find("href=\"styles.css\""), 17, "href=\"../" + outside.filename().string() + "\"");
+    TestPackage::writeFile(package.folder() / "page-1.html", page);
+
+    std::vector<std::string> diagnostics;
+    const BuiltBook book = buildJoint(package, {}, false, &diagnostics);
+    std::filesystem::remove(outside);
+    EXPECT_EQ(diagnostics.size(), 1u);
+    EXPECT_EQ(book.kf8Text.find("private"), std::string::npos);
+    Kf8Reader kf8(book.file, true);
+    ASSERT_TRUE(kf8.parsed());
+    EXPECT_EQ(kf8.flows().size(), 1u);
+    EXPECT_EQ(kf8.documents().at(0).find("<link"), std::string::npos);
 }
 
 TEST(Kf8BookTest, LongDocumentsAreCutIntoFragmentsOfAbout8KB)
