@@ -127,7 +127,7 @@ private:
             writeBody(element);
             return;
         }
-        const std::string aid = startTag(element, inBody, replacedAttribute, replacement);
+        startTag(element, inBody, replacedAttribute, replacement);
         if (kVoidElements.count(local) && !element->children)
             return;
         if (local == "style") {

@@ -3,7 +3,6 @@
 #include "mobi/Kf8Index.h"
 #include "mobi/Kf8StyleSheet.h"
 #include "mobi/TextRecords.h"
-#include "mobi/VarInt.h"
 #include "mobi/XmlDocument.h"
 
 #include <algorithm>
@@ -29,6 +28,10 @@ std::uint32_t storedOffset(const Kf8Text::File& file, const std::vector<Kf8Chunk
     }
     return file.start + offset - removedBefore;
 }
+
+// Where the two numbers of a link's place holder begin.
+constexpr std::size_t kFragmentDigitsAt = std::string_view("kindle:pos:fid:").size();
+constexpr std::size_t kOffsetDigitsAt = kFragmentDigitsAt + std::string_view("0000:off:").size();
 
 void writeBase32(std::string& text, std::size_t at, std::uint32_t value, std::size_t width)
 {
@@ -278,8 +281,8 @@ Kf8Text buildKf8Text(const OpfPackage& package, const std::vector<const Manifest
         for (const Kf8LinkSlot& link : written[f].links) {
             const std::uint32_t stored = storedOffset(file, written[f].chunks, link.offset);
             const PosFid target = result.posFidOf(result.positionOf(link.target).value_or(file.start));
-            writeBase32(text, stored + 15, target.fragment, 4);
-            writeBase32(text, stored + 24, target.offset, 10);
+            writeBase32(text, stored + kFragmentDigitsAt, target.fragment, 4);
+            writeBase32(text, stored + kOffsetDigitsAt, target.offset, 10);
         }
     }
 
