@@ -248,6 +248,12 @@ Kf8Text buildKf8Text(const OpfPackage& package, const std::vector<const Manifest
 
     // Flow 0: each document's skeleton followed by its fragments.
     std::string& text = result.text;
+    std::size_t total = 0;
+    for (const Kf8Document& document : written)
+        total += document.text.size();
+    for (const std::string& sheet : sheets)
+        total += sheet.size();
+    text.reserve(total);
     for (std::size_t f = 0; f < written.size(); ++f) {
         const Kf8Document& document = written[f];
         Kf8Text::File file;
