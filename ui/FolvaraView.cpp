@@ -61,7 +61,6 @@ CFolvaraView::CFolvaraView(QWidget* parent)
     , m_model(new CJobListModel(this))
     , m_controller(new CConvertPDF(this))
     , m_progress(*this)
-    , m_ask(AskWithMessageBox)
 {
     setObjectName(QStringLiteral("fileList"));
     setModel(m_model);
@@ -147,7 +146,7 @@ int CFolvaraView::RemoveAll()
 {
     if (IsConverting())
         return 0;
-    if (m_model->AnyReady() && !m_ask(this, ResourceText(IDS_CLEAR_LIST)))
+    if (m_model->AnyReady() && !AskWithMessageBox(this, ResourceText(IDS_CLEAR_LIST)))
         return 0;
     const int count = ItemCount();
     m_model->RemoveAll();
@@ -195,11 +194,6 @@ bool CFolvaraView::OpenOutputFile(const QString& path)
         return ShowFileInFileManager(path);
     OpenLocalPath(COptionSettings().OutputPath);
     return false;
-}
-
-void CFolvaraView::SetQuestionFunction(QuestionFunction ask)
-{
-    m_ask = std::move(ask);
 }
 
 bool CFolvaraView::IsOnLink(const QPoint& point) const

@@ -15,7 +15,6 @@
 #include <QTreeView>
 
 #include <cstdint>
-#include <functional>
 
 class CConvertPDF;
 class CJobListModel;
@@ -59,11 +58,6 @@ public:
     // opens the output folder instead and returns false.
     bool OpenOutputFile(const QString& path);
 
-    // Asks a yes-or-no question (No is the default answer); replaceable so
-    // that the question can be answered without a person.
-    using QuestionFunction = std::function<bool(QWidget* owner, const QString& question)>;
-    void SetQuestionFunction(QuestionFunction ask);
-
     CJobListModel& Model() const { return *m_model; }
     CConvertPDF& Controller() const { return *m_controller; }
     const CRowProgress& Progress() const { return m_progress; }
@@ -95,5 +89,4 @@ private:
     CJobListModel* m_model;
     CConvertPDF* m_controller;
     CRowProgress m_progress;
-    QuestionFunction m_ask;
 };

@@ -14,6 +14,7 @@ class CCommandActions;
 class CFolvaraView;
 class CMainToolBar;
 class QAction;
+class QMenu;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT

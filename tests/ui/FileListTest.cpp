@@ -15,6 +15,7 @@
 #include "tests/support/DocumentFixtures.h"
 #include "tests/ui/DesktopRecorder.h"
 #include "tests/ui/MessageBoxAnswer.h"
+#include "tests/ui/ModalWatcher.h"
 #include "tests/ui/UiTestMain.h"
 
 #include <QAction>
@@ -27,7 +28,6 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <memory>
 
@@ -277,10 +277,7 @@ private slots:
         for (const QString& name : names)
             Touch(folder.filePath(QStringLiteral("chosen/") + name));
         QStringList filters;
-        QTimer::singleShot(50, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
+        const auto watcher = OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
             filters = dialog->nameFilters();
             dialog->setDirectory(folder.filePath(QStringLiteral("chosen")));
             dialog->selectFile(QStringLiteral("\"one.pdf\" \"two.xps\" \"three.cbz\""));

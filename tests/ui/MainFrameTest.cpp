@@ -12,6 +12,7 @@
 #include "ui/SingleInstance.h"
 
 #include "tests/ui/DesktopRecorder.h"
+#include "tests/ui/ModalWatcher.h"
 #include "tests/ui/UiTestMain.h"
 
 #include <QAction>
@@ -232,11 +233,9 @@ private slots:
         QCOMPARE(QFileInfo(frame.View().Model().Item(1).SourcePath).fileName(), QStringLiteral("doc2.pdf"));
 
         QString seenTitle;
-        QTimer::singleShot(50, [&seenTitle] {
-            if (auto* dialog = qobject_cast<COptionSettingDlg*>(QApplication::activeModalWidget())) {
-                seenTitle = dialog->windowTitle();
-                dialog->reject();
-            }
+        const auto watcher = OnNextModal<COptionSettingDlg>([&seenTitle](COptionSettingDlg* dialog) {
+            seenTitle = dialog->windowTitle();
+            dialog->reject();
         });
         QTest::keyClick(&frame.View(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(seenTitle, QStringLiteral("Settings"));
