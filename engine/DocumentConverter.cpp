@@ -1,5 +1,6 @@
 #include "engine/DocumentConverter.h"
 
+#include "engine/DamagedPictures.h"
 #include "engine/ImageCapture.h"
 #include "engine/MuPdf.h"
 #include "engine/TextCapture.h"
@@ -12,6 +13,25 @@ namespace {
 ConversionStatus Failure(std::string reason)
 {
     return ConversionStatus{E_FAIL, std::move(reason)};
+}
+
+// Interprets page into a new display list, with the page's bounds in bounds;
+// the cookie counts the faults MuPDF recovered from inside the content.
+// Returns false with MuPDF's message in error when the run failed.
+bool RecordPage(fz_context* ctx, fz_page* page, engine::DisplayList& list, fz_rect& bounds, fz_cookie& cookie,
+                std::string& error)
+{
+    engine::Device recorder(ctx);
+    return engine::Guarded(
+        ctx,
+        [&] {
+            bounds = fz_bound_page(ctx, page);
+            list.reset(fz_new_display_list(ctx, bounds));
+            recorder.reset(fz_new_list_device(ctx, list.get()));
+            fz_run_page(ctx, page, recorder.get(), fz_identity, &cookie);
+            fz_close_device(ctx, recorder.get());
+        },
+        &error);
 }
 
 } // namespace
@@ -46,20 +66,22 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
     }
 
     // The page is interpreted once; text and picture capture replay the list.
+    // MuPDF gives up on a page whose content reaches a picture it cannot
+    // load, so such a page is run once more with those pictures set aside.
     engine::DisplayList list(ctx);
-    engine::Device recorder(ctx);
     fz_rect bounds = fz_empty_rect;
-    const bool recorded = engine::Guarded(
-        ctx,
-        [&] {
-            bounds = fz_bound_page(ctx, page.get());
-            list.reset(fz_new_display_list(ctx, bounds));
-            recorder.reset(fz_new_list_device(ctx, list.get()));
-            fz_run_page(ctx, page.get(), recorder.get(), fz_identity, nullptr);
-            fz_close_device(ctx, recorder.get());
-        },
-        &error);
-    recorder.reset();
+    fz_cookie cookie = {};
+    bool recorded = RecordPage(ctx, page.get(), list, bounds, cookie, error);
+    if (!recorded) {
+        const engine::DamagedPictures damaged(ctx, page.get());
+        if (damaged.Count() > 0) {
+            cookie = {};
+            recorded = RecordPage(ctx, page.get(), list, bounds, cookie, error);
+        }
+    }
+    if (recorded && cookie.errors > 0)
+        fz_warn(ctx, "page %d in file '%s': recovered from %d errors in its content", number,
+                record.sourcePath.c_str(), cookie.errors);
 
     TextPage text;
     std::vector<PageImage> images;

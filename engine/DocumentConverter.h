@@ -29,5 +29,7 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
 
 // Converts page number (from 1) of document: loads it, records it once into
 // a display list, captures its text and pictures, and has the generator
-// write it. Returns an empty reason on success.
+// write it. Damage inside the page's content (a picture that cannot be
+// loaded or decoded, faults MuPDF recovers from) gives warnings and leaves
+// the rest of the page in. Returns an empty reason on success.
 ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, std::int32_t number);

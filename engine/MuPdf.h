@@ -72,6 +72,7 @@ using DisplayList = Handle<fz_display_list, fz_drop_display_list>;
 using Device = Handle<fz_device, fz_drop_device>;
 using StextPage = Handle<fz_stext_page, fz_drop_stext_page>;
 using Pixmap = Handle<fz_pixmap, fz_drop_pixmap>;
+using Image = Handle<fz_image, fz_drop_image>;
 using Stream = Handle<fz_stream, fz_drop_stream>;
 
 } // namespace engine

@@ -144,20 +144,39 @@ TEST(Conversion, AComicPageWithADamagedPictureCannotBeLoaded)
     EXPECT_FALSE(run.Has("content.opf"));
 }
 
-TEST(Conversion, APageThatCannotBeRunEndsTheDocumentAsFailed)
+TEST(Conversion, APictureThatCannotBeLoadedIsSkippedAndTheRestOfThePageKept)
 {
     TempFolder temp;
     PdfBuilder builder;
     fixtures::ImageSpec damaged;
     damaged.undecodable = true;
-    const int image = builder.AddImage(damaged);
-    builder.AddPage().Text(72, 72, "fine").AddPage().DrawImage(image, {0, 0, 100, 100}).Save(temp / "two.pdf");
+    const int good = builder.AddImage({});
+    const int broken = builder.AddImage(damaged);
+    builder.AddPage().Text(72, 72, "fine");
+    builder.AddPage()
+        .Text(72, 72, "before the pictures")
+        .DrawImage(good, {100, 100, 200, 200})
+        .DrawImage(broken, {100, 300, 200, 400})
+        .Text(72, 450, "after the broken one")
+        .DrawImage(good, {100, 500, 200, 600})
+        .Save(temp / "two.pdf");
     Conversion run(temp / "two.pdf");
 
-    EXPECT_EQ(run.Reports(), (Calls{"ReportPageCount 2", "ReportProgress 1"}));
-    EXPECT_EQ(run.host.lastStatus.code, E_FAIL);
-    EXPECT_EQ(run.host.lastStatus.reason, "cannot convert page 2");
-    EXPECT_FALSE(run.Has("content.opf"));
+    EXPECT_EQ(run.Reports(), (Calls{"ReportPageCount 2", "ReportProgress 1", "ReportProgress 2"}));
+    EXPECT_EQ(run.host.lastStatus.code, S_OK) << run.host.lastStatus.reason;
+    const std::string pages = run.Read("page-1.html");
+    EXPECT_NE(pages.find("before the pictures"), std::string::npos);
+    EXPECT_NE(pages.find("after the broken one"), std::string::npos) << "the page goes on after the picture";
+    std::vector<std::string> pictures;
+    for (const std::string& name : run.Files())
+        if (name.rfind("image-", 0) == 0)
+            pictures.push_back(name);
+    EXPECT_EQ(pictures, (std::vector<std::string>{"image-1.png", "image-2.png"})) << "no file for the broken one";
+    std::size_t listed = 0;
+    for (auto at = pages.find("<img"); at != std::string::npos; at = pages.find("<img", at + 1))
+        ++listed;
+    EXPECT_EQ(listed, 2u) << "no record for the broken one";
+    EXPECT_TRUE(run.Has("content.opf"));
 }
 
 TEST(Conversion, AStopEndsTheDocumentBetweenPages)

@@ -82,6 +82,14 @@ std::vector<std::string> FileNames(const std::filesystem::path& folder)
     return names;
 }
 
+Context NewContext()
+{
+    Context ctx(fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT), fz_drop_context);
+    if (!ctx || !engine::Guarded(ctx.get(), [&] { fz_register_document_handlers(ctx.get()); }))
+        throw std::runtime_error("cannot make a MuPDF context");
+    return ctx;
+}
+
 LoadedPage::LoadedPage(const std::string& path, int index)
 {
     ctx_ = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ public:
 
 // The files in folder, sorted by name.
 std::vector<std::string> FileNames(const std::filesystem::path& folder);
+
+// A MuPDF context of its own for one test, with the document handlers
+// registered. Throws std::runtime_error when none can be made.
+using Context = std::unique_ptr<fz_context, void (*)(fz_context*)>;
+Context NewContext();
 
 // One page of a document opened with MuPDF and recorded into a display list.
 class LoadedPage {

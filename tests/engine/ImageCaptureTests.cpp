@@ -190,3 +190,50 @@ TEST(SavedPictures, APictureThatCannotBeSavedIsNotListedButUsesUpItsNumber)
     EXPECT_TRUE(images.empty());
     EXPECT_EQ(generator.GetImageCount(), 1);
 }
+
+TEST(SavedPictures, APictureThatCannotBeDecodedIsSkippedAndTheOthersAreCaptured)
+{
+    // A picture's data is read only when it is decoded, so a damaged one
+    // gets into the page's display list like any other.
+    TempFolder folder;
+    std::filesystem::create_directories(folder.Path() / "OEBPS");
+    const Context owner = NewContext();
+    fz_context* ctx = owner.get();
+    engine::DisplayList list(ctx);
+    engine::Device recorder(ctx);
+    engine::Pixmap plain(ctx);
+    engine::Image good(ctx);
+    engine::Image damaged(ctx);
+    const bool recorded = engine::Guarded(ctx, [&] {
+        plain.reset(fz_new_pixmap(ctx, fz_device_rgb(ctx), 40, 30, nullptr, 0));
+        fz_clear_pixmap_with_value(ctx, plain.get(), 0x80);
+        good.reset(fz_new_image_from_pixmap(ctx, plain.get(), nullptr));
+        static const unsigned char garbage[] = "not a picture at all";
+        fz_compressed_buffer* png = fz_malloc_struct(ctx, fz_compressed_buffer);
+        png->params.type = FZ_IMAGE_PNG;
+        png->buffer = fz_new_buffer_from_copied_data(ctx, garbage, sizeof garbage);
+        damaged.reset(fz_new_image_from_compressed_buffer(ctx, 40, 30, 8, fz_device_rgb(ctx), 72, 72, 0, 0, nullptr,
+                                                          nullptr, png, nullptr));
+        list.reset(fz_new_display_list(ctx, fz_make_rect(0, 0, 612, 792)));
+        recorder.reset(fz_new_list_device(ctx, list.get()));
+        const fz_color_params colour = fz_default_color_params;
+        fz_fill_image(ctx, recorder.get(), good.get(), fz_make_matrix(100, 0, 0, 100, 0, 0), 1, colour);
+        fz_fill_image(ctx, recorder.get(), damaged.get(), fz_make_matrix(100, 0, 0, 100, 0, 200), 1, colour);
+        fz_fill_image(ctx, recorder.get(), good.get(), fz_make_matrix(100, 0, 0, 100, 0, 400), 1, colour);
+        fz_close_device(ctx, recorder.get());
+    });
+    ASSERT_TRUE(recorded);
+    ConversionOptions options;
+    options.OutputFolder = (folder.Path() / "OEBPS").string();
+    options.NcxKind = 2;
+    CEPubHtmlGenerator generator(options);
+    std::vector<PageImage> images;
+    std::string error;
+
+    EXPECT_TRUE(engine::CaptureImages(ctx, list.get(), fz_irect{0, 0, 612, 792}, generator, images, &error)) << error;
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0].box, (Rect{0, 0, 100, 100}));
+    EXPECT_EQ(images[1].box, (Rect{0, 400, 100, 500}));
+    EXPECT_EQ(generator.GetImageCount(), 2) << "the damaged picture takes no number";
+    EXPECT_EQ(FileNames(folder.Path() / "OEBPS"), (std::vector<std::string>{"image-1.png", "image-2.png"}));
+}
