@@ -13,6 +13,8 @@ constexpr int kMinMatch = 3;
 constexpr int kMaxMatch = 10;
 constexpr int kMaxDistance = 2047;
 constexpr int kMaxRun = 8;
+// Matches this long are followed into the next place without a search.
+constexpr int kInheritFrom = 8;
 
 enum Kind : std::uint8_t { Literal, SpacePair, Match, Run };
 
@@ -78,8 +80,20 @@ void PalmDocCompressor::findMatches(const std::uint8_t* p, int n)
         int best = 0;
         int bestDistance = 0;
 
+        // One place into a long match, the same distance gives a match at
+        // most one byte shorter: it is taken without a search (position 0
+        // never starts a chain), which costs a fraction of a percent in size
+        // and saves a good part of the time.
+        const bool inherit = searchDepth_ < kExhaustive && i > 0 && matchLength_[i - 1] >= kInheritFrom;
+        if (inherit) {
+            const int distance = matchDistance_[i - 1];
+            const int limit = allowOverlap_ ? longestPossible : std::min(longestPossible, distance);
+            best = std::min(limit, commonPrefix(p + i - distance, p + i));
+            bestDistance = distance;
+        }
+
         const unsigned h3 = hashOf3<kHashBits>(p + i);
-        if (const std::uint32_t at = lastThree_[h3]; at >= base) {
+        if (const std::uint32_t at = lastThree_[h3]; !inherit && at >= base) {
             const int candidate = static_cast<int>(at - base);
             const int distance = i - candidate;
             if (distance <= kMaxDistance && (allowOverlap_ || distance >= kMinMatch)
@@ -93,7 +107,7 @@ void PalmDocCompressor::findMatches(const std::uint8_t* p, int n)
         // The padding after the piece makes the 4-byte hash safe to take.
         const unsigned h4 = hashOf4<kHashBits>(p + i);
         int depth = searchDepth_;
-        for (std::uint32_t at = head_[h4]; at >= base && depth-- > 0 && best < longestPossible; at = previous_[at - base]) {
+        for (std::uint32_t at = inherit ? 0 : head_[h4]; at >= base && depth-- > 0 && best < longestPossible; at = previous_[at - base]) {
             const int candidate = static_cast<int>(at - base);
             const int distance = i - candidate;
             if (distance > kMaxDistance)

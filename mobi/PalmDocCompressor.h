@@ -14,7 +14,8 @@ namespace folvara::mobi {
 // reach into an earlier piece. The parse is optimal for the matches found:
 // for every position the longest match is looked for (every distance costs
 // the same, so a 3-byte match needs only the latest place of those three
-// bytes; longer ones come from `searchDepth` candidates sharing four bytes),
+// bytes; longer ones come from `searchDepth` candidates sharing four bytes;
+// one place into a match of 8 or more the same distance is kept unsearched),
 // then a backward pass picks the cheapest mix of literals, literal runs,
 // space pairs and back-references.
 // Back-references never overlap the bytes they produce unless
