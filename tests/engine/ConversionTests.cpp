@@ -47,7 +47,7 @@ struct Conversion {
         return text.str();
     }
 
-    TempFolder folder;
+    TemporaryFolder folder;
     RecordingHost host;
 };
 
@@ -63,7 +63,7 @@ PdfBuilder TextPages(int count)
 
 TEST(Conversion, WritesEveryPageThenTheStyleSheetAndPackage)
 {
-    TempFolder temp;
+    TemporaryFolder temp;
     TextPages(3).Save(temp / "three.pdf");
     Conversion run(temp / "three.pdf");
 
@@ -77,7 +77,7 @@ TEST(Conversion, WritesEveryPageThenTheStyleSheetAndPackage)
 
 TEST(Conversion, ADocumentWithoutPagesStillGetsStyleSheetAndPackage)
 {
-    TempFolder temp;
+    TemporaryFolder temp;
     PdfBuilder().Save(temp / "empty.pdf");
     Conversion run(temp / "empty.pdf");
 
@@ -90,7 +90,7 @@ TEST(Conversion, ADocumentWithoutPagesStillGetsStyleSheetAndPackage)
 
 TEST(Conversion, APageThatCannotBeLoadedEndsTheDocumentAsFailed)
 {
-    TempFolder temp;
+    TemporaryFolder temp;
     TextPages(2).AddBrokenPage().AddPage().Text(72, 72, "four").AddPage().Text(72, 72, "five").Save(temp / "five.pdf");
     Conversion run(temp / "five.pdf");
 
@@ -119,7 +119,7 @@ TEST(Conversion, FilesThatCannotBeOpenedFailWithoutAnyReportOrFile)
         {"really-xps.pdf", [](const std::string& p) { fixtures::WriteXps(p); }, "cannot open"},
     };
     for (const Case& c : cases) {
-        TempFolder temp;
+        TemporaryFolder temp;
         c.write(temp / c.name);
         Conversion run(temp / c.name);
         EXPECT_EQ(run.Reports(), Calls{}) << c.name;
@@ -131,7 +131,7 @@ TEST(Conversion, FilesThatCannotBeOpenedFailWithoutAnyReportOrFile)
 
 TEST(Conversion, AComicPageWithADamagedPictureCannotBeLoaded)
 {
-    TempFolder temp;
+    TemporaryFolder temp;
     fixtures::ImageSpec damaged;
     damaged.undecodable = true;
     fixtures::WriteCbz(temp / "comic.cbz", {fixtures::ImageSpec{}, damaged, fixtures::ImageSpec{}});
@@ -146,7 +146,7 @@ TEST(Conversion, AComicPageWithADamagedPictureCannotBeLoaded)
 
 TEST(Conversion, APictureThatCannotBeLoadedIsSkippedAndTheRestOfThePageKept)
 {
-    TempFolder temp;
+    TemporaryFolder temp;
     PdfBuilder builder;
     fixtures::ImageSpec damaged;
     damaged.undecodable = true;
@@ -181,7 +181,7 @@ TEST(Conversion, APictureThatCannotBeLoadedIsSkippedAndTheRestOfThePageKept)
 
 TEST(Conversion, AStopEndsTheDocumentBetweenPages)
 {
-    TempFolder temp;
+    TemporaryFolder temp;
     TextPages(5).Save(temp / "five.pdf");
     Conversion run(temp / "five.pdf", [](RecordingHost& host) { host.stopAfterPages = 2; });
 
@@ -193,7 +193,7 @@ TEST(Conversion, AStopEndsTheDocumentBetweenPages)
 
 TEST(Conversion, AWriteFailureIsReportedWithTheGeneratorsReason)
 {
-    TempFolder temp;
+    TemporaryFolder temp;
     TextPages(1).Save(temp / "one.pdf");
     Conversion run(temp / "one.pdf", [](RecordingHost& host) { host.createFolder = false; });
 
@@ -203,7 +203,7 @@ TEST(Conversion, AWriteFailureIsReportedWithTheGeneratorsReason)
 
 TEST(Conversion, IgnoreImagesWritesNoPictureButKeepsTheText)
 {
-    TempFolder temp;
+    TemporaryFolder temp;
     PdfBuilder builder;
     const int image = builder.AddImage({});
     builder.AddPage().Text(72, 72, "Caption").DrawImage(image, {100, 100, 300, 250}).Save(temp / "picture.pdf");
@@ -220,7 +220,7 @@ TEST(Conversion, IgnoreImagesWritesNoPictureButKeepsTheText)
 
 TEST(Conversion, TheSameFileTwiceStartsItsStylesAgain)
 {
-    TempFolder temp;
+    TemporaryFolder temp;
     PdfBuilder builder;
     builder.AddPage().Text(72, 72, "plain").Text(72, 100, "red", {"Helvetica", 12, fixtures::Color::Rgb(1, 0, 0)});
     builder.Save(temp / "styles.pdf");
@@ -233,7 +233,7 @@ TEST(Conversion, TheSameFileTwiceStartsItsStylesAgain)
 
 TEST(Conversion, LongPathsAreNeverCut)
 {
-    TempFolder temp;
+    TemporaryFolder temp;
     std::filesystem::path deep = temp.Path();
     for (int i = 0; i < 6; ++i)
         deep /= std::string(60, static_cast<char>('a' + i));
@@ -280,7 +280,7 @@ TEST_P(Readers, AreChosenByTheExtensionIgnoringCase)
     const ReaderCase& c = GetParam();
     EXPECT_STREQ(ReaderFor(std::string("/some/folder.with.dots/") + c.name), c.reader);
 
-    TempFolder temp;
+    TemporaryFolder temp;
     const std::string path = temp / c.name;
     if (std::string(c.reader) == ".xps")
         fixtures::WriteXps(path, {2, "Hello"});

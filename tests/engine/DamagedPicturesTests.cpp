@@ -42,7 +42,7 @@ std::string SubtypeOf(fz_context* ctx, fz_page* page, int index)
 
 TEST(DamagedPictures, AreSetAsideWhileTheyLiveAndPutBackAfterwards)
 {
-    TempFolder temp;
+    TemporaryFolder temp;
     fixtures::PdfBuilder builder;
     fixtures::ImageSpec damaged;
     damaged.undecodable = true;
@@ -65,7 +65,7 @@ TEST(DamagedPictures, AreSetAsideWhileTheyLiveAndPutBackAfterwards)
 
 TEST(DamagedPictures, PagesThatAreNotPdfHaveNone)
 {
-    TempFolder temp;
+    TemporaryFolder temp;
     fixtures::WriteCbz(temp / "comic.cbz", 1);
     FirstPage first(temp / "comic.cbz");
 

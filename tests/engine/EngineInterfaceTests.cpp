@@ -66,7 +66,7 @@ TEST(EngineFactory, QueryInterfaceAnswersOnlyIUnknown)
 
 TEST(EngineFactory, CallbackAdapterCountsAndForwards)
 {
-    TempFolder temp;
+    TemporaryFolder temp;
     RecordingHost host(temp.Path());
     auto* adapter = new CPDFParseCallback(host);
     EXPECT_EQ(adapter->AddRef(), 1) << "the adapter starts at 0";
@@ -110,7 +110,7 @@ TEST(EngineFactory, SetCallbackKeepsOneReferenceToTheCallbackHeld)
 
 TEST(PerFileStep, CallsTheHostInOrder)
 {
-    TempFolder temp;
+    TemporaryFolder temp;
     const std::string source = temp / "two.pdf";
     fixtures::PdfBuilder().AddPage().Text(72, 72, "one").AddPage().Text(72, 72, "two").Save(source);
     RecordingHost host(temp.Path() / "OEBPS");
@@ -126,7 +126,7 @@ TEST(PerFileStep, CallsTheHostInOrder)
 
 TEST(PerFileStep, WithoutAnEngineOnlyBeginsAndEndsTheFileAsFailed)
 {
-    TempFolder temp;
+    TemporaryFolder temp;
     RecordingHost host(temp.Path() / "OEBPS");
 
     ConvertJobItem(host, temp / "any.pdf", 0, SomeOtherId);

@@ -1,31 +1,17 @@
-// Helpers for the engine's tests: a temporary folder, a host that records
-// every call the engine makes, and a page loaded into a display list for
-// the capture functions.
+// Helpers for the engine's tests: a host that records every call the engine
+// makes, and a page loaded into a display list for the capture functions.
+// TemporaryFolder comes with them.
 #pragma once
 
 #include "engine/MuPdf.h"
 #include "engine/PDFParser.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Records the calls as text ("BeginFile 0", "ReportPageCount 5", ...), hands
 // out an OEBPS folder that it creates, and asks for a stop after

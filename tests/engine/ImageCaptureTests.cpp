@@ -76,7 +76,7 @@ struct CapturedPictures {
         return saved;
     }
 
-    TempFolder folder;
+    TemporaryFolder folder;
     std::vector<PageImage> images;
 };
 
@@ -175,7 +175,7 @@ TEST(SavedPictures, AreDecodedForTheSizeTheyCoverOnThePage)
 
 TEST(SavedPictures, APictureThatCannotBeSavedIsNotListedButUsesUpItsNumber)
 {
-    TempFolder folder;
+    TemporaryFolder folder;
     PdfBuilder builder;
     const int image = builder.AddImage(ImageSpec{});
     builder.AddPage().DrawImage(image, Box{0, 0, 100, 100}).Save(folder / "page.pdf");
@@ -195,7 +195,7 @@ TEST(SavedPictures, APictureThatCannotBeDecodedIsSkippedAndTheOthersAreCaptured)
 {
     // A picture's data is read only when it is decoded, so a damaged one
     // gets into the page's display list like any other.
-    TempFolder folder;
+    TemporaryFolder folder;
     std::filesystem::create_directories(folder.Path() / "OEBPS");
     const Context owner = NewContext();
     fz_context* ctx = owner.get();

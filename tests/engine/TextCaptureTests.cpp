@@ -40,7 +40,7 @@ struct CapturedText {
         return spans;
     }
 
-    TempFolder folder;
+    TemporaryFolder folder;
     std::unique_ptr<LoadedPage> page; // outlives the sheet, which drops fonts in its context
     std::unique_ptr<TextSheet> sheet;
     TextPage text;

@@ -162,7 +162,7 @@ class BlockWriterTest : public ::testing::TestWithParam<PageCase> {};
 TEST_P(BlockWriterTest, WritesThePageBody)
 {
     const PageCase& c = GetParam();
-    TempFolder folder;
+    TemporaryFolder folder;
     ConversionOptions options;
     options.OutputFolder = folder.Path().string();
     {

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 TEST(EngineOutputTest, EveryFileOfAConvertedPdfIsWellFormed)
 {
-    TempFolder source, out;
+    TemporaryFolder source, out;
     fixtures::PdfBuilder builder;
     builder.AddPage().Text(72, 72, "Fish & <chips> \"quoted\"");
     builder.Text(72, 100, "Red text", fixtures::TextOptions{.font = "Times-Bold", .color = fixtures::Color::Rgb(1, 0, 0)});

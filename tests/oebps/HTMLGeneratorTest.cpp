@@ -58,7 +58,7 @@ std::vector<std::string> FilesIn(const fs::path& folder)
 
 TEST(HTMLGeneratorTest, ShortPagesShareTheFirstFileBetweenHeaderAndFooter)
 {
-    TempFolder folder;
+    TemporaryFolder folder;
     {
         CEPubHtmlGenerator generator(OptionsFor(folder.Path()));
         for (int page = 1; page <= 3; ++page)
@@ -77,7 +77,7 @@ class PageFileLimitTest : public ::testing::TestWithParam<std::pair<std::int64_t
 TEST_P(PageFileLimitTest, StartsANewFileAtTheLimit)
 {
     const auto [bytesBeforePage7, fileOfPage7] = GetParam();
-    TempFolder folder;
+    TemporaryFolder folder;
     TextSheet sheet;
     const TextStyle* style = sheet.Add(TextStyle{});
     const std::size_t paragraph = 33, letters = 17000;
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Limit, PageFileLimitTest,
 
 TEST(HTMLGeneratorTest, AHugePageStaysWholeAndTheNextOneStartsAFile)
 {
-    TempFolder folder;
+    TemporaryFolder folder;
     TextSheet sheet;
     const TextStyle* style = sheet.Add(TextStyle{});
     {
@@ -124,7 +124,7 @@ TEST(HTMLGeneratorTest, AHugePageStaysWholeAndTheNextOneStartsAFile)
 
 TEST(HTMLGeneratorTest, WritesIntoFoldersWithLongPaths)
 {
-    TempFolder folder;
+    TemporaryFolder folder;
     fs::path deep = folder.Path();
     for (int i = 0; i < 4; ++i)
         deep /= std::string(80, static_cast<char>('a' + i));
@@ -142,7 +142,7 @@ TEST(HTMLGeneratorTest, WritesIntoFoldersWithLongPaths)
 
 TEST(HTMLGeneratorTest, AMissingFolderIsReportedOnce)
 {
-    TempFolder folder;
+    TemporaryFolder folder;
     const fs::path missing = folder.Path() / "missing";
     CEPubHtmlGenerator generator(OptionsFor(missing));
     generator.WritePage(TextPage{}, {}, 1);
@@ -185,7 +185,7 @@ std::vector<int> FirstPixel(fz_context* ctx, const std::string& path)
 
 TEST(HTMLGeneratorTest, SavesPicturesAsNumberedPngsWithoutAlpha)
 {
-    TempFolder folder;
+    TemporaryFolder folder;
     const ContextPtr ctx = NewContext();
     CEPubHtmlGenerator generator(OptionsFor(folder.Path()));
     EXPECT_EQ(generator.GetImageCount(), 0);
@@ -211,7 +211,7 @@ TEST(HTMLGeneratorTest, SavesPicturesAsNumberedPngsWithoutAlpha)
 // the package lists neither.
 TEST(HTMLGeneratorTest, FilesThatCouldNotBeWrittenAreReportedAndNotListed)
 {
-    TempFolder folder;
+    TemporaryFolder folder;
     fs::create_directory(folder.Path() / "page-1.html");
     // MuPDF replaces an empty folder, but not one with something in it.
     fs::create_directories(folder.Path() / "image-2.png" / "in-the-way");

@@ -1,9 +1,10 @@
-// Helpers for the OEBPS writers' tests: a unique temporary folder, reading
-// files back, checking them with libxml2, building text pages by hand and
-// opening documents with MuPDF.
+// Helpers for the OEBPS writers' tests (TemporaryFolder comes with them):
+// reading files back, checking them with libxml2, building text pages by
+// hand and opening documents with MuPDF.
 #pragma once
 
 #include "engine/TextPage.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <filesystem>
 #include <memory>
@@ -15,22 +16,6 @@ struct fz_context;
 struct fz_document;
 
 namespace oebps_test {
-
-// A fresh folder under the system's temporary folder, removed with its
-// content when the object goes.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-    std::string operator/(std::string_view name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 std::string ReadFile(const std::filesystem::path& path);
 

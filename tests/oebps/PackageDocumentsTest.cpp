@@ -115,8 +115,8 @@ protected:
         EXPECT_EQ(XmlProblem(ReadFile(out_ / "content.opf")), "");
     }
 
-    TempFolder source_;
-    TempFolder out_;
+    TemporaryFolder source_;
+    TemporaryFolder out_;
     ContextPtr ctx_ = NewContext();
 };
 

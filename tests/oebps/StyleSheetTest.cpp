@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, StyleRuleTest, ::testing::ValuesIn(Cases()),
 
 TEST(StyleSheetTest, WithoutStylesHoldsOnlyTheSixFixedLines)
 {
-    TempFolder folder;
+    TemporaryFolder folder;
     ConversionOptions options;
     options.OutputFolder = folder.Path().string();
     CHTMLGenerator generator(options);
@@ -108,7 +108,7 @@ TEST(StyleSheetTest, WithoutStylesHoldsOnlyTheSixFixedLines)
 
 TEST(StyleSheetTest, RulesComeNewestFirstUnderTheGeneratorsFlags)
 {
-    TempFolder folder;
+    TemporaryFolder folder;
     ConversionOptions options;
     options.OutputFolder = folder.Path().string();
     options.IgnoreFontColor = 1;
