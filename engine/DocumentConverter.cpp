@@ -65,9 +65,10 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
         return Failure("cannot load page " + std::to_string(number));
     }
 
-    // The page is interpreted once; text and picture capture replay the list.
-    // MuPDF gives up on a page whose content reaches a picture it cannot
-    // load, so such a page is run once more with those pictures set aside.
+    // The page is interpreted into a display list that text and picture
+    // capture replay. MuPDF gives up on a page whose content reaches a
+    // picture it cannot load, so such a page is run once more with those
+    // pictures set aside (they are back once the second run is over).
     engine::DisplayList list(ctx);
     fz_rect bounds = fz_empty_rect;
     fz_cookie cookie = {};
