@@ -1,0 +1,22 @@
+#pragma once
+// The fixed records that close each part of a book: FLIS, FCIS and the end
+// marker. Readers check their magic and little else, so their bytes are
+// the constants every MOBI writer uses.
+#include "mobi/ByteWriter.h"
+
+#include <cstdint>
+
+namespace folvara::mobi {
+
+Bytes flisRecord();
+
+// The KF8 part's FCIS says "2" where the MOBI 6 one says "1" and carries
+// one more pair of words.
+enum class FcisForm { Mobi6, Kf8 };
+
+// `textLength` is the uncompressed text length of the part.
+Bytes fcisRecord(std::uint32_t textLength, FcisForm form);
+
+Bytes endOfFileRecord();
+
+} // namespace folvara::mobi
