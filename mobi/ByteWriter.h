@@ -13,6 +13,8 @@ using Bytes = std::vector<std::uint8_t>;
 // raw bytes, and padding. Never throws except std::bad_alloc.
 class ByteWriter {
 public:
+    // Room for `total` bytes, so that a writer of known size never grows.
+    void reserve(std::size_t total) { bytes_.reserve(total); }
     void u8(std::uint8_t value) { bytes_.push_back(value); }
     void u16(std::uint16_t value);
     void u32(std::uint32_t value);

@@ -41,7 +41,11 @@ std::string palmDatabaseName(const std::string& title)
 Bytes buildPalmDatabase(const std::string& name, std::uint32_t timestamp, const std::vector<Bytes>& records)
 {
     const auto count = static_cast<std::uint32_t>(records.size());
+    std::size_t total = 78 + 8 * std::size_t(count) + 2;
+    for (const Bytes& record : records)
+        total += record.size();
     ByteWriter file;
+    file.reserve(total);
     file.append(std::string_view(name).substr(0, 31));
     file.fill(0, 32 - std::min<std::size_t>(name.size(), 31));
     file.u16(0);         // attributes

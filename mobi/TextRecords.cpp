@@ -107,23 +107,26 @@ std::vector<Bytes> buildTextRecords(std::string_view text, Compression compressi
 
     auto worker = [&] {
         PalmDocCompressor compressor;
+        // Records are built here first and then copied at their final size,
+        // so that the book's memory is not taken up by room for the worst case.
+        Bytes scratch;
+        scratch.reserve(kTextRecordSize + kTextRecordSize / 8 + 64);
         for (std::size_t k = next++; k < count; k = next++) {
             const std::size_t start = k * kTextRecordSize;
             const std::size_t end = std::min(start + kTextRecordSize, text.size());
             const std::string_view piece = text.substr(start, end - start);
-            Bytes& record = records[k];
-            if (compression == Compression::PalmDoc) {
-                record.reserve(piece.size() + 16);
-                compressor.compress(piece, record);
-            } else {
-                record.assign(piece.begin(), piece.end());
-            }
+            scratch.clear();
+            if (compression == Compression::PalmDoc)
+                compressor.compress(piece, scratch);
+            else
+                scratch.assign(piece.begin(), piece.end());
             const Bytes multibyte = multibyteEntry(text, end);
-            record.insert(record.end(), multibyte.begin(), multibyte.end());
+            scratch.insert(scratch.end(), multibyte.begin(), multibyte.end());
             if (tbs) {
                 const Bytes index = tbsEntry(*tbs, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end));
-                record.insert(record.end(), index.begin(), index.end());
+                scratch.insert(scratch.end(), index.begin(), index.end());
             }
+            records[k].assign(scratch.begin(), scratch.end());
         }
     };
 
