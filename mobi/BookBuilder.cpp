@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <thread>
 #include <unordered_set>
 
@@ -255,10 +256,21 @@ std::optional<BuiltBook> buildBook(const std::filesystem::path& opfPath, const B
         }
         flow.items.reserve(static_cast<std::size_t>(sourceBytes / 32));
         HtmlFlattener flattener(package, flow, diagnostics, documentNames);
+        // The next document is read and parsed on another thread while
+        // this one is flattened.
+        auto loadAsync = [&](std::size_t i) {
+            return std::async(std::launch::async, &HtmlFlattener::load, package.pathOf(*documents[i]));
+        };
+        std::future<HtmlFlattener::LoadedDocument> next;
+        if (!documents.empty())
+            next = loadAsync(0);
         for (std::size_t i = 0; i < documents.size(); ++i) {
+            const HtmlFlattener::LoadedDocument current = next.get();
+            if (i + 1 < documents.size())
+                next = loadAsync(i + 1);
             if (i > 0)
                 flow.items.push_back({FlowItem::Kind::PageBreak, 0, 0, static_cast<std::uint32_t>(flow.documents.size() - 1), {}, {}});
-            flattener.addDocument(*documents[i]);
+            flattener.addDocument(*documents[i], current);
         }
     }
     if (diagnostics.hasErrors())

@@ -368,16 +368,26 @@ HtmlFlattener::HtmlFlattener(const OpfPackage& package, BookFlow& flow, Diagnost
 
 HtmlFlattener::~HtmlFlattener() = default;
 
-bool HtmlFlattener::addDocument(const ManifestItem& item)
+HtmlFlattener::LoadedDocument HtmlFlattener::load(const std::filesystem::path& path)
 {
-    std::string content, error;
-    if (!readFile(package_.pathOf(item), content, error)) {
-        diagnostics_.error(item.name, "cannot read the document (" + error + ")");
+    LoadedDocument loaded;
+    std::string content;
+    if (!readFile(path, content, loaded.error))
+        loaded.readFailed = true;
+    else
+        loaded.doc = XmlDocument::parse(content, loaded.error);
+    return loaded;
+}
+
+bool HtmlFlattener::addDocument(const ManifestItem& item, const LoadedDocument& loaded)
+{
+    if (loaded.readFailed) {
+        diagnostics_.error(item.name, "cannot read the document (" + loaded.error + ")");
         return false;
     }
-    const XmlDocument doc = XmlDocument::parse(content, error);
+    const XmlDocument& doc = loaded.doc;
     if (!doc) {
-        diagnostics_.error(item.name, "the document is not well-formed XHTML (" + error + ")");
+        diagnostics_.error(item.name, "the document is not well-formed XHTML (" + loaded.error + ")");
         return false;
     }
     const xmlNode* body = firstChildElement(doc.root(), "body");

@@ -4,9 +4,11 @@
 #include "mobi/CssStyleSheet.h"
 #include "mobi/Diagnostics.h"
 #include "mobi/OpfPackage.h"
+#include "mobi/XmlDocument.h"
 
 #include <libxml/tree.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -27,9 +29,19 @@ public:
                   std::unordered_set<std::string> bookDocuments);
     ~HtmlFlattener();
 
+    // A spine document read and parsed, or why it could not be. Loading
+    // touches no flattener, so the next document may load on another
+    // thread while this one is added.
+    struct LoadedDocument {
+        XmlDocument doc;
+        bool readFailed = false;
+        std::string error;
+    };
+    static LoadedDocument load(const std::filesystem::path& path);
+
     // Appends the body of one spine document. False (with an error
-    // reported) when it cannot be read or is not well-formed.
-    bool addDocument(const ManifestItem& item);
+    // reported) when it could not be read or is not well-formed.
+    bool addDocument(const ManifestItem& item, const LoadedDocument& loaded);
 
     struct Style;
 
