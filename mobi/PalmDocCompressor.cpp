@@ -163,7 +163,12 @@ void PalmDocCompressor::compress(std::string_view piece, Bytes& out)
         };
         if (p[i] == ' ' && i + 1 < n && p[i + 1] >= 0x40 && p[i + 1] <= 0x7F)
             consider(1 + cost_[i + 2], SpacePair, 2);
-        for (int length = matchLength_[i]; length >= kMinMatch; --length)
+        // The longest match, and one byte less so that the next step may
+        // start a byte earlier; shorter ones did not make the bench's book
+        // any smaller and cost time at every place (the exhaustive search
+        // still tries them all).
+        const int shortest = searchDepth_ >= kExhaustive ? kMinMatch : std::max(kMinMatch, matchLength_[i] - 1);
+        for (int length = matchLength_[i]; length >= shortest; --length)
             consider(2 + cost_[i + length], Match, length);
         // A literal run never beats single literals for bytes that may stand
         // alone, so runs need only start at bytes that may not.

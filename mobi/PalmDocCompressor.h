@@ -17,7 +17,7 @@ namespace folvara::mobi {
 // bytes; longer ones come from `searchDepth` candidates sharing four bytes;
 // one place into a match of 8 or more the same distance is kept unsearched),
 // then a backward pass picks the cheapest mix of literals, literal runs,
-// space pairs and back-references.
+// space pairs and back-references (each the longest found, or one byte less).
 // Back-references never overlap the bytes they produce unless
 // `allowOverlap` is set (devices are not known to accept overlapping ones).
 // One object per thread; it keeps its tables between calls for speed.
