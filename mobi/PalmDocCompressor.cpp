@@ -92,18 +92,6 @@ void PalmDocCompressor::findMatches(const std::uint8_t* p, int n)
             bestDistance = distance;
         }
 
-        const unsigned h3 = hashOf3<kHashBits>(p + i);
-        if (const std::uint32_t at = lastThree_[h3]; !inherit && at >= base) {
-            const int candidate = static_cast<int>(at - base);
-            const int distance = i - candidate;
-            if (distance <= kMaxDistance && (allowOverlap_ || distance >= kMinMatch)
-                && p[candidate] == p[i] && p[candidate + 1] == p[i + 1] && p[candidate + 2] == p[i + 2]) {
-                best = kMinMatch;
-                bestDistance = distance;
-            }
-        }
-        lastThree_[h3] = base + static_cast<std::uint32_t>(i);
-
         // The padding after the piece makes the 4-byte hash safe to take.
         const unsigned h4 = hashOf4<kHashBits>(p + i);
         int depth = searchDepth_;
@@ -123,6 +111,20 @@ void PalmDocCompressor::findMatches(const std::uint8_t* p, int n)
                 bestDistance = distance;
             }
         }
+        // A 3-byte match is looked for only where the chains found nothing
+        // longer; the place is recorded everywhere.
+        const unsigned h3 = hashOf3<kHashBits>(p + i);
+        if (const std::uint32_t at = lastThree_[h3]; best < kMinMatch && at >= base) {
+            const int candidate = static_cast<int>(at - base);
+            const int distance = i - candidate;
+            if (distance <= kMaxDistance && (allowOverlap_ || distance >= kMinMatch)
+                && p[candidate] == p[i] && p[candidate + 1] == p[i + 1] && p[candidate + 2] == p[i + 2]) {
+                best = kMinMatch;
+                bestDistance = distance;
+            }
+        }
+        lastThree_[h3] = base + static_cast<std::uint32_t>(i);
+
         if (best < kMinMatch && searchDepth_ >= kExhaustive) {
             // The latest place of these three bytes may be taken by another
             // prefix of the same hash; the exhaustive search looks at all.

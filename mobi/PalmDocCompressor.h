@@ -11,7 +11,7 @@
 namespace folvara::mobi {
 
 // Compresses one text piece (at most 4096 bytes) at a time; matches never
-// reach into an earlier piece. The parse is optimal for the matches found:
+// reach into an earlier piece. The parse is close to optimal:
 // for every position the longest match is looked for (every distance costs
 // the same, so a 3-byte match needs only the latest place of those three
 // bytes; longer ones come from `searchDepth` candidates sharing four bytes;
