@@ -275,7 +275,7 @@ int main(int argc, char** argv)
     }
     const double textMb = text.text.size() / mb;
     std::printf("text: %.2f MB of MOBI markup in %zu records\n", textMb, (text.text.size() + 4095) / 4096);
-    std::printf("%-34s ratio %.3f  (%zu bytes, %6.1f MB/s CPU, one thread)\n", "ours (near-optimal parse, depth 8):",
+    std::printf("%-34s ratio %.3f  (%zu bytes, %6.1f MB/s CPU, one thread)\n", "ours (near-optimal, depth 8):",
                 double(text.text.size()) / double(oursSize), oursSize, textMb / oursTime);
     std::printf("%-34s ratio %.3f  (%zu bytes, %6.1f MB/s CPU, one thread)\n", "best possible (exhaustive, overlap):",
                 double(text.text.size()) / double(bestSize), bestSize, textMb / bestTime);
