@@ -116,17 +116,17 @@ fz_colorspace* DeviceSpace(fz_context* ctx, Color::Space space)
 }
 
 // A pixmap of one colour. Raises MuPDF errors.
-fz_pixmap* NewPlainPixmap(fz_context* ctx, const ImageSpec& spec)
+fz_pixmap* NewPlainPixmap(fz_context* ctx, const ImageSpec& picture)
 {
-    fz_pixmap* pixmap = fz_new_pixmap(ctx, DeviceSpace(ctx, spec.color.space), spec.width, spec.height, nullptr, 0);
+    fz_pixmap* pixmap = fz_new_pixmap(ctx, DeviceSpace(ctx, picture.color.space), picture.width, picture.height, nullptr, 0);
     int n = fz_pixmap_components(ctx, pixmap);
     unsigned char* samples = fz_pixmap_samples(ctx, pixmap);
     auto stride = fz_pixmap_stride(ctx, pixmap);
-    for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x)
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
             for (int i = 0; i < n; ++i)
                 samples[y * stride + x * n + i] =
-                    static_cast<unsigned char>(std::lround(spec.color.values[i] * 255));
+                    static_cast<unsigned char>(std::lround(picture.color.values[i] * 255));
     return pixmap;
 }
 
