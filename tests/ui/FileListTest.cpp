@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
@@ -279,8 +280,16 @@ private slots:
         QStringList filters;
         const auto watcher = OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
             filters = dialog->nameFilters();
-            dialog->setDirectory(folder.filePath(QStringLiteral("chosen")));
-            dialog->selectFile(QStringLiteral("\"one.pdf\" \"two.xps\" \"three.cbz\""));
+            // Whole paths: the dialog may still be reading the folder it was
+            // just sent to, and names alone would be looked for elsewhere.
+            const QString chosen = folder.filePath(QStringLiteral("chosen"));
+            dialog->setDirectory(chosen);
+            QStringList quoted;
+            for (const QString& name : names)
+                quoted << QLatin1Char('"') + chosen + QLatin1Char('/') + name + QLatin1Char('"');
+            // Typed into the name field as a user would: selectFile() does not
+            // reliably take several names (after earlier tests it took none).
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(quoted.join(QLatin1Char(' ')));
             QMetaObject::invokeMethod(dialog, "accept");
         });
         frame.OnCommand(ID_FILE_ADD);
