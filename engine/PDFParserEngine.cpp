@@ -4,6 +4,7 @@
 #include "engine/DocumentConverter.h"
 #include "engine/MuPdf.h"
 
+#include <filesystem>
 #include <new>
 
 HRESULT CreatePDFParser(const IID& iid, void** object)
@@ -55,6 +56,7 @@ HRESULT CPDFParserEngine::ConvertFile(const std::string& sourcePath, const std::
             status = {E_FAIL, "out of memory"};
         } else {
             options.OutputFolder = outputFolder;
+            options.FallbackTitle = std::filesystem::path(sourcePath).stem().string();
             // The record's members are destroyed generator first, then the
             // text sheet, then the callback reference.
             ConversionRecord record(ctx_, options, callback_.get());

@@ -8,6 +8,7 @@ CEPubHtmlGenerator::CEPubHtmlGenerator(const ConversionOptions& options)
     // The generator cannot work without a creator.
     if (!ncxCreator_)
         ncxCreator_ = std::make_unique<CKindleNcxCreator>();
+    ncxCreator_->SetFallbackTitle(options.FallbackTitle);
 }
 
 CEPubHtmlGenerator::~CEPubHtmlGenerator() = default;

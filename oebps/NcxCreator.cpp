@@ -204,7 +204,7 @@ bool CNcxCreator::WriteContentOpf(fz_context* ctx, fz_document* document, const 
 {
     std::string title = GetDocumentInfo(ctx, document, "Title");
     if (title.empty())
-        title = "none";
+        title = fallbackTitle_.empty() ? "none" : fallbackTitle_;
     std::string opf = FillTemplate(OpfHead, {{"##Title##", XmlEscaped(title)},
                                              {"##Author##", XmlEscaped(GetDocumentInfo(ctx, document, "Author"))},
                                              {"##DATE##", TodayUtc()}});

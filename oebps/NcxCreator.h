@@ -38,6 +38,9 @@ public:
 
     const std::vector<std::string>& PageFiles() const { return pageFiles_; }
 
+    // The title "content.opf" gives a document without one ("none" when empty).
+    void SetFallbackTitle(std::string title) { fallbackTitle_ = std::move(title); }
+
 protected:
     // One navigation point per page file.
     void WriteFileNavPoints(std::string& out) const;
@@ -51,6 +54,7 @@ private:
     const std::string* FileHoldingPage(std::int32_t pageNumber) const;
 
     std::vector<std::string> pageFiles_;
+    std::string fallbackTitle_;
     std::map<std::string, std::vector<std::int32_t>> pagesByFile_;
 };
 

@@ -43,4 +43,23 @@ TEST(EngineOutputTest, EveryFileOfAConvertedPdfIsWellFormed)
     EXPECT_TRUE(fs::exists(out.Path() / "image-1.png"));
 }
 
+TEST(EngineOutputTest, ADocumentWithoutATitleIsNamedAfterItsFile)
+{
+    TemporaryFolder source, out;
+    fixtures::PdfBuilder builder;
+    builder.AddPage().Text(72, 72, "Untitled");
+    const std::string pdf = source / "Sea & Sky.pdf";
+    builder.Save(pdf);
+
+    IPDFParser* parser = nullptr;
+    ASSERT_EQ(CreatePDFParser(IID_IPDFParser, reinterpret_cast<void**>(&parser)), S_OK);
+    ConversionOptions options;
+    options.NcxKind = 2;
+    std::string reason;
+    const HRESULT status = parser->ConvertFile(pdf, out.Path().string(), options, &reason);
+    parser->Release();
+    ASSERT_EQ(status, S_OK) << reason;
+    EXPECT_NE(ReadFile(out / "content.opf").find("<dc:title>Sea &amp; Sky</dc:title>"), std::string::npos);
+}
+
 } // namespace

@@ -79,11 +79,13 @@ std::string FileNavPoint(int index, const std::string& name)
 }
 
 // Writes a document's whole package with empty pages, as the engine would.
-void WritePackage(const fs::path& folder, std::int32_t ncxKind, fz_context* ctx, fz_document* document, int pages)
+void WritePackage(const fs::path& folder, std::int32_t ncxKind, fz_context* ctx, fz_document* document, int pages,
+                  const std::string& fallbackTitle = "")
 {
     ConversionOptions options;
     options.OutputFolder = folder.string();
     options.NcxKind = ncxKind;
+    options.FallbackTitle = fallbackTitle;
     CEPubHtmlGenerator generator(options);
     for (int page = 1; page <= pages; ++page)
         generator.WritePage(TextPage{}, {}, page);
@@ -230,6 +232,13 @@ TEST_F(PackageDocumentsTest, WithoutTitleOrAuthor)
     WritePackage(out_.Path(), 2, ctx_.get(), document.Get(), 1);
     EXPECT_EQ(ReadFile(out_ / "toc.ncx").find(NcxHeadBeforeTitle + NcxHeadAfterTitle), 0u);
     EXPECT_EQ(ReadFile(out_ / "content.opf").find(OpfHead("none", "")), 0u);
+}
+
+TEST_F(PackageDocumentsTest, WithoutTitleTheFileNameServesEscaped)
+{
+    OpenDocument document(ctx_.get(), SaveBook(ThreePages()));
+    WritePackage(out_.Path(), 2, ctx_.get(), document.Get(), 1, "Q&A <notes>");
+    EXPECT_EQ(ReadFile(out_ / "content.opf").find(OpfHead("Q&amp;A &lt;notes&gt;", "")), 0u);
 }
 
 TEST_F(PackageDocumentsTest, MetadataIsEscapedAndTakenLiterally)
