@@ -12,6 +12,21 @@ namespace {
 using namespace oebps_test;
 namespace fs = std::filesystem;
 
+// Converts the PDF into folder as the application does; the failure reason,
+// or empty on success.
+std::string ConvertWithTheEngine(const std::string& pdf, const fs::path& folder)
+{
+    IPDFParser* parser = nullptr;
+    if (CreatePDFParser(IID_IPDFParser, reinterpret_cast<void**>(&parser)) != S_OK || !parser)
+        return "no engine";
+    ConversionOptions options;
+    options.NcxKind = 2;
+    std::string reason;
+    const HRESULT status = parser->ConvertFile(pdf, folder.string(), options, &reason);
+    parser->Release();
+    return status == S_OK ? "" : reason;
+}
+
 TEST(EngineOutputTest, EveryFileOfAConvertedPdfIsWellFormed)
 {
     TemporaryFolder source, out;
@@ -24,14 +39,7 @@ TEST(EngineOutputTest, EveryFileOfAConvertedPdfIsWellFormed)
     const std::string pdf = source / "fish.pdf";
     builder.Save(pdf);
 
-    IPDFParser* parser = nullptr;
-    ASSERT_EQ(CreatePDFParser(IID_IPDFParser, reinterpret_cast<void**>(&parser)), S_OK);
-    ConversionOptions options;
-    options.NcxKind = 2;
-    std::string reason;
-    const HRESULT status = parser->ConvertFile(pdf, out.Path().string(), options, &reason);
-    parser->Release();
-    ASSERT_EQ(status, S_OK) << reason;
+    ASSERT_EQ(ConvertWithTheEngine(pdf, out.Path()), "");
 
     const std::string page = ReadFile(out / "page-1.html");
     EXPECT_NE(page.find("Fish &amp; &lt;chips&gt; \"quoted\""), std::string::npos) << page;
@@ -51,14 +59,7 @@ TEST(EngineOutputTest, ADocumentWithoutATitleIsNamedAfterItsFile)
     const std::string pdf = source / "Sea & Sky.pdf";
     builder.Save(pdf);
 
-    IPDFParser* parser = nullptr;
-    ASSERT_EQ(CreatePDFParser(IID_IPDFParser, reinterpret_cast<void**>(&parser)), S_OK);
-    ConversionOptions options;
-    options.NcxKind = 2;
-    std::string reason;
-    const HRESULT status = parser->ConvertFile(pdf, out.Path().string(), options, &reason);
-    parser->Release();
-    ASSERT_EQ(status, S_OK) << reason;
+    ASSERT_EQ(ConvertWithTheEngine(pdf, out.Path()), "");
     EXPECT_NE(ReadFile(out / "content.opf").find("<dc:title>Sea &amp; Sky</dc:title>"), std::string::npos);
 }
 
