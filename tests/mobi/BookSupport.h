@@ -1,5 +1,6 @@
 #pragma once
 // Building a test package in-process and the checks most book tests share.
+#include "BuildOrFail.h"
 #include "MobiReader.h"
 #include "TestPackage.h"
 
@@ -13,22 +14,10 @@ inline folvara::mobi::BuiltBook buildOrFail(TestPackage& package,
                                             folvara::mobi::Compression compression = folvara::mobi::Compression::PalmDoc,
                                             std::vector<std::string>* diagnosticsOut = nullptr)
 {
-    package.write();
-    folvara::mobi::Diagnostics diagnostics;
     folvara::mobi::BuildOptions options;
     options.compression = compression;
     options.timestamp = 1'800'000'000;
-    auto book = folvara::mobi::buildBook(package.opf(), options, diagnostics);
-    if (diagnosticsOut)
-        *diagnosticsOut = diagnostics.lines();
-    else
-        for (const std::string& line : diagnostics.lines())
-            ADD_FAILURE() << line;
-    if (!book) {
-        ADD_FAILURE() << "no book was built";
-        return {};
-    }
-    return std::move(*book);
+    return buildWithOptionsOrFail(package, options, true, diagnosticsOut);
 }
 
 // The offsets named by every filepos attribute of `text`.

@@ -1,5 +1,6 @@
 // Joint MOBI 6 + KF8 books read back with libmobi: both parts, their text,
 // pictures, links and tables of contents, fragments, style sheets, cover.
+#include "BuildOrFail.h"
 #include "Kf8Reader.h"
 #include "TestPackage.h"
 
@@ -25,25 +26,12 @@ namespace {
 BuiltBook buildJoint(TestPackage& package, const std::function<void(BuildOptions&)>& adjust = {}, bool write = true,
                      std::vector<std::string>* diagnosticsOut = nullptr)
 {
-    if (write)
-        package.write();
-    Diagnostics diagnostics;
     BuildOptions options;
     options.joint = true;
     options.timestamp = 1'800'000'000;
     if (adjust)
         adjust(options);
-    auto book = buildBook(package.opf(), options, diagnostics);
-    if (diagnosticsOut)
-        *diagnosticsOut = diagnostics.lines();
-    else
-        for (const std::string& line : diagnostics.lines())
-            ADD_FAILURE() << line;
-    if (!book) {
-        ADD_FAILURE() << "no book was built";
-        return {};
-    }
-    return std::move(*book);
+    return buildWithOptionsOrFail(package, options, write, diagnosticsOut);
 }
 
 // The characters a reader shows: tags removed, whitespace collapsed.
