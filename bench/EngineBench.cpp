@@ -16,10 +16,12 @@
 #include <filesystem>
 #include <string>
 
-namespace {
+namespace
+{
 
-class BenchHost final : public IParseWrapperCallback {
-public:
+class BenchHost final : public IParseWrapperCallback
+{
+  public:
     BenchHost(std::string folder, bool ignoreImages) : folder_(std::move(folder)), ignoreImages_(ignoreImages) {}
 
     std::int32_t GetOutputFolder(std::string& folder) override
@@ -45,7 +47,7 @@ public:
     int pages = 0;
     ConversionStatus status;
 
-private:
+  private:
     std::string folder_;
     bool ignoreImages_;
 };

@@ -18,8 +18,8 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -34,7 +34,8 @@
 namespace fs = std::filesystem;
 using namespace folvara::mobi;
 
-namespace {
+namespace
+{
 
 void writeFile(const fs::path& path, const std::string& content)
 {
@@ -89,9 +90,9 @@ std::size_t writePackage(const fs::path& folder, int pageFiles, int pictures)
                       ".imgdiv{width:100%;text-align:center;}\r\n.imgbase{max-width:100%;height:auto;}\r\n"
                       "p.txtcenter{text-align:center;}\r\np.txtright{text-align:right;}\r\ntd{vertical-align:top;}\r\n";
     for (int s = 39; s >= 0; --s)
-        css += "span.s" + std::to_string(s) + " {font-family:\"Font" + std::to_string(s % 7) + "\"; font-size:"
-               + std::to_string(9 + s % 8) + "pt;" + (s % 5 == 0 ? " color:#8b0000;" : "")
-               + (s % 4 == 1 ? "font-style:italic;" : "") + (s % 6 == 2 ? "font-weight:bold;" : "") + "}\r\n";
+        css += "span.s" + std::to_string(s) + " {font-family:\"Font" + std::to_string(s % 7) +
+               "\"; font-size:" + std::to_string(9 + s % 8) + "pt;" + (s % 5 == 0 ? " color:#8b0000;" : "") +
+               (s % 4 == 1 ? "font-style:italic;" : "") + (s % 6 == 2 ? "font-weight:bold;" : "") + "}\r\n";
     writeFile(folder / "styles.css", css);
 
     std::size_t xhtmlBytes = 0;
@@ -114,37 +115,42 @@ std::size_t writePackage(const fs::path& folder, int pageFiles, int pictures)
             }
             if (pictureNumber < pictures && (random() % 3 == 0 || pageFiles - file <= (pictures - pictureNumber) / 4)) {
                 const std::string image = "image-" + std::to_string(++pictureNumber) + ".png";
-                body += "<div style=\"text-align:center;\"><img title=\"img\" alt=\"img\" src=\"" + image + "\" /></div>\r\n";
+                body += "<div style=\"text-align:center;\"><img title=\"img\" alt=\"img\" src=\"" + image +
+                        "\" /></div>\r\n";
             }
         }
         const std::string page_file =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE html  PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
-            "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\r\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\r\n<head>\r\n"
-            "<title></title>\r\n<link rel=\"stylesheet\" href=\"styles.css\" type=\"text/css\"/>\r\n</head>\r\n<body>\r\n"
-            + body + "</body>\r\n</html>\r\n";
+            "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\r\n<html "
+            "xmlns=\"http://www.w3.org/1999/xhtml\">\r\n<head>\r\n"
+            "<title></title>\r\n<link rel=\"stylesheet\" href=\"styles.css\" "
+            "type=\"text/css\"/>\r\n</head>\r\n<body>\r\n" +
+            body + "</body>\r\n</html>\r\n";
         writeFile(folder / name, page_file);
         xhtmlBytes += page_file.size();
         const std::string id = name.substr(0, name.size() - 5);
         manifest += "<item id=\"" + id + "\" href=\"" + name + "\" media-type=\"application/xhtml+xml\" />\r\n";
         spine += "<itemref idref=\"" + id + "\" linear=\"yes\" />\r\n";
-        navigation += "<navPoint id=\"navPoint-" + std::to_string(file) + "\" playOrder=\"" + std::to_string(file + 1)
-                      + "\"><navLabel><text>" + id + "</text></navLabel><content src=\"" + name + "\" /></navPoint>\r\n";
+        navigation += "<navPoint id=\"navPoint-" + std::to_string(file) + "\" playOrder=\"" + std::to_string(file + 1) +
+                      "\"><navLabel><text>" + id + "</text></navLabel><content src=\"" + name + "\" /></navPoint>\r\n";
     }
     for (int i = 1; i <= pictureNumber; ++i) {
         writeFile(folder / ("image-" + std::to_string(i) + ".png"), picture(i, random));
-        manifest += "<item id=\"image-" + std::to_string(i) + "\" href=\"image-" + std::to_string(i)
-                    + ".png\" media-type=\"image/png\" />\r\n";
+        manifest += "<item id=\"image-" + std::to_string(i) + "\" href=\"image-" + std::to_string(i) +
+                    ".png\" media-type=\"image/png\" />\r\n";
     }
-    writeFile(folder / "toc.ncx", "<?xml version='1.0' encoding='utf-8'?>\r\n<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" "
-                                  "version=\"2005-1\"><head></head><docTitle><text>Bench</text></docTitle><navMap>\r\n"
-                                      + navigation + "</navMap></ncx>");
-    writeFile(folder / "content.opf",
-              "<?xml version='1.0' encoding='utf-8'?>\r\n<package xmlns=\"http://www.idpf.org/2007/opf\" "
-              "unique-identifier=\"EPB-UUID\" version=\"2.0\">\r\n<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
-              "<dc:title>Bench</dc:title><dc:language>en-gb</dc:language></metadata>\r\n<manifest>\r\n"
-              "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\" />\r\n"
-              "<item id=\"styles\" href=\"styles.css\" media-type=\"text/css\" />\r\n"
-                  + manifest + "</manifest>\r\n<spine toc=\"ncx\">\r\n" + spine + "</spine>\r\n</package>\r\n");
+    writeFile(folder / "toc.ncx",
+              "<?xml version='1.0' encoding='utf-8'?>\r\n<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" "
+              "version=\"2005-1\"><head></head><docTitle><text>Bench</text></docTitle><navMap>\r\n" +
+                  navigation + "</navMap></ncx>");
+    writeFile(
+        folder / "content.opf",
+        "<?xml version='1.0' encoding='utf-8'?>\r\n<package xmlns=\"http://www.idpf.org/2007/opf\" "
+        "unique-identifier=\"EPB-UUID\" version=\"2.0\">\r\n<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+        "<dc:title>Bench</dc:title><dc:language>en-gb</dc:language></metadata>\r\n<manifest>\r\n"
+        "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\" />\r\n"
+        "<item id=\"styles\" href=\"styles.css\" media-type=\"text/css\" />\r\n" +
+            manifest + "</manifest>\r\n<spine toc=\"ncx\">\r\n" + spine + "</spine>\r\n</package>\r\n");
     return xhtmlBytes;
 }
 
@@ -214,7 +220,8 @@ Run build(const fs::path& opf)
         auto book = buildBook(opf, {}, diagnostics);
         if (book) {
             std::ofstream(opf.parent_path() / "bench.mobi", std::ios::binary)
-                .write(reinterpret_cast<const char*>(book->file.data()), static_cast<std::streamsize>(book->file.size()));
+                .write(reinterpret_cast<const char*>(book->file.data()),
+                       static_cast<std::streamsize>(book->file.size()));
         }
         const double elapsed = seconds(std::chrono::steady_clock::now() - start);
         const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
@@ -235,15 +242,16 @@ int main(int argc, char** argv)
     const int pageFiles = argc > 1 ? std::atoi(argv[1]) : 60;
     const int pictures = argc > 2 ? std::atoi(argv[2]) : 300;
     const bool keep = argc > 3;
-    const fs::path root = keep ? fs::path(argv[3]) : fs::temp_directory_path() / ("folvara-mobi-bench-" + std::to_string(::getpid()));
+    const fs::path root =
+        keep ? fs::path(argv[3]) : fs::temp_directory_path() / ("folvara-mobi-bench-" + std::to_string(::getpid()));
     const std::size_t xhtml = writePackage(root / "with-pictures", pageFiles, pictures);
     const std::size_t xhtmlOnly = writePackage(root / "text-only", pageFiles, 0);
 
     const Run full = build(root / "with-pictures" / "content.opf");
     const Run text = build(root / "text-only" / "content.opf");
     const double mb = 1024.0 * 1024.0;
-    std::printf("package: %d page files, %.2f MB of XHTML, %d pictures; MOBI 6 books, best of 3 builds, %u threads\n", pageFiles,
-                xhtml / mb, pictures, std::max(1u, std::thread::hardware_concurrency()));
+    std::printf("package: %d page files, %.2f MB of XHTML, %d pictures; MOBI 6 books, best of 3 builds, %u threads\n",
+                pageFiles, xhtml / mb, pictures, std::max(1u, std::thread::hardware_concurrency()));
     std::printf("%-32s %6.3f s wall %6.1f MB/s of XHTML | %6.3f s CPU %6.1f MB/s per core | book %.2f MB\n",
                 "build with pictures:", full.seconds, xhtml / mb / full.seconds, full.cpu, xhtml / mb / full.cpu,
                 full.fileBytes / mb);
@@ -275,12 +283,14 @@ int main(int argc, char** argv)
     }
     const double textMb = text.text.size() / mb;
     std::printf("text: %.2f MB of MOBI markup in %zu records\n", textMb, (text.text.size() + 4095) / 4096);
-    std::printf("%-34s ratio %.3f  (%zu bytes, %6.1f MB/s CPU, one thread)\n", "ours (near-optimal, depth 8):",
-                double(text.text.size()) / double(oursSize), oursSize, textMb / oursTime);
-    std::printf("%-34s ratio %.3f  (%zu bytes, %6.1f MB/s CPU, one thread)\n", "best possible (exhaustive, overlap):",
-                double(text.text.size()) / double(bestSize), bestSize, textMb / bestTime);
-    std::printf("%-34s ratio %.3f  (%zu bytes, %6.1f MB/s CPU, one thread)\n", "plain greedy:", double(text.text.size()) / double(greedy),
-                greedy, textMb / greedyTime);
+    std::printf("%-34s ratio %.3f  (%zu bytes, %6.1f MB/s CPU, one thread)\n",
+                "ours (near-optimal, depth 8):", double(text.text.size()) / double(oursSize), oursSize,
+                textMb / oursTime);
+    std::printf("%-34s ratio %.3f  (%zu bytes, %6.1f MB/s CPU, one thread)\n",
+                "best possible (exhaustive, overlap):", double(text.text.size()) / double(bestSize), bestSize,
+                textMb / bestTime);
+    std::printf("%-34s ratio %.3f  (%zu bytes, %6.1f MB/s CPU, one thread)\n",
+                "plain greedy:", double(text.text.size()) / double(greedy), greedy, textMb / greedyTime);
     std::printf("ours / best size: %.4f (target <= 1.02)\n", double(oursSize) / double(bestSize));
 
     std::error_code ignored;

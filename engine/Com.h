@@ -13,7 +13,10 @@ constexpr HRESULT E_ABORT = static_cast<HRESULT>(0x80004004);
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
 
-constexpr bool Succeeded(HRESULT status) { return status >= 0; }
+constexpr bool Succeeded(HRESULT status)
+{
+    return status >= 0;
+}
 
 // A 16-byte interface id in the standard GUID layout.
 struct GUID {
@@ -34,12 +37,13 @@ inline constexpr IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x
 
 // Reference counts are plain integers: engine objects never leave the thread
 // that made them.
-class IUnknown {
-public:
+class IUnknown
+{
+  public:
     virtual HRESULT QueryInterface(const IID& iid, void** object) = 0;
     virtual std::int32_t AddRef() = 0;
     virtual std::int32_t Release() = 0;
 
-protected:
+  protected:
     ~IUnknown() = default;
 };

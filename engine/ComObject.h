@@ -5,9 +5,9 @@
 
 #include "engine/Com.h"
 
-template <typename Interface>
-class ComObject : public Interface {
-public:
+template <typename Interface> class ComObject : public Interface
+{
+  public:
     // E_INVALIDARG for a null out pointer; for IID_IUnknown the object with
     // one more reference and S_OK; for any other id (the class's own
     // interface included) null and E_NOTIMPL.
@@ -35,10 +35,10 @@ public:
         return count;
     }
 
-protected:
+  protected:
     ComObject() = default; // the count starts at 0
     virtual ~ComObject() = default;
 
-private:
+  private:
     std::int32_t references_ = 0;
 };

@@ -4,9 +4,9 @@
 
 #include <utility>
 
-template <typename T>
-class ComRef {
-public:
+template <typename T> class ComRef
+{
+  public:
     ComRef() = default;
     // Takes a new reference to object (may be null).
     explicit ComRef(T* object) : object_(object)
@@ -35,6 +35,6 @@ public:
             old->Release();
     }
 
-private:
+  private:
     T* object_ = nullptr;
 };

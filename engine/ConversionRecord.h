@@ -14,8 +14,8 @@ struct fz_context;
 
 struct ConversionRecord {
     ConversionRecord(fz_context* context, const ConversionOptions& options, IPDFParserCallback* reportTo)
-        : ctx(context), callback(reportTo), sheet(context),
-          generator(std::make_unique<CEPubHtmlGenerator>(options)), ignoreImages(options.IgnoreImages)
+        : ctx(context), callback(reportTo), sheet(context), generator(std::make_unique<CEPubHtmlGenerator>(options)),
+          ignoreImages(options.IgnoreImages)
     {
     }
 

@@ -4,8 +4,7 @@
 
 #include <new>
 
-void ConvertJobItem(IParseWrapperCallback& host, const std::string& sourcePath, std::int32_t index,
-                    const IID& engineId)
+void ConvertJobItem(IParseWrapperCallback& host, const std::string& sourcePath, std::int32_t index, const IID& engineId)
 {
     host.BeginFile(index);
     ConversionStatus status{E_FAIL, "cannot make the conversion engine"};

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 // The subtype a set-aside picture carries while the page runs; MuPDF warns
 // "ignoring XObject with unknown subtype" and goes on.
@@ -64,10 +66,10 @@ void DamagedPictures::CheckPicture(pdf_document* document, pdf_obj* picture)
     // A picture that loads stays in MuPDF's store, ready for the page's run.
     Image loaded(ctx_);
     std::string error;
-    if (Guarded(ctx_, [&] { loaded.reset(pdf_load_image(ctx_, document, picture)); }, &error))
+    if (Guarded(
+            ctx_, [&] { loaded.reset(pdf_load_image(ctx_, document, picture)); }, &error))
         return;
-    fz_warn(ctx_, "skipping a picture that cannot be loaded (object %d): %s", pdf_to_num(ctx_, picture),
-            error.c_str());
+    fz_warn(ctx_, "skipping a picture that cannot be loaded (object %d): %s", pdf_to_num(ctx_, picture), error.c_str());
     // Room first, so that nothing is set aside without being put back.
     setAside_.reserve(setAside_.size() + 1);
     if (Guarded(ctx_, [&] { pdf_dict_put_name(ctx_, picture, PDF_NAME(Subtype), SetAsideSubtype); }))

@@ -20,10 +20,12 @@
 #include <cstddef>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
-class DamagedPictures {
-public:
+class DamagedPictures
+{
+  public:
     // Sets aside the damaged pictures of page, with a warning for each; a
     // page that is not a PDF page has none. Never throws: when the page's
     // resources cannot be read, less (or nothing) is set aside.
@@ -35,7 +37,7 @@ public:
 
     std::size_t Count() const noexcept { return setAside_.size(); }
 
-private:
+  private:
     // Run inside a guarded block: Visit raises MuPDF errors, both may throw
     // std::bad_alloc; CheckPicture keeps MuPDF's errors to itself.
     void Visit(pdf_document* document, pdf_obj* resources, int depth);

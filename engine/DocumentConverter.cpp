@@ -8,7 +8,8 @@
 #include <cmath>
 #include <strings.h>
 
-namespace {
+namespace
+{
 
 ConversionStatus Failure(std::string reason)
 {
@@ -60,7 +61,8 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
     fz_context* ctx = record.ctx;
     engine::Page page(ctx);
     std::string error;
-    if (!engine::Guarded(ctx, [&] { page.reset(fz_load_page(ctx, document, number - 1)); }, &error)) {
+    if (!engine::Guarded(
+            ctx, [&] { page.reset(fz_load_page(ctx, document, number - 1)); }, &error)) {
         fz_warn(ctx, "cannot load page %d in file '%s': %s", number, record.sourcePath.c_str(), error.c_str());
         return Failure("cannot load page " + std::to_string(number));
     }
@@ -81,15 +83,14 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
         }
     }
     if (recorded && cookie.errors > 0)
-        fz_warn(ctx, "page %d in file '%s': recovered from %d errors in its content", number,
-                record.sourcePath.c_str(), cookie.errors);
+        fz_warn(ctx, "page %d in file '%s': recovered from %d errors in its content", number, record.sourcePath.c_str(),
+                cookie.errors);
 
     TextPage text;
     std::vector<PageImage> images;
-    const bool captured =
-        recorded && engine::CaptureText(ctx, list.get(), bounds, record.sheet, text, &error) &&
-        (record.ignoreImages || engine::CaptureImages(ctx, list.get(), CaptureArea(bounds), *record.generator,
-                                                      images, &error));
+    const bool captured = recorded && engine::CaptureText(ctx, list.get(), bounds, record.sheet, text, &error) &&
+                          (record.ignoreImages || engine::CaptureImages(ctx, list.get(), CaptureArea(bounds),
+                                                                        *record.generator, images, &error));
     if (!captured) {
         fz_warn(ctx, "cannot convert page %d in file '%s': %s", number, record.sourcePath.c_str(), error.c_str());
         return Failure("cannot convert page " + std::to_string(number));
@@ -129,11 +130,14 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
 
     int pageCount = 0;
     bool locked = false;
-    if (!engine::Guarded(ctx, [&] {
-            locked = fz_needs_password(ctx, document.get());
-            if (!locked)
-                pageCount = fz_count_pages(ctx, document.get());
-        }, &error)) {
+    if (!engine::Guarded(
+            ctx,
+            [&] {
+                locked = fz_needs_password(ctx, document.get());
+                if (!locked)
+                    pageCount = fz_count_pages(ctx, document.get());
+            },
+            &error)) {
         fz_warn(ctx, "cannot open '%s': %s", path.c_str(), error.c_str());
         return Failure("cannot open");
     }

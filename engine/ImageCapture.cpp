@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 struct CaptureState {
     // The clipping in force, in whole units; the bottom entry is the area.
@@ -59,8 +61,8 @@ void ClipPath(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_matr
     PushClip(ctx, dev, fz_bound_path(ctx, path, nullptr, ctm));
 }
 
-void ClipStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
-                    fz_matrix ctm, fz_rect)
+void ClipStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke, fz_matrix ctm,
+                    fz_rect)
 {
     PushClip(ctx, dev, fz_bound_path(ctx, path, stroke, ctm));
 }
@@ -70,8 +72,8 @@ void ClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ct
     PushClip(ctx, dev, fz_bound_text(ctx, text, nullptr, ctm));
 }
 
-void ClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
-                    fz_matrix ctm, fz_rect)
+void ClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke, fz_matrix ctm,
+                    fz_rect)
 {
     PushClip(ctx, dev, fz_bound_text(ctx, text, stroke, ctm));
 }
@@ -88,7 +90,9 @@ void BeginMask(fz_context* ctx, fz_device* dev, fz_rect area, int, fz_colorspace
     PushClip(ctx, dev, area);
 }
 
-void EndMask(fz_context*, fz_device*) {}
+void EndMask(fz_context*, fz_device*)
+{
+}
 
 void BeginGroup(fz_context* ctx, fz_device* dev, fz_rect area, fz_colorspace*, int, int, int, float)
 {
@@ -189,9 +193,8 @@ bool CaptureImages(fz_context* ctx, fz_display_list* list, fz_irect area, CHTMLG
             fz_close_device(ctx, device.get());
         },
         error);
-    std::sort(images.begin(), images.end(), [](const PageImage& a, const PageImage& b) {
-        return ComesBefore(a.box, b.box);
-    });
+    std::sort(images.begin(), images.end(),
+              [](const PageImage& a, const PageImage& b) { return ComesBefore(a.box, b.box); });
     return done;
 }
 

@@ -12,7 +12,8 @@
 
 class CHTMLGenerator;
 
-namespace engine {
+namespace engine
+{
 
 // Replays list with the identity transform, limited to area (the page's
 // bounds in whole units): items and clips that do not meet the area are

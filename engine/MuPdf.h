@@ -11,13 +11,13 @@
 #include <string>
 #include <utility>
 
-namespace engine {
+namespace engine
+{
 
 // Runs body() in a guarded block. Returns true when it finished; false when a
 // MuPDF error (or a C++ exception) ended it, with the message in *error when
 // error is not null. Never throws.
-template <typename Body>
-bool Guarded(fz_context* ctx, Body&& body, std::string* error = nullptr) noexcept
+template <typename Body> bool Guarded(fz_context* ctx, Body&& body, std::string* error = nullptr) noexcept
 {
     volatile bool thrown = false;
     volatile bool failed = false;
@@ -43,9 +43,9 @@ bool Guarded(fz_context* ctx, Body&& body, std::string* error = nullptr) noexcep
 }
 
 // Owns one reference to a MuPDF object and drops it with its context.
-template <typename T, void (*Drop)(fz_context*, T*)>
-class Handle {
-public:
+template <typename T, void (*Drop)(fz_context*, T*)> class Handle
+{
+  public:
     explicit Handle(fz_context* ctx, T* object = nullptr) noexcept : ctx_(ctx), object_(object) {}
     ~Handle() { Drop(ctx_, object_); }
     Handle(const Handle&) = delete;
@@ -61,7 +61,7 @@ public:
         object_ = object;
     }
 
-private:
+  private:
     fz_context* ctx_;
     T* object_;
 };

@@ -5,8 +5,9 @@
 #include "engine/ComObject.h"
 #include "engine/PDFParser.h"
 
-class CPDFParseCallback final : public ComObject<IPDFParserCallback> {
-public:
+class CPDFParseCallback final : public ComObject<IPDFParserCallback>
+{
+  public:
     // host is not owned and must outlive the adapter. The count starts at 0.
     explicit CPDFParseCallback(IParseWrapperCallback& host) : host_(host) {}
 
@@ -14,7 +15,7 @@ public:
     std::int32_t ReportPageCount(std::int32_t pageCount) override;
     bool IsStopRequested() override;
 
-private:
+  private:
     ~CPDFParseCallback() override = default;
 
     IParseWrapperCallback& host_;

@@ -25,16 +25,18 @@ struct ConversionStatus {
     std::string reason;
 };
 
-class IPDFParserCallback : public IUnknown {
-public:
+class IPDFParserCallback : public IUnknown
+{
+  public:
     virtual std::int32_t ReportProgress(std::int32_t pagesDone) = 0;
     virtual std::int32_t ReportPageCount(std::int32_t pageCount) = 0;
     // Polled by the engine between pages.
     virtual bool IsStopRequested() = 0;
 };
 
-class IPDFParser : public IUnknown {
-public:
+class IPDFParser : public IUnknown
+{
+  public:
     virtual HRESULT SetCallback(IPDFParserCallback* callback) = 0;
     // Converts sourcePath (UTF-8) into the OEBPS folder outputFolder (UTF-8,
     // existing). Returns S_OK, E_ABORT (stopped between pages) or E_FAIL, and
@@ -45,8 +47,9 @@ public:
 
 // Implemented by the application's conversion controller. Not reference
 // counted; it outlives every engine and adapter that points to it.
-class IParseWrapperCallback {
-public:
+class IParseWrapperCallback
+{
+  public:
     // Writes the OEBPS folder's path into folder and makes sure it exists.
     virtual std::int32_t GetOutputFolder(std::string& folder) = 0;
     // Fills the seven integer members of options.
@@ -61,7 +64,7 @@ public:
     // asked the run to stop.
     virtual bool IsStopRequested() = 0;
 
-protected:
+  protected:
     ~IParseWrapperCallback() = default;
 };
 

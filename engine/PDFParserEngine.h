@@ -10,8 +10,9 @@
 
 struct fz_context;
 
-class CPDFParserEngine final : public ComObject<IPDFParser> {
-public:
+class CPDFParserEngine final : public ComObject<IPDFParser>
+{
+  public:
     // Makes the context: default memory functions, no locks (one thread),
     // a 256 MiB resource store, anti-aliasing level 8. The count starts at 0.
     CPDFParserEngine();
@@ -25,7 +26,7 @@ public:
     static constexpr std::size_t ResourceStoreLimit = 268435456;
     static constexpr int AntiAliasLevel = 8;
 
-private:
+  private:
     // When the count reaches 0: the context is freed, then the callback released.
     ~CPDFParserEngine() override;
 

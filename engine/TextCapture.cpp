@@ -6,9 +6,11 @@
 #include <array>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 using RgbColor = std::array<float, 3>;
 
@@ -84,8 +86,8 @@ void ClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ct
     fz_clip_text(ctx, reinterpret_cast<PaletteDevice*>(dev)->target, text, ctm, scissor);
 }
 
-void ClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
-                    fz_matrix ctm, fz_rect scissor)
+void ClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke, fz_matrix ctm,
+                    fz_rect scissor)
 {
     fz_clip_stroke_text(ctx, reinterpret_cast<PaletteDevice*>(dev)->target, text, stroke, ctm, scissor);
 }
@@ -102,8 +104,8 @@ void ClipPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd,
     fz_clip_path(ctx, reinterpret_cast<PaletteDevice*>(dev)->target, path, evenOdd, ctm, scissor);
 }
 
-void ClipStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
-                    fz_matrix ctm, fz_rect scissor)
+void ClipStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke, fz_matrix ctm,
+                    fz_rect scissor)
 {
     fz_clip_stroke_path(ctx, reinterpret_cast<PaletteDevice*>(dev)->target, path, stroke, ctm, scissor);
 }

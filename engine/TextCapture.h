@@ -8,7 +8,8 @@
 
 #include <string>
 
-namespace engine {
+namespace engine
+{
 
 // Replays list with the identity transform and no limiting area, so text
 // off the page counts too. Filled, stroked, clipping and invisible text are

@@ -25,21 +25,22 @@ inline bool ComesBefore(const Rect& a, const Rect& b)
 // writing mode, colour); ids run 0, 1, 2 ... in order of creation.
 struct TextStyle {
     std::int32_t id = 0;
-    fz_font* font = nullptr;  // kept by the sheet while it lives; identity only
-    float size = 0;           // including all scaling of the text
-    std::int32_t writingMode = 0;  // 0 horizontal, 1 vertical
-    float color[3] = {0, 0, 0};    // r, g, b from 0 to 1; black for clip-only and invisible text
+    fz_font* font = nullptr;      // kept by the sheet while it lives; identity only
+    float size = 0;               // including all scaling of the text
+    std::int32_t writingMode = 0; // 0 horizontal, 1 vertical
+    float color[3] = {0, 0, 0};   // r, g, b from 0 to 1; black for clip-only and invisible text
 
     // Read from the font when the style is made, so writers need no MuPDF.
-    std::string fontName;       // MuPDF's font name, subset prefix included
-    bool hasFace = false;       // the font has a FreeType face
-    bool faceBold = false;      // the face's bold style flag
-    bool faceItalic = false;    // the face's italic style flag
+    std::string fontName;    // MuPDF's font name, subset prefix included
+    bool hasFace = false;    // the font has a FreeType face
+    bool faceBold = false;   // the face's bold style flag
+    bool faceItalic = false; // the face's italic style flag
 };
 
 // The styles of one document. Owns them and the font references they hold.
-class TextSheet {
-public:
+class TextSheet
+{
+  public:
     explicit TextSheet(fz_context* ctx = nullptr) : ctx_(ctx) {}
     ~TextSheet();
     TextSheet(const TextSheet&) = delete;
@@ -56,19 +57,19 @@ public:
     // In order of creation: Styles()[i]->id == i.
     const std::vector<std::unique_ptr<TextStyle>>& Styles() const { return styles_; }
 
-private:
+  private:
     fz_context* ctx_;
     std::vector<std::unique_ptr<TextStyle>> styles_;
 };
 
 struct TextChar {
-    std::int32_t c = 0;  // Unicode code point
+    std::int32_t c = 0; // Unicode code point
     Rect box;
 };
 
 struct TextSpan {
     Rect box;
-    const TextStyle* style = nullptr;  // owned by the sheet
+    const TextStyle* style = nullptr; // owned by the sheet
     std::vector<TextChar> chars;
 };
 
@@ -84,7 +85,7 @@ struct TextBlock {
 
 struct TextPage {
     Rect pageBox;
-    std::vector<TextBlock> blocks;  // in the order the extraction made them
+    std::vector<TextBlock> blocks; // in the order the extraction made them
 };
 
 // One captured picture: its box on the page (whole numbers) and the N of its

@@ -5,7 +5,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-namespace {
+namespace
+{
 
 bool SameColor(const float a[3], const float b[3])
 {

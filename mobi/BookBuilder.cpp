@@ -24,9 +24,11 @@
 #define FOLVARA_VERSION_PATCH 0
 #endif
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
-namespace {
+namespace
+{
 
 // Pictures wider or taller than a reader's screen are shown scaled to fit.
 constexpr int kScreenWidth = 600;
@@ -35,11 +37,24 @@ constexpr int kScreenHeight = 800;
 const std::unordered_set<std::string> kDocumentTypes = {"application/xhtml+xml", "text/html", "text/x-oeb1-document"};
 const std::unordered_set<std::string> kImageTypes = {"image/png", "image/jpeg", "image/jpg", "image/gif", "image/bmp"};
 // Media types a package may list that have no place in a MOBI 6 book.
-const std::unordered_set<std::string> kIgnoredTypes = {
-    "text/css", "application/x-dtbncx+xml", "image/svg+xml", "application/vnd.ms-opentype", "application/x-font-ttf",
-    "application/x-font-otf", "application/font-woff", "font/ttf", "font/otf", "font/woff", "font/woff2",
-    "application/xml", "text/xml", "application/adobe-page-template+xml", "application/oebps-page-map+xml",
-    "application/smil+xml", "application/javascript", "text/javascript"};
+const std::unordered_set<std::string> kIgnoredTypes = {"text/css",
+                                                       "application/x-dtbncx+xml",
+                                                       "image/svg+xml",
+                                                       "application/vnd.ms-opentype",
+                                                       "application/x-font-ttf",
+                                                       "application/x-font-otf",
+                                                       "application/font-woff",
+                                                       "font/ttf",
+                                                       "font/otf",
+                                                       "font/woff",
+                                                       "font/woff2",
+                                                       "application/xml",
+                                                       "text/xml",
+                                                       "application/adobe-page-template+xml",
+                                                       "application/oebps-page-map+xml",
+                                                       "application/smil+xml",
+                                                       "application/javascript",
+                                                       "text/javascript"};
 
 struct Picture {
     std::optional<ConvertedImage> image;
@@ -127,7 +142,7 @@ struct TocNode {
     std::string label;
     std::uint32_t offset = 0;
     std::uint32_t depth = 0;
-    int parent = -1; // index in the pre-order list
+    int parent = -1;       // index in the pre-order list
     std::uint32_t key = 0; // anchor key of the target
 };
 
@@ -140,13 +155,13 @@ void collectToc(const std::vector<NavPoint>& points, std::uint32_t depth, int pa
         const std::string file = target.substr(0, target.find('#'));
         int self = parent;
         if (!documents.count(file)) {
-            diagnostics.warning(ncxName, "entry '" + point.label + "' points at '" + point.target
-                                             + "', which is not in the book; it is left out");
+            diagnostics.warning(ncxName, "entry '" + point.label + "' points at '" + point.target +
+                                             "', which is not in the book; it is left out");
         } else {
             const std::uint32_t key = flow.keyFor(target);
             if (key >= markup.anchorOffsets.size() || markup.anchorOffsets[key] < 0)
-                diagnostics.warning(ncxName, "entry '" + point.label + "': target '" + point.target
-                                                 + "' not found; it points at the start of " + file);
+                diagnostics.warning(ncxName, "entry '" + point.label + "': target '" + point.target +
+                                                 "' not found; it points at the start of " + file);
             out.push_back({point.label, markup.offsetOf(flow, key).value_or(markup.bodyStart), depth, parent, key});
             self = static_cast<int>(out.size() - 1);
         }
@@ -161,8 +176,10 @@ std::vector<IndexEntry> indexEntries(std::vector<TocNode> nodes, std::uint32_t b
 {
     const bool flat = std::all_of(nodes.begin(), nodes.end(), [](const TocNode& n) { return n.depth == 0; });
     if (flat) {
-        std::stable_sort(nodes.begin(), nodes.end(), [](const TocNode& a, const TocNode& b) { return a.offset < b.offset; });
-        nodes.erase(std::unique(nodes.begin(), nodes.end(), [](const TocNode& a, const TocNode& b) { return a.offset == b.offset; }),
+        std::stable_sort(nodes.begin(), nodes.end(),
+                         [](const TocNode& a, const TocNode& b) { return a.offset < b.offset; });
+        nodes.erase(std::unique(nodes.begin(), nodes.end(),
+                                [](const TocNode& a, const TocNode& b) { return a.offset == b.offset; }),
                     nodes.end());
     }
     std::vector<std::uint32_t> lengths(nodes.size());
@@ -179,7 +196,8 @@ std::vector<IndexEntry> indexEntries(std::vector<TocNode> nodes, std::uint32_t b
     std::vector<std::size_t> order(nodes.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return nodes[a].depth < nodes[b].depth; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return nodes[a].depth < nodes[b].depth; });
     std::vector<int> position(nodes.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         position[order[i]] = static_cast<int>(i);
@@ -224,11 +242,13 @@ std::optional<BuiltBook> buildBook(const std::filesystem::path& opfPath, const B
                 continue;
             const ManifestItem* item = package.itemById(spineItem.idref);
             if (!item) {
-                diagnostics.error(opfName, "the spine refers to '" + spineItem.idref + "', which is not in the manifest");
+                diagnostics.error(opfName,
+                                  "the spine refers to '" + spineItem.idref + "', which is not in the manifest");
                 continue;
             }
             if (!kDocumentTypes.count(item->mediaType)) {
-                diagnostics.error(item->name, "spine document has media type '" + item->mediaType + "', which cannot be read");
+                diagnostics.error(item->name,
+                                  "spine document has media type '" + item->mediaType + "', which cannot be read");
                 continue;
             }
             if (std::find(documents.begin(), documents.end(), item) == documents.end())
@@ -269,7 +289,8 @@ std::optional<BuiltBook> buildBook(const std::filesystem::path& opfPath, const B
             if (i + 1 < documents.size())
                 next = loadAsync(i + 1);
             if (i > 0)
-                flow.items.push_back({FlowItem::Kind::PageBreak, 0, 0, static_cast<std::uint32_t>(flow.documents.size() - 1), {}, {}});
+                flow.items.push_back(
+                    {FlowItem::Kind::PageBreak, 0, 0, static_cast<std::uint32_t>(flow.documents.size() - 1), {}, {}});
             flattener.addDocument(*documents[i], current);
         }
     }
@@ -283,7 +304,8 @@ std::optional<BuiltBook> buildBook(const std::filesystem::path& opfPath, const B
     for (const ManifestItem& item : package.manifest) {
         if (documentNames.count(item.name) || pictureNames.count(item.name) || item.id == package.tocId)
             continue;
-        if (!kDocumentTypes.count(item.mediaType) && !kImageTypes.count(item.mediaType) && !kIgnoredTypes.count(item.mediaType))
+        if (!kDocumentTypes.count(item.mediaType) && !kImageTypes.count(item.mediaType) &&
+            !kIgnoredTypes.count(item.mediaType))
             diagnostics.warning(item.name, "unknown media type '" + item.mediaType + "'; the file is left out");
         else if (item.mediaType != "text/css" && !std::filesystem::exists(package.pathOf(item)))
             diagnostics.warning(item.name, "listed in the manifest but missing");
@@ -339,7 +361,8 @@ std::optional<BuiltBook> buildBook(const std::filesystem::path& opfPath, const B
     std::string ncxName;
     const ManifestItem* ncx = package.itemById(package.tocId);
     if (!package.tocId.empty() && !ncx)
-        diagnostics.warning(opfName, "the spine's toc '" + package.tocId + "' is not in the manifest; the book has no table of contents");
+        diagnostics.warning(opfName, "the spine's toc '" + package.tocId +
+                                         "' is not in the manifest; the book has no table of contents");
     if (ncx) {
         ncxName = ncx->name;
         navigation = loadNcx(package.pathOf(*ncx), ncx->name, diagnostics);
@@ -403,8 +426,8 @@ std::optional<BuiltBook> buildBook(const std::filesystem::path& opfPath, const B
         exth.push_back(ExthRecord::text(kExthSubject, subject));
     if (!metadata.date.empty())
         exth.push_back(ExthRecord::text(kExthPublishingDate, metadata.date));
-    exth.push_back(ExthRecord::number(kExthStartReading,
-                                      startKey ? markup.offsetOf(flow, *startKey).value_or(markup.bodyStart) : markup.bodyStart));
+    exth.push_back(ExthRecord::number(
+        kExthStartReading, startKey ? markup.offsetOf(flow, *startKey).value_or(markup.bodyStart) : markup.bodyStart));
     if (coverSlot && slots[*coverSlot].present) {
         exth.push_back(ExthRecord::number(kExthCoverOffset, slots[*coverSlot].recindex - 1));
         exth.push_back(ExthRecord::number(kExthThumbnailOffset, *thumbnailIndex));

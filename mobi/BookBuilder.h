@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 struct BuildOptions {
     Compression compression = Compression::PalmDoc;
@@ -23,11 +24,11 @@ struct BuildOptions {
 };
 
 struct BuiltBook {
-    Bytes file;                      // the complete MOBI file
-    std::string text;                // the uncompressed text it holds
-    std::vector<IndexEntry> toc;     // the NCX index entries, in index order
-    std::size_t imageCount = 0;      // image records, the cover's thumbnail included
-    std::string kf8Text;             // the KF8 part's text (all flows); empty without one
+    Bytes file;                  // the complete MOBI file
+    std::string text;            // the uncompressed text it holds
+    std::vector<IndexEntry> toc; // the NCX index entries, in index order
+    std::size_t imageCount = 0;  // image records, the cover's thumbnail included
+    std::string kf8Text;         // the KF8 part's text (all flows); empty without one
 };
 
 // Reads the package at `opfPath` (its spine documents, style sheets, NCX

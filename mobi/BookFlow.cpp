@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 std::uint32_t BookFlow::keyFor(const std::string& key)
 {
@@ -14,8 +15,8 @@ std::uint32_t BookFlow::keyFor(const std::string& key)
 
 std::size_t InlineFormatHash::operator()(const InlineFormat& f) const
 {
-    std::size_t flags = (f.bold ? 1u : 0u) | (f.italic ? 2u : 0u) | (f.underline ? 4u : 0u) | (f.strike ? 8u : 0u)
-                        | (f.monospace ? 16u : 0u) | (std::size_t(f.vertical + 1) << 5);
+    std::size_t flags = (f.bold ? 1u : 0u) | (f.italic ? 2u : 0u) | (f.underline ? 4u : 0u) | (f.strike ? 8u : 0u) |
+                        (f.monospace ? 16u : 0u) | (std::size_t(f.vertical + 1) << 5);
     return std::hash<float>()(f.sizePt) ^ (std::size_t(f.color) << 8) ^ (flags * 0x9E3779B97F4A7C15ull);
 }
 

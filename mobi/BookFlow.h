@@ -6,7 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 // What a run of text looks like, as far as MOBI 6 readers can show it.
 struct InlineFormat {
@@ -16,8 +17,8 @@ struct InlineFormat {
     bool underline = false;
     bool strike = false;
     bool monospace = false;
-    std::int8_t vertical = 0;  // -1 subscript, +1 superscript
-    std::uint32_t color = 0;   // 0xRRGGBB; black is the reader's own colour
+    std::int8_t vertical = 0; // -1 subscript, +1 superscript
+    std::uint32_t color = 0;  // 0xRRGGBB; black is the reader's own colour
 
     bool operator==(const InlineFormat&) const = default;
 };
@@ -33,10 +34,10 @@ struct FlowItem {
         Text,       // text: characters (not escaped); format
         LineBreak,
         Rule,
-        Image,      // target: image number in BookFlow::imageNames
-        LinkStart,  // target: anchor key, or kExternal with text = address
+        Image,     // target: image number in BookFlow::imageNames
+        LinkStart, // target: anchor key, or kExternal with text = address
         LinkEnd,
-        Anchor,     // target: anchor key that lands here
+        Anchor, // target: anchor key that lands here
         PageBreak,
     };
     static constexpr std::uint32_t kExternal = UINT32_MAX;
@@ -65,7 +66,7 @@ struct BookFlow {
     // The body size: the size most of the text has (12 pt for a book without text).
     float bodySize() const;
 
-private:
+  private:
     std::unordered_map<std::string, std::uint32_t> keyIndex_;
     std::unordered_map<std::string, std::uint32_t> imageIndex_;
     std::unordered_map<InlineFormat, std::uint32_t, InlineFormatHash> formatIndex_;

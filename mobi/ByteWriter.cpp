@@ -1,6 +1,7 @@
 #include "mobi/ByteWriter.h"
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 void ByteWriter::u16(std::uint16_t value)
 {

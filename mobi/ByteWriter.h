@@ -5,14 +5,16 @@
 #include <string_view>
 #include <vector>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 using Bytes = std::vector<std::uint8_t>;
 
 // Appends integers in big-endian order (every integer in a MOBI file is),
 // raw bytes, and padding. Never throws except std::bad_alloc.
-class ByteWriter {
-public:
+class ByteWriter
+{
+  public:
     // Room for `total` bytes, so that a writer of known size never grows.
     void reserve(std::size_t total) { bytes_.reserve(total); }
     void u8(std::uint8_t value) { bytes_.push_back(value); }
@@ -32,7 +34,7 @@ public:
     const Bytes& bytes() const { return bytes_; }
     Bytes take() { return std::move(bytes_); }
 
-private:
+  private:
     Bytes bytes_;
 };
 

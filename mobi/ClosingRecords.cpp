@@ -1,6 +1,7 @@
 #include "mobi/ClosingRecords.h"
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 Bytes flisRecord()
 {

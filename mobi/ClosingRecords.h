@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 Bytes flisRecord();
 

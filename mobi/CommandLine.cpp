@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
-namespace {
+namespace
+{
 
 // Writes `bytes` next to `target` under a unique temporary name and renames
 // it into place, so `target` never exists half-written.
@@ -56,13 +58,12 @@ bool writeAtomically(const std::filesystem::path& target, const Bytes& bytes, st
 
 } // namespace
 
-const char* const kUsage =
-    "Usage: mobibuild PACKAGE.opf [-c0|-c1|-c2] [-o NAME] [--mobi6] [--ebok]\n"
-    "  -c0, -c1, -c2  no compression, standard compression (default), high compression\n"
-    "  -o NAME        the book's file name in the package's folder (default: PACKAGE.mobi)\n"
-    "  --mobi6        write a MOBI 6 book alone, without the KF8 part for newer readers\n"
-    "  --ebok         list the book as a book (EBOK) instead of a personal document (PDOC)\n"
-    "  --help         show this text\n";
+const char* const kUsage = "Usage: mobibuild PACKAGE.opf [-c0|-c1|-c2] [-o NAME] [--mobi6] [--ebok]\n"
+                           "  -c0, -c1, -c2  no compression, standard compression (default), high compression\n"
+                           "  -o NAME        the book's file name in the package's folder (default: PACKAGE.mobi)\n"
+                           "  --mobi6        write a MOBI 6 book alone, without the KF8 part for newer readers\n"
+                           "  --ebok         list the book as a book (EBOK) instead of a personal document (PDOC)\n"
+                           "  --help         show this text\n";
 
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& arguments, std::string& error)
 {

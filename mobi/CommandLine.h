@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 struct CommandLine {
     std::string package;
     int compressionLevel = 1;
     std::string outputName; // empty: the package's base name with ".mobi"
-    bool mobi6Only = false;  // --mobi6: no KF8 part
-    bool ebok = false;       // --ebok: document type "EBOK" instead of "PDOC"
-    bool help = false;       // --help: show the usage and build nothing
+    bool mobi6Only = false; // --mobi6: no KF8 part
+    bool ebok = false;      // --ebok: document type "EBOK" instead of "PDOC"
+    bool help = false;      // --help: show the usage and build nothing
 };
 
 // The usage text, one option a line.

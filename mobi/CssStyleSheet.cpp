@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
-namespace {
+namespace
+{
 
 std::string_view trimmed(std::string_view text)
 {

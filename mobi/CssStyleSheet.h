@@ -9,7 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 struct CssDeclaration {
     std::string property; // lower case
@@ -20,8 +21,9 @@ struct CssDeclaration {
 // Parses the inside of a rule block or a style attribute.
 std::vector<CssDeclaration> parseDeclarations(std::string_view block);
 
-class CssStyleSheet {
-public:
+class CssStyleSheet
+{
+  public:
     // Adds the rules of `text` after those already held (later rules win
     // over earlier ones of the same specificity).
     void parse(std::string_view text);
@@ -34,7 +36,7 @@ public:
 
     bool empty() const { return rules_.empty(); }
 
-private:
+  private:
     struct Rule {
         std::string element; // empty: any element
         std::vector<std::string> classes;

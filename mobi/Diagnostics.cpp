@@ -1,6 +1,7 @@
 #include "mobi/Diagnostics.h"
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 void Diagnostics::error(const std::string& file, const std::string& message)
 {

@@ -3,13 +3,15 @@
 #include <string>
 #include <vector>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 // Collects "Error: FILE: what" and "Warning: FILE: what" lines in the order
 // they were met. An error means no book is written; warnings leave a book
 // that lacks something. Single-threaded.
-class Diagnostics {
-public:
+class Diagnostics
+{
+  public:
     void error(const std::string& file, const std::string& message);
     void warning(const std::string& file, const std::string& message);
 
@@ -17,7 +19,7 @@ public:
     bool hasWarnings() const { return warnings_ > 0; }
     const std::vector<std::string>& lines() const { return lines_; }
 
-private:
+  private:
     std::vector<std::string> lines_;
     int errors_ = 0;
     int warnings_ = 0;

@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <optional>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 struct HtmlFlattener::Style {
     // Inherited.
@@ -25,7 +26,8 @@ struct HtmlFlattener::Style {
     bool hidden = false;
 };
 
-namespace {
+namespace
+{
 
 constexpr float kMediumPt = 12.0f;
 
@@ -39,34 +41,33 @@ struct ElementRole {
 ElementRole roleOf(std::string_view name)
 {
     static const std::unordered_map<std::string_view, ElementRole> roles = {
-        {"head", {Category::Dropped, {}}},     {"script", {Category::Dropped, {}}},
-        {"style", {Category::Dropped, {}}},    {"title", {Category::Dropped, {}}},
-        {"meta", {Category::Dropped, {}}},     {"link", {Category::Dropped, {}}},
-        {"template", {Category::Dropped, {}}}, {"svg", {Category::Dropped, {}}},
-        {"math", {Category::Dropped, {}}},     {"object", {Category::Dropped, {}}},
-        {"embed", {Category::Dropped, {}}},    {"iframe", {Category::Dropped, {}}},
-        {"audio", {Category::Dropped, {}}},    {"video", {Category::Dropped, {}}},
-        {"canvas", {Category::Dropped, {}}},   {"colgroup", {Category::Dropped, {}}},
-        {"col", {Category::Dropped, {}}},      {"input", {Category::Dropped, {}}},
-        {"select", {Category::Dropped, {}}},   {"textarea", {Category::Dropped, {}}},
-        {"button", {Category::Dropped, {}}},
-        {"p", {Category::Block, "p"}},         {"div", {Category::Block, "div"}},
-        {"h1", {Category::Block, "h1"}},       {"h2", {Category::Block, "h2"}},
-        {"h3", {Category::Block, "h3"}},       {"h4", {Category::Block, "h4"}},
-        {"h5", {Category::Block, "h5"}},       {"h6", {Category::Block, "h6"}},
-        {"blockquote", {Category::Block, "blockquote"}},
-        {"ul", {Category::Block, "ul"}},       {"ol", {Category::Block, "ol"}},
-        {"li", {Category::Block, "li"}},       {"table", {Category::Block, "table"}},
-        {"tr", {Category::Block, "tr"}},       {"td", {Category::Block, "td"}},
-        {"th", {Category::Block, "th"}},       {"pre", {Category::Block, "div"}},
-        {"center", {Category::Block, "div"}},  {"section", {Category::Block, "div"}},
-        {"article", {Category::Block, "div"}}, {"aside", {Category::Block, "div"}},
-        {"header", {Category::Block, "div"}},  {"footer", {Category::Block, "div"}},
-        {"nav", {Category::Block, "div"}},     {"main", {Category::Block, "div"}},
-        {"figure", {Category::Block, "div"}},  {"figcaption", {Category::Block, "div"}},
-        {"address", {Category::Block, "div"}}, {"dl", {Category::Block, "div"}},
-        {"dt", {Category::Block, "div"}},      {"dd", {Category::Block, "blockquote"}},
-        {"caption", {Category::Block, "div"}}, {"hgroup", {Category::Block, "div"}},
+        {"head", {Category::Dropped, {}}},      {"script", {Category::Dropped, {}}},
+        {"style", {Category::Dropped, {}}},     {"title", {Category::Dropped, {}}},
+        {"meta", {Category::Dropped, {}}},      {"link", {Category::Dropped, {}}},
+        {"template", {Category::Dropped, {}}},  {"svg", {Category::Dropped, {}}},
+        {"math", {Category::Dropped, {}}},      {"object", {Category::Dropped, {}}},
+        {"embed", {Category::Dropped, {}}},     {"iframe", {Category::Dropped, {}}},
+        {"audio", {Category::Dropped, {}}},     {"video", {Category::Dropped, {}}},
+        {"canvas", {Category::Dropped, {}}},    {"colgroup", {Category::Dropped, {}}},
+        {"col", {Category::Dropped, {}}},       {"input", {Category::Dropped, {}}},
+        {"select", {Category::Dropped, {}}},    {"textarea", {Category::Dropped, {}}},
+        {"button", {Category::Dropped, {}}},    {"p", {Category::Block, "p"}},
+        {"div", {Category::Block, "div"}},      {"h1", {Category::Block, "h1"}},
+        {"h2", {Category::Block, "h2"}},        {"h3", {Category::Block, "h3"}},
+        {"h4", {Category::Block, "h4"}},        {"h5", {Category::Block, "h5"}},
+        {"h6", {Category::Block, "h6"}},        {"blockquote", {Category::Block, "blockquote"}},
+        {"ul", {Category::Block, "ul"}},        {"ol", {Category::Block, "ol"}},
+        {"li", {Category::Block, "li"}},        {"table", {Category::Block, "table"}},
+        {"tr", {Category::Block, "tr"}},        {"td", {Category::Block, "td"}},
+        {"th", {Category::Block, "th"}},        {"pre", {Category::Block, "div"}},
+        {"center", {Category::Block, "div"}},   {"section", {Category::Block, "div"}},
+        {"article", {Category::Block, "div"}},  {"aside", {Category::Block, "div"}},
+        {"header", {Category::Block, "div"}},   {"footer", {Category::Block, "div"}},
+        {"nav", {Category::Block, "div"}},      {"main", {Category::Block, "div"}},
+        {"figure", {Category::Block, "div"}},   {"figcaption", {Category::Block, "div"}},
+        {"address", {Category::Block, "div"}},  {"dl", {Category::Block, "div"}},
+        {"dt", {Category::Block, "div"}},       {"dd", {Category::Block, "blockquote"}},
+        {"caption", {Category::Block, "div"}},  {"hgroup", {Category::Block, "div"}},
         {"thead", {Category::Transparent, {}}}, {"tbody", {Category::Transparent, {}}},
         {"tfoot", {Category::Transparent, {}}},
     };
@@ -106,7 +107,8 @@ std::vector<std::string_view> words(std::string_view text)
 
 // A CSS length in points. `emBase` is the font size em refers to; percent
 // values are only meaningful for font sizes (`percentBase`).
-std::optional<float> lengthInPoints(std::string_view text, float emBase, std::optional<float> percentBase = std::nullopt)
+std::optional<float> lengthInPoints(std::string_view text, float emBase,
+                                    std::optional<float> percentBase = std::nullopt)
 {
     float number = 0;
     const char* begin = text.data();
@@ -145,7 +147,7 @@ std::optional<float> lengthInPoints(std::string_view text, float emBase, std::op
 std::optional<float> fontSizeInPoints(std::string_view value, float parentPt)
 {
     static const std::unordered_map<std::string_view, float> keywords = {
-        {"xx-small", 7.0f}, {"x-small", 7.5f}, {"small", 10.0f}, {"medium", 12.0f},
+        {"xx-small", 7.0f}, {"x-small", 7.5f},  {"small", 10.0f},    {"medium", 12.0f},
         {"large", 13.5f},   {"x-large", 18.0f}, {"xx-large", 24.0f},
     };
     const std::string key = lowered(value);
@@ -164,11 +166,10 @@ std::optional<float> fontSizeInPoints(std::string_view value, float parentPt)
 std::optional<std::uint32_t> parseColor(std::string_view value)
 {
     static const std::unordered_map<std::string_view, std::uint32_t> named = {
-        {"black", 0x000000},  {"white", 0xFFFFFF}, {"red", 0xFF0000},    {"green", 0x008000},
-        {"blue", 0x0000FF},   {"yellow", 0xFFFF00}, {"gray", 0x808080},  {"grey", 0x808080},
-        {"silver", 0xC0C0C0}, {"maroon", 0x800000}, {"purple", 0x800080}, {"fuchsia", 0xFF00FF},
-        {"lime", 0x00FF00},   {"olive", 0x808000}, {"navy", 0x000080},   {"teal", 0x008080},
-        {"aqua", 0x00FFFF},   {"orange", 0xFFA500},
+        {"black", 0x000000},  {"white", 0xFFFFFF},   {"red", 0xFF0000},    {"green", 0x008000},  {"blue", 0x0000FF},
+        {"yellow", 0xFFFF00}, {"gray", 0x808080},    {"grey", 0x808080},   {"silver", 0xC0C0C0}, {"maroon", 0x800000},
+        {"purple", 0x800080}, {"fuchsia", 0xFF00FF}, {"lime", 0x00FF00},   {"olive", 0x808000},  {"navy", 0x000080},
+        {"teal", 0x008080},   {"aqua", 0x00FFFF},    {"orange", 0xFFA500},
     };
     const std::string text = lowered(value);
     if (const auto found = named.find(text); found != named.end())
@@ -318,10 +319,10 @@ void applyDeclaration(const CssDeclaration& d, HtmlFlattener::Style& style, floa
         const auto length = lengthInPoints(value, f.sizePt);
         if (!length)
             return;
-        float& field = p == "margin-top" ? style.marginTopPt
+        float& field = p == "margin-top"      ? style.marginTopPt
                        : p == "margin-bottom" ? style.marginBottomPt
-                       : p == "padding-top" ? style.paddingTopPt
-                                            : style.paddingBottomPt;
+                       : p == "padding-top"   ? style.paddingTopPt
+                                              : style.paddingBottomPt;
         field = std::max(0.0f, *length);
     }
 }
@@ -426,7 +427,8 @@ const CssStyleSheet& HtmlFlattener::sheetFor(const xmlNode* html)
                     continue;
                 if (!isInsidePackage(href.name)) {
                     if (reportedSheets_.insert(href.name).second)
-                        diagnostics_.warning(documentName_, "style sheet '" + href.name + "' lies outside the package folder and is left out");
+                        diagnostics_.warning(documentName_, "style sheet '" + href.name +
+                                                                "' lies outside the package folder and is left out");
                     continue;
                 }
                 auto [cached, added] = sheetTexts_.try_emplace(href.name);
@@ -435,7 +437,8 @@ const CssStyleSheet& HtmlFlattener::sheetFor(const xmlNode* html)
                     const ManifestItem* item = package_.itemByName(href.name);
                     const std::filesystem::path path = item ? package_.pathOf(*item) : package_.folder / href.name;
                     if (!readFile(path, cached->second, error) && reportedSheets_.insert(href.name).second)
-                        diagnostics_.warning(href.name, "cannot read the style sheet (" + error + "); its styles are left out");
+                        diagnostics_.warning(href.name,
+                                             "cannot read the style sheet (" + error + "); its styles are left out");
                 }
                 sources.push_back(cached->second);
                 key += href.name + '\n';
@@ -500,7 +503,8 @@ void HtmlFlattener::addAnchor(const std::string& id)
     // A target lands on the start of the innermost block that has no
     // content yet, so that links point at a tag and not into text.
     std::size_t at = flow_.items.size();
-    while (at > 0 && (flow_.items[at - 1].kind == FlowItem::Kind::BlockStart || flow_.items[at - 1].kind == FlowItem::Kind::Anchor))
+    while (at > 0 && (flow_.items[at - 1].kind == FlowItem::Kind::BlockStart ||
+                      flow_.items[at - 1].kind == FlowItem::Kind::Anchor))
         --at;
     FlowItem item{FlowItem::Kind::Anchor, flow_.keyFor(documentName_ + "#" + id), 0, documentIndex_, {}, {}};
     flow_.items.insert(flow_.items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
@@ -561,7 +565,8 @@ void HtmlFlattener::walk(const xmlNode* element, std::uint32_t parentStyle)
     if (name == "img") {
         const ResolvedHref src = resolveHref(documentName_, attributeOf(element, "src"));
         if (src.external || !isInsidePackage(src.name)) {
-            diagnostics_.warning(documentName_, "picture '" + src.name + "' lies outside the package folder and is left out");
+            diagnostics_.warning(documentName_,
+                                 "picture '" + src.name + "' lies outside the package folder and is left out");
             return;
         }
         push(FlowItem::Kind::Image, {}, flow_.imageFor(src.name));
@@ -577,7 +582,8 @@ void HtmlFlattener::walk(const xmlNode* element, std::uint32_t parentStyle)
         } else if (bookDocuments_.count(href.name)) {
             push(FlowItem::Kind::LinkStart, {}, flow_.keyFor(href.name + "#" + href.fragment));
         } else {
-            diagnostics_.warning(documentName_, "link to '" + rawHref + "', which is not in the book, is kept as plain text");
+            diagnostics_.warning(documentName_,
+                                 "link to '" + rawHref + "', which is not in the book, is kept as plain text");
             linked = false;
         }
         inLink_ = linked;
@@ -596,7 +602,8 @@ void HtmlFlattener::startBlock(std::string_view tag, const Style& style, const x
     if (!style.align.empty() && tag != "ul" && tag != "ol" && tag != "table" && tag != "tr")
         attributes += attributeText("align", style.align);
     if (tag == "p")
-        attributes += attributeText("width", style.hasIndent && style.indentPt != 0 ? emText(style.indentPt, style.format.sizePt) : "0pt");
+        attributes += attributeText(
+            "width", style.hasIndent && style.indentPt != 0 ? emText(style.indentPt, style.format.sizePt) : "0pt");
     else if (style.hasIndent && style.indentPt != 0 && (tag == "div" || tag[0] == 'h'))
         attributes += attributeText("width", emText(style.indentPt, style.format.sizePt));
     const float before = std::max(previousBottomPt_, style.marginTopPt) + style.paddingTopPt;
@@ -665,7 +672,8 @@ void HtmlFlattener::addText(std::string_view raw, const Style& style)
         return;
     flow_.sizeHistogram[style.format.sizePt] += visible;
     const std::uint32_t format = flow_.formatFor(style.format);
-    if (!flow_.items.empty() && flow_.items.back().kind == FlowItem::Kind::Text && flow_.items.back().format == format) {
+    if (!flow_.items.empty() && flow_.items.back().kind == FlowItem::Kind::Text &&
+        flow_.items.back().format == format) {
         flow_.items.back().text += text;
         return;
     }

@@ -15,14 +15,16 @@
 #include <unordered_set>
 #include <vector>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 // Resolves each element's style from the documents' style sheets and style
 // attributes, and appends blocks, text runs (whitespace collapsed, soft
 // hyphens dropped), pictures, links and link targets to a BookFlow. What
 // MOBI 6 readers cannot show is left out. Single-threaded.
-class HtmlFlattener {
-public:
+class HtmlFlattener
+{
+  public:
     // `bookDocuments` holds the names of all documents that will be in the
     // book, so links to anything else can be told apart.
     HtmlFlattener(const OpfPackage& package, BookFlow& flow, Diagnostics& diagnostics,
@@ -45,7 +47,7 @@ public:
 
     struct Style;
 
-private:
+  private:
     void walk(const xmlNode* element, std::uint32_t parentStyle);
     void walkChildren(const xmlNode* element, std::uint32_t style);
     std::uint32_t styleOf(const xmlNode* element, std::string_view name, std::uint32_t parentStyle);

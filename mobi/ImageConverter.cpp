@@ -4,16 +4,18 @@
 #include <stb_image_resize.h>
 
 #include <csetjmp>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <jpeglib.h>
 #include <memory>
 #include <unordered_set>
 #include <vector>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
-namespace {
+namespace
+{
 
 constexpr long kMaxPixels = 64L * 1024 * 1024;
 constexpr int kLowestQuality = 40;
@@ -43,7 +45,8 @@ bool isBaselineJfif(std::string_view file)
         if (static_cast<unsigned char>(file[i]) != 0xFF)
             return false;
         const unsigned char marker = static_cast<unsigned char>(file[i + 1]);
-        const std::size_t length = (static_cast<unsigned char>(file[i + 2]) << 8) | static_cast<unsigned char>(file[i + 3]);
+        const std::size_t length =
+            (static_cast<unsigned char>(file[i + 2]) << 8) | static_cast<unsigned char>(file[i + 3]);
         if (marker == 0xE0 && file.substr(i + 4, 5) == std::string_view("JFIF\0", 5))
             jfif = true;
         if (marker == 0xC0)
@@ -66,7 +69,8 @@ void onJpegError(j_common_ptr info)
 }
 
 // Encodes 8-bit pixels (3 channels, or 1 for grey) as a baseline JFIF JPEG.
-bool encodeJpeg(const std::uint8_t* pixels, int width, int height, int channels, int quality, bool fullChroma, Bytes& out)
+bool encodeJpeg(const std::uint8_t* pixels, int width, int height, int channels, int quality, bool fullChroma,
+                Bytes& out)
 {
     jpeg_compress_struct info{};
     JpegError error{};
@@ -93,7 +97,8 @@ bool encodeJpeg(const std::uint8_t* pixels, int width, int height, int channels,
             info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(pixels + std::size_t(info.next_scanline) * std::size_t(width) * std::size_t(channels));
+        JSAMPROW row =
+            const_cast<JSAMPROW>(pixels + std::size_t(info.next_scanline) * std::size_t(width) * std::size_t(channels));
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -181,8 +186,8 @@ std::optional<ConvertedImage> convertImage(std::string_view file, std::string& r
     }
     if (file.size() <= limit && ((format == Format::Jpeg && isBaselineJfif(file)) || format == Format::Gif)) {
         // Decode anyway so that a broken file is noticed here and not on the reader.
-        std::unique_ptr<stbi_uc, void (*)(void*)> check(stbi_load_from_memory(bytes, length, &width, &height, &channels, 4),
-                                                        stbi_image_free);
+        std::unique_ptr<stbi_uc, void (*)(void*)> check(
+            stbi_load_from_memory(bytes, length, &width, &height, &channels, 4), stbi_image_free);
         if (!check) {
             reason = std::string("cannot decode the picture (") + stbi_failure_reason() + ")";
             return std::nullopt;

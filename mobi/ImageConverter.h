@@ -7,13 +7,14 @@
 #include <string>
 #include <string_view>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 inline constexpr std::size_t kMaxImageRecord = 127 * 1024;
 
 struct ConvertedImage {
-    Bytes data;      // the record: a JPEG (baseline, JFIF) or an unchanged GIF
-    int width = 0;   // pixels of the stored picture
+    Bytes data;    // the record: a JPEG (baseline, JFIF) or an unchanged GIF
+    int width = 0; // pixels of the stored picture
     int height = 0;
 };
 

@@ -2,9 +2,11 @@
 
 #include "mobi/VarInt.h"
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
-namespace {
+namespace
+{
 
 constexpr std::uint32_t kHeaderLength = 192;
 constexpr std::uint32_t kNull = 0xFFFFFFFF;
@@ -77,21 +79,21 @@ std::vector<Bytes> buildIndexRecords(const std::vector<IndexTag>& tags, const st
     ByteWriter header;
     header.append("INDX");
     header.u32(kHeaderLength);
-    header.u32(0);                                         // 8
-    header.u32(0);                                         // 12: normal index
-    header.u32(2);                                         // 16
+    header.u32(0); // 8
+    header.u32(0); // 12: normal index
+    header.u32(2); // 16
     const std::size_t idxtField = header.size();
-    header.u32(0);                                         // 20: IDXT offset, patched below
-    header.u32(static_cast<std::uint32_t>(data.size()));   // 24: data records
-    header.u32(65001);                                     // 28: UTF-8
-    header.u32(kNull);                                     // 32: language
+    header.u32(0);                                          // 20: IDXT offset, patched below
+    header.u32(static_cast<std::uint32_t>(data.size()));    // 24: data records
+    header.u32(65001);                                      // 28: UTF-8
+    header.u32(kNull);                                      // 32: language
     header.u32(static_cast<std::uint32_t>(entries.size())); // 36: all entries
-    header.u32(0);                                         // 40: ORDT
-    header.u32(0);                                         // 44: LIGT
-    header.u32(0);                                         // 48: LIGT count
-    header.u32(static_cast<std::uint32_t>(cncx.size()));   // 52: CNCX records
+    header.u32(0);                                          // 40: ORDT
+    header.u32(0);                                          // 44: LIGT
+    header.u32(0);                                          // 48: LIGT count
+    header.u32(static_cast<std::uint32_t>(cncx.size()));    // 52: CNCX records
     header.fill(0, 180 - header.size());
-    header.u32(kHeaderLength);                             // 180: TAGX offset
+    header.u32(kHeaderLength); // 180: TAGX offset
     header.fill(0, kHeaderLength - header.size());
 
     header.append("TAGX");

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 // One tag of an index's TAGX table. All our indexes use one control byte.
 struct IndexTag {
@@ -18,22 +19,23 @@ struct IndexTag {
 };
 
 struct IndexRecordEntry {
-    std::string label;   // at most 255 bytes
+    std::string label; // at most 255 bytes
     std::uint8_t control = 0;
     std::vector<std::uint32_t> values; // every present tag's values, in TAGX order
 };
 
 // The strings of an index (labels, selectors), packed into CNCX records of
 // less than 64 KB. A string's offset names its record in the upper half.
-class CncxWriter {
-public:
+class CncxWriter
+{
+  public:
     // Adds `text` (cut at 500 bytes on a character boundary) and returns its offset.
     std::uint32_t add(const std::string& text);
     bool empty() const { return records_.front().empty(); }
     // The records, each padded to a multiple of 4 bytes.
     std::vector<Bytes> take();
 
-private:
+  private:
     std::vector<Bytes> records_{1};
 };
 

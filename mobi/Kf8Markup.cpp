@@ -6,18 +6,20 @@
 #include <algorithm>
 #include <unordered_set>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
-namespace {
+namespace
+{
 
 const std::unordered_set<std::string_view> kBlockElements = {
-    "p",     "div",     "h1",    "h2",     "h3",    "h4",     "h5",         "h6",     "blockquote", "ul",
-    "ol",    "li",      "dl",    "dt",     "dd",    "table",  "caption",    "thead",  "tbody",      "tfoot",
-    "tr",    "td",      "th",    "pre",    "section", "article", "aside",   "header", "footer",     "nav",
-    "figure", "figcaption", "center", "address", "hr"};
+    "p",      "div",    "h1",  "h2",     "h3",         "h4",     "h5",      "h6",      "blockquote",
+    "ul",     "ol",     "li",  "dl",     "dt",         "dd",     "table",   "caption", "thead",
+    "tbody",  "tfoot",  "tr",  "td",     "th",         "pre",    "section", "article", "aside",
+    "header", "footer", "nav", "figure", "figcaption", "center", "address", "hr"};
 
-const std::unordered_set<std::string_view> kVoidElements = {"br", "hr", "img", "meta", "link", "col", "area",
-                                                            "base", "input", "param", "wbr"};
+const std::unordered_set<std::string_view> kVoidElements = {"br",   "hr",   "img",   "meta",  "link", "col",
+                                                            "area", "base", "input", "param", "wbr"};
 
 std::string_view xmlText(const xmlChar* text)
 {
@@ -37,16 +39,23 @@ void appendEscaped(std::string& out, std::string_view text, bool attribute)
 {
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
         case '"':
             if (attribute) {
                 out += "&quot;";
                 break;
             }
             [[fallthrough]];
-        default: out.push_back(c);
+        default:
+            out.push_back(c);
         }
     }
 }
@@ -58,8 +67,9 @@ std::string lowered(std::string_view text)
     return result;
 }
 
-class DocumentWriter {
-public:
+class DocumentWriter
+{
+  public:
     DocumentWriter(const std::string& name, const Kf8References& references, std::uint32_t& nextAid)
         : name_(name), references_(references), nextAid_(nextAid)
     {
@@ -77,7 +87,7 @@ public:
         return std::move(doc_);
     }
 
-private:
+  private:
     struct Mark {
         std::size_t text, targets, links;
     };
@@ -202,10 +212,7 @@ private:
         return aid;
     }
 
-    void endTag(const xmlNode* element)
-    {
-        doc_.text += "</" + qualifiedName(element->ns, element->name) + ">";
-    }
+    void endTag(const xmlNode* element) { doc_.text += "</" + qualifiedName(element->ns, element->name) + ">"; }
 
     // Turns an internal address into a place holder (recorded in links);
     // false when the attribute is to be dropped (a document not in the book).

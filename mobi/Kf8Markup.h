@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 // The place holder written for an internal link; its two numbers are
 // filled in once every document's fragments are known.
@@ -22,7 +23,7 @@ inline constexpr std::string_view kPosFidPlaceholder = "kindle:pos:fid:0000:off:
 struct Kf8Chunk {
     std::uint32_t offset = 0; // in the whole document
     std::uint32_t length = 0;
-    std::string parentAid;    // aid of the element the piece fills
+    std::string parentAid; // aid of the element the piece fills
 };
 
 struct Kf8LinkSlot {
@@ -31,9 +32,9 @@ struct Kf8LinkSlot {
 };
 
 struct Kf8Document {
-    std::string text;               // the whole document as a reader rebuilds it
-    std::vector<Kf8Chunk> chunks;   // in document order; at least one
-    std::uint32_t bodyContentStart = 0; // the first byte after <body ...>
+    std::string text;                                           // the whole document as a reader rebuilds it
+    std::vector<Kf8Chunk> chunks;                               // in document order; at least one
+    std::uint32_t bodyContentStart = 0;                         // the first byte after <body ...>
     std::vector<std::pair<std::string, std::uint32_t>> targets; // id (or a name) and the '<' of its tag
     std::vector<Kf8LinkSlot> links;
 };

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
-namespace {
+namespace
+{
 
 // Where a byte of a rebuilt document lies in flow 0 as stored: inside one
 // of its fragments, or in its skeleton (after the fragments that precede it
@@ -68,9 +70,10 @@ std::vector<Bytes> fragmentIndex(const Kf8Text& text)
     for (std::size_t i = 0; i < text.fragments.size(); ++i) {
         const Kf8Text::Fragment& fragment = text.fragments[i];
         const std::uint32_t selector = cncx.add("P-//*[@aid='" + fragment.parentAid + "']");
-        entries.push_back({decimalLabel(fragment.insertPosition), 0x0F,
-                           {selector, fragment.file, static_cast<std::uint32_t>(i), fragment.afterSkeleton,
-                            fragment.length}});
+        entries.push_back(
+            {decimalLabel(fragment.insertPosition),
+             0x0F,
+             {selector, fragment.file, static_cast<std::uint32_t>(i), fragment.afterSkeleton, fragment.length}});
     }
     return buildIndexRecords({{2, 1, 0x01}, {3, 1, 0x02}, {4, 1, 0x04}, {6, 2, 0x08}}, entries, cncx.take());
 }
@@ -82,7 +85,8 @@ std::vector<Bytes> skeletonIndex(const Kf8Text& text)
         const Kf8Text::File& file = text.files[i];
         const auto count = static_cast<std::uint32_t>(file.fragmentCount);
         // Writers store every value twice; readers take the first.
-        entries.push_back({"SKEL" + decimalLabel(static_cast<std::uint32_t>(i)), 0x0A,
+        entries.push_back({"SKEL" + decimalLabel(static_cast<std::uint32_t>(i)),
+                           0x0A,
                            {count, count, file.start, file.skeletonLength, file.start, file.skeletonLength}});
     }
     return buildIndexRecords({{1, 1, 0x03}, {6, 2, 0x0C}}, entries, {});
@@ -109,8 +113,14 @@ std::vector<Bytes> ncxIndex(const Kf8Text& text, const std::vector<IndexEntry>& 
         entry.values.push_back(target.offset);
         entries.push_back(std::move(entry));
     }
-    return buildIndexRecords({{1, 1, 0x01}, {2, 1, 0x02}, {3, 1, 0x04}, {4, 1, 0x08}, {21, 1, 0x10}, {22, 1, 0x20},
-                              {23, 1, 0x40}, {6, 2, 0x80}},
+    return buildIndexRecords({{1, 1, 0x01},
+                              {2, 1, 0x02},
+                              {3, 1, 0x04},
+                              {4, 1, 0x08},
+                              {21, 1, 0x10},
+                              {22, 1, 0x20},
+                              {23, 1, 0x40},
+                              {6, 2, 0x80}},
                              entries, cncx.take());
 }
 
@@ -123,7 +133,8 @@ std::vector<Bytes> guideIndex(const Kf8Text& text, std::vector<Kf8GuideEntry> gu
     std::vector<IndexRecordEntry> entries;
     for (const Kf8GuideEntry& reference : guide) {
         const PosFid target = text.posFidOf(reference.position);
-        entries.push_back({reference.type.substr(0, 255), 0x03, {cncx.add(reference.title), target.fragment, target.offset}});
+        entries.push_back(
+            {reference.type.substr(0, 255), 0x03, {cncx.add(reference.title), target.fragment, target.offset}});
     }
     return buildIndexRecords({{1, 1, 0x01}, {6, 2, 0x02}}, entries, cncx.take());
 }
@@ -208,7 +219,8 @@ Kf8Text buildKf8Text(const OpfPackage& package, const std::vector<const Manifest
                     const ResolvedHref href = resolveHref(name, std::string(address));
                     return href.external ? std::string() : picture(href.name).value_or(std::string());
                 }));
-                entry->second = "kindle:flow:" + base32(static_cast<std::uint32_t>(sheets.size()), 4) + "?mime=text/css";
+                entry->second =
+                    "kindle:flow:" + base32(static_cast<std::uint32_t>(sheets.size()), 4) + "?mime=text/css";
             }
             // An unreadable or outside sheet was already reported for the MOBI 6 part.
         }
@@ -290,7 +302,10 @@ std::string kf8EmbedReference(std::uint32_t recindex, const Bytes& data)
     auto starts = [&data](std::string_view magic) {
         return data.size() >= magic.size() && std::equal(magic.begin(), magic.end(), data.begin());
     };
-    const char* mime = starts("GIF8") ? "image/gif" : starts("\x89PNG") ? "image/png" : starts("BM") ? "image/bmp" : "image/jpeg";
+    const char* mime = starts("GIF8")      ? "image/gif"
+                       : starts("\x89PNG") ? "image/png"
+                       : starts("BM")      ? "image/bmp"
+                                           : "image/jpeg";
     return "kindle:embed:" + base32(recindex, 4) + "?mime=" + mime;
 }
 

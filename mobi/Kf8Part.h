@@ -15,7 +15,8 @@
 #include <utility>
 #include <vector>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 // A place in flow 0 as readers name it: the fragment's sequence number and
 // the offset from that fragment's insert position.
@@ -27,12 +28,13 @@ struct PosFid {
 // The text of the KF8 part. Positions are in flow 0 as if every document
 // were already rebuilt from its skeleton and fragments (the coordinates
 // of fragment insert positions and of the NCX index).
-class Kf8Text {
-public:
+class Kf8Text
+{
+  public:
     struct File {
         std::string name;
-        std::uint32_t start = 0;          // of the skeleton in flow 0 (and of the rebuilt document)
-        std::uint32_t length = 0;         // of the rebuilt document
+        std::uint32_t start = 0;  // of the skeleton in flow 0 (and of the rebuilt document)
+        std::uint32_t length = 0; // of the rebuilt document
         std::uint32_t skeletonLength = 0;
         std::size_t firstFragment = 0;
         std::size_t fragmentCount = 0;
@@ -46,7 +48,7 @@ public:
         std::string parentAid;
     };
 
-    std::string text;                                   // all flows, back to back
+    std::string text;                                           // all flows, back to back
     std::vector<std::pair<std::uint32_t, std::uint32_t>> flows; // [start, end) of each flow
     std::vector<File> files;
     std::unordered_map<std::string, std::size_t> fileByName;

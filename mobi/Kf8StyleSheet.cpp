@@ -5,14 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
-namespace {
+namespace
+{
 
 bool isWordCharacter(char c)
 {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '#' || c == '%' || c == '_' || c == '-'
-           || c == '+';
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '#' || c == '%' || c == '_' || c == '-' ||
+           c == '+';
 }
 
 // Points per unit of the absolute CSS units; 0 for anything else.
@@ -109,9 +111,11 @@ std::string relativeCss(std::string_view css, float bodyPt, bool declarationsOnl
                 const std::size_t close = css.find(')', stop);
                 const std::size_t end = close == std::string_view::npos ? css.size() : close;
                 std::string_view address = css.substr(stop + 1, end - stop - 1);
-                while (!address.empty() && (std::isspace(static_cast<unsigned char>(address.front())) || address.front() == '"' || address.front() == '\''))
+                while (!address.empty() && (std::isspace(static_cast<unsigned char>(address.front())) ||
+                                            address.front() == '"' || address.front() == '\''))
                     address.remove_prefix(1);
-                while (!address.empty() && (std::isspace(static_cast<unsigned char>(address.back())) || address.back() == '"' || address.back() == '\''))
+                while (!address.empty() && (std::isspace(static_cast<unsigned char>(address.back())) ||
+                                            address.back() == '"' || address.back() == '\''))
                     address.remove_suffix(1);
                 const std::string replacement = mapUrl ? mapUrl(address) : std::string();
                 if (replacement.empty())

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 // Gives the replacement for the address inside url(...), or an empty
 // string to keep it as it is.

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
-namespace {
+namespace
+{
 
 void appendToString(void* context, void* data, int size)
 {

@@ -4,7 +4,8 @@
 
 #include <optional>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 inline constexpr int kThumbnailWidth = 180;
 inline constexpr int kThumbnailHeight = 240;

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <optional>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
-namespace {
+namespace
+{
 
 constexpr std::string_view kPlaceholder = "0000000000";
 
@@ -21,10 +23,18 @@ void appendEscaped(std::string& out, std::string_view text, bool attribute)
     for (std::size_t at; (at = text.find_first_of(special, start)) != std::string_view::npos; start = at + 1) {
         out.append(text.substr(start, at - start));
         switch (text[at]) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += "&quot;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += "&quot;";
+            break;
         }
     }
     out.append(text.substr(start));
@@ -57,8 +67,9 @@ std::vector<Tag> tagsFor(const InlineFormat& format, float bodyPt)
     return tags;
 }
 
-class Writer {
-public:
+class Writer
+{
+  public:
     Writer(const BookFlow& flow, const std::vector<PictureSlot>& pictures, Diagnostics& diagnostics)
         : flow_(flow), pictures_(pictures), diagnostics_(diagnostics)
     {
@@ -101,7 +112,7 @@ public:
         return std::move(markup_);
     }
 
-private:
+  private:
     struct Placeholder {
         std::size_t position; // of the first digit
         std::uint32_t key;
@@ -191,10 +202,7 @@ private:
     }
 
     // Targets waiting for the next tag land on its '<'.
-    void startTag()
-    {
-        resolvePending();
-    }
+    void startTag() { resolvePending(); }
 
     void resolvePending()
     {
@@ -238,9 +246,11 @@ private:
                 offset = static_cast<std::uint32_t>(markup_.anchorOffsets[placeholder.key]);
             } else {
                 offset = markup_.offsetOf(flow_, placeholder.key);
-                const std::string where = placeholder.document == UINT32_MAX ? std::string("guide") : flow_.documents[placeholder.document];
+                const std::string where =
+                    placeholder.document == UINT32_MAX ? std::string("guide") : flow_.documents[placeholder.document];
                 const std::string file = key.substr(0, key.find('#'));
-                diagnostics_.warning(where, "link target '" + key + "' not found; the link goes to the start of " + file);
+                diagnostics_.warning(where,
+                                     "link target '" + key + "' not found; the link goes to the start of " + file);
             }
             char digits[16];
             std::snprintf(digits, sizeof digits, "%010u", offset.value_or(markup_.bodyStart));
@@ -290,8 +300,8 @@ std::optional<std::uint32_t> Markup::offsetOf(const BookFlow& flow, std::uint32_
     return std::nullopt;
 }
 
-Markup writeMarkup(const BookFlow& flow, const std::vector<PictureSlot>& pictures,
-                   const std::vector<GuideLink>& guide, Diagnostics& diagnostics)
+Markup writeMarkup(const BookFlow& flow, const std::vector<PictureSlot>& pictures, const std::vector<GuideLink>& guide,
+                   Diagnostics& diagnostics)
 {
     return Writer(flow, pictures, diagnostics).write(guide);
 }

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 // How a picture of BookFlow::imageNames appears in the text.
 struct PictureSlot {
@@ -26,8 +27,8 @@ struct GuideLink {
 
 struct Markup {
     std::string text;
-    std::uint32_t bodyStart = 0; // first byte after <body>
-    std::uint32_t bodyEnd = 0;   // the '<' of </body>
+    std::uint32_t bodyStart = 0;             // first byte after <body>
+    std::uint32_t bodyEnd = 0;               // the '<' of </body>
     std::vector<std::int64_t> anchorOffsets; // by anchor key; -1 where no target was found
 
     // The text offset of `key`; a missing fragment falls back to the start
@@ -45,7 +46,7 @@ int fontSizeStep(float sizePt, float bodyPt);
 // <img recindex>, internal links as <a filepos=NNNNNNNNNN> resolved after the
 // whole text is known (the ten digits keep every offset in place). Every
 // link target and every guide target lands on the '<' of a tag.
-Markup writeMarkup(const BookFlow& flow, const std::vector<PictureSlot>& pictures,
-                   const std::vector<GuideLink>& guide, Diagnostics& diagnostics);
+Markup writeMarkup(const BookFlow& flow, const std::vector<PictureSlot>& pictures, const std::vector<GuideLink>& guide,
+                   Diagnostics& diagnostics);
 
 } // namespace folvara::mobi

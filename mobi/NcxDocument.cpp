@@ -3,9 +3,11 @@
 #include "mobi/OpfPackage.h"
 #include "mobi/XmlDocument.h"
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
-namespace {
+namespace
+{
 
 void readNavPoints(const xmlNode* parent, const std::string& ncxName, std::vector<NavPoint>& points)
 {

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 struct NavPoint {
     std::string label;

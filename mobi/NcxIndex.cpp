@@ -4,9 +4,11 @@
 
 #include <cstdio>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
-namespace {
+namespace
+{
 
 const std::vector<IndexTag> kFlatTags = {{1, 1, 0x01}, {2, 1, 0x02}, {3, 1, 0x04}, {4, 1, 0x08}};
 const std::vector<IndexTag> kNestedTags = {{1, 1, 0x01},  {2, 1, 0x02},  {3, 1, 0x04}, {4, 1, 0x08},
@@ -34,7 +36,8 @@ std::vector<Bytes> buildNcxIndex(const std::vector<IndexEntry>& entries)
     std::vector<IndexRecordEntry> records;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const IndexEntry& entry = entries[i];
-        IndexRecordEntry record{ncxEntryLabel(i), 0x0F, {entry.offset, entry.length, labels.add(entry.label), entry.depth}};
+        IndexRecordEntry record{
+            ncxEntryLabel(i), 0x0F, {entry.offset, entry.length, labels.add(entry.label), entry.depth}};
         if (nested && entry.parent >= 0) {
             record.control |= 0x10;
             record.values.push_back(static_cast<std::uint32_t>(entry.parent));

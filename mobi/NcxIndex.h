@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 struct IndexEntry {
     std::uint32_t offset = 0; // text offset of the target tag
     std::uint32_t length = 0; // bytes up to the next entry of the same or a higher level
     std::string label;
     std::uint32_t depth = 0;
-    int parent = -1;      // entry numbers; -1 for none
+    int parent = -1; // entry numbers; -1 for none
     int firstChild = -1;
     int lastChild = -1;
 };

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
-namespace {
+namespace
+{
 
 int hexValue(char c)
 {
@@ -40,7 +42,8 @@ bool hasScheme(std::string_view href)
     if (colon == std::string_view::npos || colon == 0)
         return false;
     return std::all_of(href.begin(), href.begin() + colon, [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+               c == '.';
     });
 }
 
@@ -174,7 +177,8 @@ bool loadOpfPackage(const std::filesystem::path& path, OpfPackage& package, Diag
                 continue;
             }
             if (!isInsidePackage(item.name)) {
-                diagnostics.warning(file, "manifest item '" + item.id + "' lies outside the package folder and is ignored");
+                diagnostics.warning(file,
+                                    "manifest item '" + item.id + "' lies outside the package folder and is ignored");
                 continue;
             }
             package.manifest.push_back(std::move(item));

@@ -7,7 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 struct Identifier {
     std::string value;
@@ -58,7 +59,7 @@ struct OpfPackage {
 
     void index();
 
-private:
+  private:
     std::unordered_map<std::string, std::size_t> byId_;
     std::unordered_map<std::string, std::size_t> byName_;
 };

@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <string_view>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
-namespace {
+namespace
+{
 
 // Base letters of the Latin-1 letters U+00C0..U+00FF ('_' where none fits).
-constexpr std::string_view kLatin1Letters =
-    "AAAAAAACEEEEIIII"
-    "DNOOOOO_OUUUUYTs"
-    "aaaaaaaceeeeiiii"
-    "dnooooo_ouuuuyty";
+constexpr std::string_view kLatin1Letters = "AAAAAAACEEEEIIII"
+                                            "DNOOOOO_OUUUUYTs"
+                                            "aaaaaaaceeeeiiii"
+                                            "dnooooo_ouuuuyty";
 
 } // namespace
 
@@ -25,8 +26,8 @@ std::string palmDatabaseName(const std::string& title)
             name.push_back(static_cast<char>(c));
         } else if (c < 0x80) {
             name.push_back('_');
-        } else if ((c == 0xC3) && i + 1 < title.size() && static_cast<unsigned char>(title[i + 1]) >= 0x80
-                   && static_cast<unsigned char>(title[i + 1]) <= 0xBF) {
+        } else if ((c == 0xC3) && i + 1 < title.size() && static_cast<unsigned char>(title[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(title[i + 1]) <= 0xBF) {
             name.push_back(kLatin1Letters[static_cast<unsigned char>(title[i + 1]) - 0x80]);
             ++i;
         } else if ((c & 0xC0) == 0xC0) {

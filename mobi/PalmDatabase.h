@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 // The internal database name for a title: ASCII letters and digits, '_'
 // for spaces and anything else (accented Latin letters lose their

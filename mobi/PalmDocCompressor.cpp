@@ -5,9 +5,11 @@
 #include <cstring>
 #include <limits>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
-namespace {
+namespace
+{
 
 constexpr int kMinMatch = 3;
 constexpr int kMaxMatch = 10;
@@ -25,15 +27,13 @@ bool isSafeLiteral(std::uint8_t byte)
     return byte == 0 || (byte >= 0x09 && byte <= 0x7F);
 }
 
-template <int Bits>
-unsigned hashOf3(const std::uint8_t* p)
+template <int Bits> unsigned hashOf3(const std::uint8_t* p)
 {
     const std::uint32_t key = (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
     return (key * 2654435761u) >> (32 - Bits);
 }
 
-template <int Bits>
-unsigned hashOf4(const std::uint8_t* p)
+template <int Bits> unsigned hashOf4(const std::uint8_t* p)
 {
     std::uint32_t key;
     std::memcpy(&key, p, 4);
@@ -95,7 +95,8 @@ void PalmDocCompressor::findMatches(const std::uint8_t* p, int n)
         // The padding after the piece makes the 4-byte hash safe to take.
         const unsigned h4 = hashOf4<kHashBits>(p + i);
         int depth = searchDepth_;
-        for (std::uint32_t at = inherit ? 0 : head_[h4]; at >= base && depth-- > 0 && best < longestPossible; at = previous_[at - base]) {
+        for (std::uint32_t at = inherit ? 0 : head_[h4]; at >= base && depth-- > 0 && best < longestPossible;
+             at = previous_[at - base]) {
             const int candidate = static_cast<int>(at - base);
             const int distance = i - candidate;
             if (distance > kMaxDistance)
@@ -117,8 +118,8 @@ void PalmDocCompressor::findMatches(const std::uint8_t* p, int n)
         if (const std::uint32_t at = lastThree_[h3]; best < kMinMatch && at >= base) {
             const int candidate = static_cast<int>(at - base);
             const int distance = i - candidate;
-            if (distance <= kMaxDistance && (allowOverlap_ || distance >= kMinMatch)
-                && p[candidate] == p[i] && p[candidate + 1] == p[i + 1] && p[candidate + 2] == p[i + 2]) {
+            if (distance <= kMaxDistance && (allowOverlap_ || distance >= kMinMatch) && p[candidate] == p[i] &&
+                p[candidate + 1] == p[i + 1] && p[candidate + 2] == p[i + 2]) {
                 best = kMinMatch;
                 bestDistance = distance;
             }
@@ -128,7 +129,8 @@ void PalmDocCompressor::findMatches(const std::uint8_t* p, int n)
         if (best < kMinMatch && searchDepth_ >= kExhaustive) {
             // The latest place of these three bytes may be taken by another
             // prefix of the same hash; the exhaustive search looks at all.
-            for (int candidate = i - (allowOverlap_ ? 1 : kMinMatch); candidate >= 0 && i - candidate <= kMaxDistance; --candidate)
+            for (int candidate = i - (allowOverlap_ ? 1 : kMinMatch); candidate >= 0 && i - candidate <= kMaxDistance;
+                 --candidate)
                 if (p[candidate] == p[i] && p[candidate + 1] == p[i + 1] && p[candidate + 2] == p[i + 2]) {
                     best = kMinMatch;
                     bestDistance = i - candidate;

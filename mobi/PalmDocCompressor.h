@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 // Compresses one text piece (at most 4096 bytes) at a time; matches never
 // reach into an earlier piece. The parse is close to optimal:
@@ -21,8 +22,9 @@ namespace folvara::mobi {
 // Back-references never overlap the bytes they produce unless
 // `allowOverlap` is set (devices are not known to accept overlapping ones).
 // One object per thread; it keeps its tables between calls for speed.
-class PalmDocCompressor {
-public:
+class PalmDocCompressor
+{
+  public:
     static constexpr std::size_t kMaxPiece = 4096;
 
     // A depth of kExhaustive or more searches every candidate at every
@@ -38,7 +40,7 @@ public:
     // or refers back before its start.
     static std::optional<std::string> decompress(const std::uint8_t* data, std::size_t size);
 
-private:
+  private:
     void findMatches(const std::uint8_t* piece, int size);
 
     static constexpr int kHashBits = 15;
@@ -48,8 +50,8 @@ private:
     // Positions are counted across calls, so the hash heads of earlier
     // pieces read as "before this piece" and need no clearing.
     std::uint32_t base_ = kMaxPiece;
-    std::array<std::uint32_t, 1 << kHashBits> head_{};       // chains of 4-byte prefixes
-    std::array<std::uint32_t, 1 << kHashBits> lastThree_{};  // latest place of a 3-byte prefix
+    std::array<std::uint32_t, 1 << kHashBits> head_{};      // chains of 4-byte prefixes
+    std::array<std::uint32_t, 1 << kHashBits> lastThree_{}; // latest place of a 3-byte prefix
     std::array<std::uint32_t, kMaxPiece> previous_{};
     std::array<std::uint8_t, kMaxPiece + 16> padded_{}; // the piece, zeros after it
     std::array<std::uint8_t, kMaxPiece> matchLength_{};

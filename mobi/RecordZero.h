@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 inline constexpr std::uint32_t kNullRecord = 0xFFFFFFFF;
 

@@ -7,9 +7,11 @@
 #include <atomic>
 #include <thread>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
-namespace {
+namespace
+{
 
 int utf8Length(std::uint8_t lead)
 {
@@ -98,8 +100,7 @@ Bytes tbsEntry(const std::vector<TbsEntry>& entries, std::uint32_t start, std::u
     }
 }
 
-std::vector<Bytes> buildTextRecords(std::string_view text, Compression compression,
-                                    const std::vector<TbsEntry>* tbs)
+std::vector<Bytes> buildTextRecords(std::string_view text, Compression compression, const std::vector<TbsEntry>* tbs)
 {
     const std::size_t count = (text.size() + kTextRecordSize - 1) / kTextRecordSize;
     std::vector<Bytes> records(count);

@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 inline constexpr std::size_t kTextRecordSize = 4096;
 
@@ -32,7 +33,6 @@ Bytes tbsEntry(const std::vector<TbsEntry>& entries, std::uint32_t start, std::u
 // Splits `text` into 4096-byte pieces, compresses each on its own and
 // appends the multibyte entry and, when `tbs` is given, the index data.
 // Pieces are compressed on all cores; the result is in text order.
-std::vector<Bytes> buildTextRecords(std::string_view text, Compression compression,
-                                    const std::vector<TbsEntry>* tbs);
+std::vector<Bytes> buildTextRecords(std::string_view text, Compression compression, const std::vector<TbsEntry>* tbs);
 
 } // namespace folvara::mobi

@@ -1,8 +1,10 @@
 #include "mobi/VarInt.h"
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
-namespace {
+namespace
+{
 
 // The 7-bit groups of a value, most significant first.
 int groupsOf(std::uint32_t value, std::uint8_t (&groups)[5])

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 // Forward vwi: the last byte has bit 7 set (index entries, CNCX, TBS).
 void appendForwardVwi(Bytes& out, std::uint32_t value);

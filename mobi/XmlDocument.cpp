@@ -8,9 +8,11 @@
 #include <cstring>
 #include <fstream>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
-namespace {
+namespace
+{
 
 bool isXmlEntity(std::string_view name)
 {
@@ -142,7 +144,8 @@ bool isElement(const xmlNode* node, std::string_view name)
     return node && node->type == XML_ELEMENT_NODE && localName(node) == name;
 }
 
-namespace {
+namespace
+{
 
 const xmlAttr* findAttribute(const xmlNode* node, std::string_view name)
 {

@@ -7,15 +7,17 @@
 #include <string>
 #include <string_view>
 
-namespace folvara::mobi {
+namespace folvara::mobi
+{
 
 // Reads a whole file; on failure returns false and puts the reason in `error`.
 bool readFile(const std::filesystem::path& path, std::string& content, std::string& error);
 
 // One parsed XML document. The XHTML named entities ("&nbsp;", "&eacute;"
 // and the rest of the HTML 4 set) are understood although no DTD is read.
-class XmlDocument {
-public:
+class XmlDocument
+{
+  public:
     // Parses `text`; an ill-formed document gives an empty XmlDocument and
     // the parser's first complaint (with its line) in `error`.
     static XmlDocument parse(std::string_view text, std::string& error);
@@ -23,7 +25,7 @@ public:
     explicit operator bool() const { return doc_ != nullptr; }
     xmlNode* root() const { return doc_ ? xmlDocGetRootElement(doc_.get()) : nullptr; }
 
-private:
+  private:
     struct Free {
         void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
     };

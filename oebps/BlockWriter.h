@@ -3,8 +3,9 @@
 
 class CPageFile;
 
-class IBlockWriter {
-public:
+class IBlockWriter
+{
+  public:
     virtual ~IBlockWriter() = default;
     // Appends the block's XHTML to the page file.
     virtual void WriteBlock(CPageFile& pageFile) = 0;

@@ -6,7 +6,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Values longer than this are cut; the package documents never held more.
 constexpr std::size_t MaxInfoBytes = 255;
@@ -17,10 +18,8 @@ int LookupMetadata(fz_context* ctx, fz_document* document, const char* key, char
 {
     int needed = -1;
     fz_var(needed);
-    fz_try(ctx)
-        needed = fz_lookup_metadata(ctx, document, key, buffer, size);
-    fz_catch(ctx)
-        needed = -1;
+    fz_try(ctx) needed = fz_lookup_metadata(ctx, document, key, buffer, size);
+    fz_catch(ctx) needed = -1;
     return needed;
 }
 

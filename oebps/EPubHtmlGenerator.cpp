@@ -13,8 +13,7 @@ CEPubHtmlGenerator::CEPubHtmlGenerator(const ConversionOptions& options)
 
 CEPubHtmlGenerator::~CEPubHtmlGenerator() = default;
 
-void CEPubHtmlGenerator::WritePage(const TextPage& page, const std::vector<PageImage>& images,
-                                   std::int32_t pageNumber)
+void CEPubHtmlGenerator::WritePage(const TextPage& page, const std::vector<PageImage>& images, std::int32_t pageNumber)
 {
     CHTMLGenerator::WritePage(page, images, pageNumber);
     // The base may have started a new file: the current one holds the page.

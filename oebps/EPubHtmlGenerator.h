@@ -17,8 +17,9 @@
 #include <memory>
 #include <vector>
 
-class CEPubHtmlGenerator : public CHTMLGenerator {
-public:
+class CEPubHtmlGenerator : public CHTMLGenerator
+{
+  public:
     // options.NcxKind must be 1 (outline navigation) or 2 (one entry per page
     // file, what the application uses); any other kind is taken as 2.
     explicit CEPubHtmlGenerator(const ConversionOptions& options);
@@ -30,10 +31,10 @@ public:
     // which list only the page and image files that were written.
     void FinishDocument(fz_context* ctx, fz_document* document) override;
 
-protected:
+  protected:
     // Also records the new page file, when it could be created.
     CPageFile* OpenPageFile(std::int32_t pageNumber) override;
 
-private:
+  private:
     std::unique_ptr<CNcxCreator> ncxCreator_;
 };

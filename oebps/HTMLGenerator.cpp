@@ -4,7 +4,8 @@
 
 #include <mupdf/fitz.h>
 
-namespace {
+namespace
+{
 
 // The pixmap laid over white, without its alpha channel. MuPDF's samples
 // are premultiplied, so over white a colour sample c of alpha a is c + 255 - a.
@@ -39,19 +40,17 @@ const char* SavePixmapAsPng(fz_context* ctx, fz_pixmap* pixmap, const char* path
             opaque = NewOpaqueCopy(ctx, pixmap);
         fz_save_pixmap_as_png(ctx, opaque ? opaque : pixmap, path);
     }
-    fz_always(ctx)
-        fz_drop_pixmap(ctx, opaque);
-    fz_catch(ctx)
-        failure = fz_caught_message(ctx);
+    fz_always(ctx) fz_drop_pixmap(ctx, opaque);
+    fz_catch(ctx) failure = fz_caught_message(ctx);
     return failure;
 }
 
 } // namespace
 
 CHTMLGenerator::CHTMLGenerator(const ConversionOptions& options)
-    : outputFolder_(options.OutputFolder),
-      styleFlags_{options.IgnoreFontFamily != 0, options.IgnoreFontSize != 0, options.IgnoreFontColor != 0,
-                  options.IgnoreItalic != 0, options.IgnoreBold != 0}
+    : outputFolder_(options.OutputFolder), styleFlags_{options.IgnoreFontFamily != 0, options.IgnoreFontSize != 0,
+                                                       options.IgnoreFontColor != 0, options.IgnoreItalic != 0,
+                                                       options.IgnoreBold != 0}
 {
 }
 

@@ -22,8 +22,9 @@ struct fz_context;
 struct fz_pixmap;
 struct fz_document;
 
-class CHTMLGenerator {
-public:
+class CHTMLGenerator
+{
+  public:
     // A page file is full once it holds PageFileSizeLimit bytes less the footer.
     static constexpr std::int64_t PageFileSizeLimit = 102400;
 
@@ -52,7 +53,7 @@ public:
     // The first write failure, as "cannot write FILE: reason"; empty if none.
     const std::string& WriteError() const;
 
-protected:
+  protected:
     // The page file the page goes into: the current one, or a new one when
     // there is none or the current one is full.
     virtual CPageFile* PreparePageFile(std::int32_t pageNumber);
@@ -67,7 +68,7 @@ protected:
     // The numbers of the images whose files were written.
     const std::vector<std::int32_t>& WrittenImages() const { return writtenImages_; }
 
-private:
+  private:
     std::unique_ptr<CPageFile> currentPageFile_;
     std::filesystem::path outputFolder_;
     std::int32_t imageCount_ = 0;

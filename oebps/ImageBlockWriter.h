@@ -5,11 +5,12 @@
 
 #include <cstdint>
 
-class CImageBlockWriter : public IBlockWriter {
-public:
+class CImageBlockWriter : public IBlockWriter
+{
+  public:
     explicit CImageBlockWriter(std::int32_t imageNumber) : imageNumber_(imageNumber) {}
     void WriteBlock(CPageFile& pageFile) override;
 
-private:
+  private:
     std::int32_t imageNumber_;
 };

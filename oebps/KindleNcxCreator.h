@@ -4,7 +4,8 @@
 
 #include "oebps/NcxCreator.h"
 
-class CKindleNcxCreator : public CNcxCreator {
-public:
+class CKindleNcxCreator : public CNcxCreator
+{
+  public:
     void WriteNavMap(fz_context* ctx, fz_document* document, std::string& out) const override;
 };

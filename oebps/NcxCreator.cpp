@@ -12,7 +12,8 @@
 #include <string_view>
 #include <utility>
 
-namespace {
+namespace
+{
 
 constexpr std::string_view NcxHead =
     "<?xml version='1.0' encoding='utf-8'?>\r\n"
@@ -95,10 +96,8 @@ fz_outline* LoadOutline(fz_context* ctx, fz_document* document)
 {
     fz_outline* outline = nullptr;
     fz_var(outline);
-    fz_try(ctx)
-        outline = fz_load_outline(ctx, document);
-    fz_catch(ctx)
-        outline = nullptr;
+    fz_try(ctx) outline = fz_load_outline(ctx, document);
+    fz_catch(ctx) outline = nullptr;
     return outline;
 }
 
@@ -110,10 +109,8 @@ std::int32_t TargetPage(fz_context* ctx, fz_document* document, const fz_outline
         return 1;
     int page = -1;
     fz_var(page);
-    fz_try(ctx)
-        page = fz_page_number_from_location(ctx, document, entry->page);
-    fz_catch(ctx)
-        page = -1;
+    fz_try(ctx) page = fz_page_number_from_location(ctx, document, entry->page);
+    fz_catch(ctx) page = -1;
     return page < 0 ? 0 : page + 1;
 }
 
@@ -153,8 +150,8 @@ void CNcxCreator::WriteFileNavPoints(std::string& out) const
 {
     for (std::size_t i = 0; i < pageFiles_.size(); ++i) {
         const std::string& file = pageFiles_[i];
-        out += "\t\t<navPoint id=\"navPoint-" + std::to_string(i) + "\" playOrder=\"" + std::to_string(i + 1) +
-               "\">\r\n";
+        out +=
+            "\t\t<navPoint id=\"navPoint-" + std::to_string(i) + "\" playOrder=\"" + std::to_string(i + 1) + "\">\r\n";
         out += "\t\t\t<navLabel>\r\n";
         out += "\t\t\t\t<text>";
         out += WithoutExtension(file);

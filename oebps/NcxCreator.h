@@ -18,8 +18,9 @@ struct fz_context;
 struct fz_document;
 struct fz_outline;
 
-class CNcxCreator {
-public:
+class CNcxCreator
+{
+  public:
     virtual ~CNcxCreator() = default;
 
     // Records a new page file ("page-N.html"), in creation order.
@@ -41,15 +42,15 @@ public:
     // The title "content.opf" gives a document without one ("none" when empty).
     void SetFallbackTitle(std::string title) { fallbackTitle_ = std::move(title); }
 
-protected:
+  protected:
     // One navigation point per page file.
     void WriteFileNavPoints(std::string& out) const;
 
-private:
+  private:
     // The entry and its following siblings, with their children, at depth
     // (1 for the top level); counter numbers them in pre-order from 1.
-    void WriteOutlineNavPoints(fz_context* ctx, fz_document* document, const fz_outline* entry, int depth,
-                               int& counter, std::string& out) const;
+    void WriteOutlineNavPoints(fz_context* ctx, fz_document* document, const fz_outline* entry, int depth, int& counter,
+                               std::string& out) const;
     // The page file that holds the page, or null.
     const std::string* FileHoldingPage(std::int32_t pageNumber) const;
 

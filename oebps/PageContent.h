@@ -14,14 +14,15 @@
 #include <memory>
 #include <vector>
 
-class CPageContent {
-public:
+class CPageContent
+{
+  public:
     CPageContent(const TextPage& page, const std::vector<PageImage>& images);
 
     // The writer of the next block in reading order; null once the page is done.
     std::unique_ptr<IBlockWriter> NextBlockWriter();
 
-private:
+  private:
     std::unique_ptr<IBlockWriter> CreateTextBlockWriter();
     std::unique_ptr<IBlockWriter> CreateImageBlockWriter();
 

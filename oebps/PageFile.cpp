@@ -18,8 +18,7 @@ const std::string_view PageHeader =
 
 const std::string_view PageFooter = "</body>\r\n</html>\r\n";
 
-CPageFile::CPageFile(std::string name, const std::filesystem::path& path)
-    : name_(std::move(name)), path_(path.string())
+CPageFile::CPageFile(std::string name, const std::filesystem::path& path) : name_(std::move(name)), path_(path.string())
 {
     fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0) {

@@ -12,8 +12,9 @@
 #include <string>
 #include <string_view>
 
-class CPageFile {
-public:
+class CPageFile
+{
+  public:
     // Creates (or truncates) the file at path and writes the page header.
     // name is the file's name in the folder ("page-N.html").
     CPageFile(std::string name, const std::filesystem::path& path);
@@ -33,7 +34,7 @@ public:
     // The first failure, "cannot write FILE: reason"; empty if none.
     const std::string& Error() const { return error_; }
 
-private:
+  private:
     void NoteError(int errorNumber);
 
     std::string name_;

@@ -3,7 +3,8 @@
 #include "oebps/PageFile.h"
 #include "oebps/XmlText.h"
 
-namespace {
+namespace
+{
 
 // Most paragraphs fit, so one allocation serves the whole block.
 constexpr std::size_t InitialCapacity = 10240;

@@ -9,8 +9,9 @@
 
 class CPageFile;
 
-class CParagraph {
-public:
+class CParagraph
+{
+  public:
     explicit CParagraph(CPageFile& pageFile);
 
     // Opens the span of a style that differs from the previous span's: the
@@ -23,7 +24,7 @@ public:
     // span was opened is dropped. The paragraph starts afresh afterwards.
     void Flush();
 
-private:
+  private:
     void Reset();
 
     CPageFile& pageFile_;

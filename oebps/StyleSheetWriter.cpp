@@ -14,7 +14,8 @@ const std::string_view FixedStyleRules =
     "p.txtright{text-align:right;}\r\n"
     "td{vertical-align:top;}\r\n";
 
-namespace {
+namespace
+{
 
 // The font name without its subset prefix ("ABCDEF+Arial-BoldMT").
 std::string_view FamilyName(std::string_view fontName)

@@ -19,8 +19,9 @@ struct StyleFlags {
 // The six general rules at the top of the style sheet (249 bytes).
 extern const std::string_view FixedStyleRules;
 
-class CStyleSheetWriter {
-public:
+class CStyleSheetWriter
+{
+  public:
     explicit CStyleSheetWriter(StyleFlags flags) : flags_(flags) {}
 
     // The whole style sheet for the sheet's styles.
@@ -31,7 +32,7 @@ public:
     // error to "cannot write FILE: reason".
     bool WriteStyleSheet(const std::filesystem::path& folder, const TextSheet& sheet, std::string& error) const;
 
-private:
+  private:
     StyleFlags flags_;
 };
 

@@ -9,13 +9,14 @@
 #include "oebps/BlockWriter.h"
 #include "oebps/PageLayoutState.h"
 
-class CTextBlockWriter : public IBlockWriter {
-public:
+class CTextBlockWriter : public IBlockWriter
+{
+  public:
     // Neither the block nor the layout state is owned; both outlive the writer.
     CTextBlockWriter(const TextBlock& block, CPageLayoutState& layout) : block_(block), layout_(layout) {}
     void WriteBlock(CPageFile& pageFile) override;
 
-private:
+  private:
     bool IsBlank() const;
     bool EndsParagraphBefore(const TextLine& line) const;
 

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 bool IsScalarValue(std::int32_t c)
 {
@@ -83,8 +84,7 @@ std::int32_t DecodeUtf8(std::string_view text, std::size_t& pos)
     return c;
 }
 
-template <typename Append>
-std::string Transcode(std::string_view utf8, Append append)
+template <typename Append> std::string Transcode(std::string_view utf8, Append append)
 {
     std::string out;
     out.reserve(utf8.size());

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <iterator>
 
-namespace {
+namespace
+{
 
 struct StringEntry {
     int id;

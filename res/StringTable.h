@@ -15,14 +15,14 @@ inline constexpr int IDS_CAPTION_REMOVE_ALL = 140;
 inline constexpr int IDS_CAPTION_CONVERT = 141;
 inline constexpr int IDS_CAPTION_SETTINGS = 142;
 inline constexpr int IDS_CAPTION_OUTPUT = 143;
-inline constexpr int IDS_CLEAR_LIST = 144;         // "Are you sure to clear the list?"
-inline constexpr int IDS_FILTER_XPS = 145;         // "XPS files"
-inline constexpr int IDS_FILTER_CBZ = 146;         // "CBZ files"
-inline constexpr int IDS_FILTER_ALL = 147;         // "All documents"
+inline constexpr int IDS_CLEAR_LIST = 144; // "Are you sure to clear the list?"
+inline constexpr int IDS_FILTER_XPS = 145; // "XPS files"
+inline constexpr int IDS_FILTER_CBZ = 146; // "CBZ files"
+inline constexpr int IDS_FILTER_ALL = 147; // "All documents"
 inline constexpr int IDS_CAPTION_STOP = 150;
-inline constexpr int IDS_APP_TITLE = 151;          // "Folvara": the title and message box caption
-inline constexpr int IDS_VERSION_LINE = 153;       // "Vantrelle Folvara. Version %s"
-inline constexpr int IDS_COPYRIGHT_LINE = 154;     // "Copyright (C) %s Vantrelle"
+inline constexpr int IDS_APP_TITLE = 151;      // "Folvara": the title and message box caption
+inline constexpr int IDS_VERSION_LINE = 153;   // "Vantrelle Folvara. Version %s"
+inline constexpr int IDS_COPYRIGHT_LINE = 154; // "Copyright (C) %s Vantrelle"
 
 // The text with this number, or null when there is none. Command numbers
 // (Commands.h) give the commands' prompts.

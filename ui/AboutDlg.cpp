@@ -14,10 +14,9 @@
 #include <QVBoxLayout>
 
 CAboutDlg::CAboutDlg(QWidget* owner)
-    : QDialog(owner)
-    , m_version(new QLabel(FormatResourceText(IDS_VERSION_LINE, GetProductVersion()), this))
-    , m_copyright(new QLabel(FormatResourceText(IDS_COPYRIGHT_LINE, GetYearRange()), this))
-    , m_homepage(new CHyperLink(HomepageAddress(), this))
+    : QDialog(owner), m_version(new QLabel(FormatResourceText(IDS_VERSION_LINE, GetProductVersion()), this)),
+      m_copyright(new QLabel(FormatResourceText(IDS_COPYRIGHT_LINE, GetYearRange()), this)),
+      m_homepage(new CHyperLink(HomepageAddress(), this))
 {
     setWindowTitle(QString::fromUtf8(kAboutTitle));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -9,20 +9,21 @@
 class CHyperLink;
 class QLabel;
 
-class CAboutDlg : public QDialog {
+class CAboutDlg : public QDialog
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CAboutDlg(QWidget* owner);
 
     QLabel* VersionLabel() const { return m_version; }
     QLabel* CopyrightLabel() const { return m_copyright; }
     CHyperLink* HomepageLink() const { return m_homepage; }
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     QLabel* m_version;
     QLabel* m_copyright;
     CHyperLink* m_homepage;

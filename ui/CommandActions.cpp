@@ -12,8 +12,7 @@ QString CommandPrompt(int command)
     return ResourceText(command).section(u'\n', 0, 0);
 }
 
-CCommandActions::CCommandActions(QObject* parent)
-    : QObject(parent)
+CCommandActions::CCommandActions(QObject* parent) : QObject(parent)
 {
     for (const MenuPopupTemplate& popup : kMainMenu) {
         for (int i = 0; i < popup.itemCount; ++i) {

@@ -13,20 +13,21 @@
 
 class QAction;
 
-class CCommandActions : public QObject {
+class CCommandActions : public QObject
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CCommandActions(QObject* parent = nullptr);
 
     // The action of a command number; null for a number that is no command.
     QAction* Action(int command) const;
 
-signals:
+  signals:
     // A command was chosen, from whichever place shows its action.
     void Triggered(int command);
 
-private:
+  private:
     std::map<int, QAction*> m_actions;
 };
 

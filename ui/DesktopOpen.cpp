@@ -7,7 +7,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
-namespace {
+namespace
+{
 
 const QString kFileManagerService = QStringLiteral("org.freedesktop.FileManager1");
 
@@ -16,8 +17,9 @@ bool AskFileManagerToShow(const QString& filePath)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kFileManagerService))
         return false;
-    QDBusMessage request = QDBusMessage::createMethodCall(kFileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
-                                                          kFileManagerService, QStringLiteral("ShowItems"));
+    QDBusMessage request =
+        QDBusMessage::createMethodCall(kFileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
+                                       kFileManagerService, QStringLiteral("ShowItems"));
     request << QStringList{QUrl::fromLocalFile(filePath).toString()} << QString();
     // Not waiting for the answer keeps the window responsive while the file
     // manager starts.

@@ -15,17 +15,19 @@
 #include <QMimeData>
 #include <QStyledItemDelegate>
 
-namespace {
+namespace
+{
 
 constexpr int kStatusColumnReserve = 160;
 
 // Keeps a link blue on a selected row too, where the style would otherwise
 // use the selection's text colour.
-class CLinkDelegate : public QStyledItemDelegate {
-public:
+class CLinkDelegate : public QStyledItemDelegate
+{
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-protected:
+  protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
@@ -57,10 +59,7 @@ QStringList LocalFiles(const QMimeData* mime)
 } // namespace
 
 CFolvaraView::CFolvaraView(QWidget* parent)
-    : QTreeView(parent)
-    , m_model(new CJobListModel(this))
-    , m_controller(new CConvertPDF(this))
-    , m_progress(*this)
+    : QTreeView(parent), m_model(new CJobListModel(this)), m_controller(new CConvertPDF(this)), m_progress(*this)
 {
     setObjectName(QStringLiteral("fileList"));
     setModel(m_model);
@@ -109,8 +108,8 @@ void CFolvaraView::SetupColumns(int windowWidth)
 int CFolvaraView::BrowseForFiles(QWidget* owner)
 {
     const QString filter = QStringLiteral("%1 (*.pdf *.xps *.cbz);;%2(*.pdf);;%3 (*.xps);;%4 (*.cbz)")
-                               .arg(ResourceText(IDS_FILTER_ALL), ResourceText(IDS_FILTER_PDF), ResourceText(IDS_FILTER_XPS),
-                                    ResourceText(IDS_FILTER_CBZ));
+                               .arg(ResourceText(IDS_FILTER_ALL), ResourceText(IDS_FILTER_PDF),
+                                    ResourceText(IDS_FILTER_XPS), ResourceText(IDS_FILTER_CBZ));
     const QStringList chosen = QFileDialog::getOpenFileNames(owner, QString(), QString(), filter);
     AddFiles(chosen);
     return static_cast<int>(chosen.size());

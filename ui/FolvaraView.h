@@ -19,10 +19,11 @@
 class CConvertPDF;
 class CJobListModel;
 
-class CFolvaraView : public QTreeView {
+class CFolvaraView : public QTreeView
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CFolvaraView(QWidget* parent = nullptr);
     ~CFolvaraView() override;
 
@@ -64,11 +65,11 @@ public:
     // True when the point (viewport coordinates) lies on a finished row's link.
     bool IsOnLink(const QPoint& point) const;
 
-signals:
+  signals:
     void RemoveStatesChanged(bool haveSelection, int itemCount);
     void ConvertStatesChanged(bool anyReady, bool converting);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -77,7 +78,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void updateGeometries() override;
 
-private:
+  private:
     void OnConvertStart(int index);
     void OnConvertRange(int index, int pageCount);
     void OnConvertProgress(int index, int pagesDone);

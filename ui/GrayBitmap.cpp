@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 int Midpoint(int a, int b, int c)
 {

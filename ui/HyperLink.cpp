@@ -2,8 +2,7 @@
 
 #include <QMouseEvent>
 
-CHyperLink::CHyperLink(const QString& text, QWidget* parent)
-    : QLabel(text, parent)
+CHyperLink::CHyperLink(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
     setTextFormat(Qt::PlainText);
     setCursor(Qt::PointingHandCursor);

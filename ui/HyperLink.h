@@ -6,15 +6,16 @@
 
 #include <QLabel>
 
-class CHyperLink : public QLabel {
+class CHyperLink : public QLabel
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CHyperLink(const QString& text, QWidget* parent = nullptr);
 
-signals:
+  signals:
     void Clicked();
 
-protected:
+  protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };

@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // Two names of one file compare equal; a file that does not exist (yet) is
 // compared by its cleaned absolute path.
@@ -27,8 +28,7 @@ QString FileName(const QString& path)
 } // namespace
 
 CJobListModel::CJobListModel(QObject* parent)
-    : QAbstractTableModel(parent)
-    , m_rowIcon(QStringLiteral(":/res/pdf_row.png"))
+    : QAbstractTableModel(parent), m_rowIcon(QStringLiteral(":/res/pdf_row.png"))
 {
 }
 

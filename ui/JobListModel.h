@@ -11,10 +11,11 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 
-class CJobListModel : public QAbstractTableModel {
+class CJobListModel : public QAbstractTableModel
+{
     Q_OBJECT
 
-public:
+  public:
     enum Column { FileColumn = 0, StatusColumn = 1, ColumnCount = 2 };
 
     explicit CJobListModel(QObject* parent = nullptr);
@@ -45,7 +46,7 @@ public:
     // True when the cell shows a link: the status of a Succeeded row.
     bool IsLink(const QModelIndex& index) const;
 
-private:
+  private:
     void SetState(int row, ConvertItemState state);
     void RowChanged(int row);
 

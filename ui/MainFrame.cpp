@@ -23,10 +23,8 @@
 #include <memory>
 
 CMainFrame::CMainFrame(const QString& skinFolder, QWidget* parent)
-    : QMainWindow(parent)
-    , m_actions(new CCommandActions(this))
-    , m_view(new CFolvaraView(this))
-    , m_toolBar(new CMainToolBar(*m_actions, skinFolder.isEmpty() ? CMainToolBar::GetSkinFolder() : skinFolder, this))
+    : QMainWindow(parent), m_actions(new CCommandActions(this)), m_view(new CFolvaraView(this)),
+      m_toolBar(new CMainToolBar(*m_actions, skinFolder.isEmpty() ? CMainToolBar::GetSkinFolder() : skinFolder, this))
 {
     setWindowTitle(ResourceText(IDR_MAINFRAME));
     setWindowIcon(QIcon(QStringLiteral(":/res/folvara.png")));

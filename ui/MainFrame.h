@@ -16,10 +16,11 @@ class CMainToolBar;
 class QAction;
 class QMenu;
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow
+{
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kWidth = 670;
     static constexpr int kHeight = 480;
 
@@ -38,15 +39,15 @@ public:
     // during a run. The caller owns the menu.
     QMenu* CreateContextMenu() const;
 
-public slots:
+  public slots:
     // Another start of the program: come to the front.
     void OnSecondInstance();
 
-protected:
+  protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void CreateMenuBar();
     void SetRemoveStates(bool haveSelection, int itemCount);
     void SetConvertStates(bool anyReady, bool converting);

@@ -12,7 +12,8 @@
 #include <QIcon>
 #include <QPixmap>
 
-namespace {
+namespace
+{
 
 struct ToolButtonTemplate {
     int command;         // kMenuSeparator-like 0 for the separator
@@ -47,9 +48,7 @@ QImage LoadPicture(const QString& path)
 } // namespace
 
 CMainToolBar::CMainToolBar(const CCommandActions& actions, const QString& skinFolder, QWidget* parent)
-    : QToolBar(parent)
-    , m_actions(actions)
-    , m_skinFolder(skinFolder)
+    : QToolBar(parent), m_actions(actions), m_skinFolder(skinFolder)
 {
     setObjectName(QStringLiteral("mainToolBar"));
     setMovable(false);

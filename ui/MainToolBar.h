@@ -11,10 +11,11 @@
 
 class CCommandActions;
 
-class CMainToolBar : public QToolBar {
+class CMainToolBar : public QToolBar
+{
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kPictureSize = 64;
 
     // Loads the pictures from skinFolder and adds the buttons.
@@ -23,7 +24,7 @@ public:
     // The "Skin" folder beside the program file.
     static QString GetSkinFolder();
 
-private:
+  private:
     void LoadImages();
     void AddButtons();
 

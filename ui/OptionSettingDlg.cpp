@@ -18,7 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 QString Text(const char* text)
 {
@@ -39,15 +40,11 @@ QCompleter* MakeFolderCompleter(QObject* parent)
 } // namespace
 
 COptionSettingDlg::COptionSettingDlg(QWidget* owner)
-    : QDialog(owner)
-    , m_ignoreImages(new QCheckBox(Text(kIgnoreImagesText), this))
-    , m_ignoreFontSize(new QCheckBox(Text(kIgnoreFontSizeText), this))
-    , m_ignoreFontColor(new QCheckBox(Text(kIgnoreFontColorText), this))
-    , m_outputPath(new QLineEdit(this))
-    , m_browse(new QPushButton(Text(kBrowseText), this))
-    , m_open(new QPushButton(Text(kOpenText), this))
-    , m_ok(new QPushButton(Text(kOkText), this))
-    , m_cancel(new QPushButton(Text(kCancelText), this))
+    : QDialog(owner), m_ignoreImages(new QCheckBox(Text(kIgnoreImagesText), this)),
+      m_ignoreFontSize(new QCheckBox(Text(kIgnoreFontSizeText), this)),
+      m_ignoreFontColor(new QCheckBox(Text(kIgnoreFontColorText), this)), m_outputPath(new QLineEdit(this)),
+      m_browse(new QPushButton(Text(kBrowseText), this)), m_open(new QPushButton(Text(kOpenText), this)),
+      m_ok(new QPushButton(Text(kOkText), this)), m_cancel(new QPushButton(Text(kCancelText), this))
 {
     setWindowTitle(Text(kSettingsTitle));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -14,10 +14,11 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-class COptionSettingDlg : public QDialog {
+class COptionSettingDlg : public QDialog
+{
     Q_OBJECT
 
-public:
+  public:
     explicit COptionSettingDlg(QWidget* owner);
 
     const COptionSettings& Settings() const { return m_settings; }
@@ -31,7 +32,7 @@ public:
     QPushButton* OkButton() const { return m_ok; }
     QPushButton* CancelButton() const { return m_cancel; }
 
-private:
+  private:
     void OnBrowse();
     void OnOpen();
     void OnOk();

@@ -2,7 +2,8 @@
 
 #include "res/BuildInfo.h"
 
-namespace {
+namespace
+{
 
 constexpr int kFirstYear = 2012;
 

@@ -5,14 +5,14 @@
 #include <QProgressBar>
 #include <QTreeView>
 
-namespace {
+namespace
+{
 
 constexpr int kCellMargin = 2;
 
 } // namespace
 
-CRowProgress::CRowProgress(QTreeView& view)
-    : m_view(view)
+CRowProgress::CRowProgress(QTreeView& view) : m_view(view)
 {
 }
 

@@ -11,8 +11,9 @@
 
 class QTreeView;
 
-class CRowProgress {
-public:
+class CRowProgress
+{
+  public:
     explicit CRowProgress(QTreeView& view);
 
     // Places the bar over row's status cell, at position 0, and shows it.
@@ -30,7 +31,7 @@ public:
     bool IsShown() const;
     QProgressBar* Bar() const { return m_bar; }
 
-private:
+  private:
     QTreeView& m_view;
     QPointer<QProgressBar> m_bar;
     int m_row = -1;

@@ -5,7 +5,8 @@
 
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr int kConnectTimeoutMs = 1000;
 constexpr char kComeForward[] = "show\n";
@@ -13,8 +14,7 @@ constexpr char kComeForward[] = "show\n";
 } // namespace
 
 CSingleInstance::CSingleInstance(const QString& key, QObject* parent)
-    : QObject(parent)
-    , m_serverName(key + u'-' + QString::number(::getuid()))
+    : QObject(parent), m_serverName(key + u'-' + QString::number(::getuid()))
 {
 }
 

@@ -10,10 +10,11 @@
 
 class QLocalServer;
 
-class CSingleInstance : public QObject {
+class CSingleInstance : public QObject
+{
     Q_OBJECT
 
-public:
+  public:
     // The program's key; the user's id is added to it.
     static constexpr const char* kProgramKey = "{6E2D41B8-3C57-4a9f-B1E0-7D48C29A5F13}";
 
@@ -25,11 +26,11 @@ public:
     // listening failed, which must not keep the program from running).
     bool IsAnotherInstanceRunning();
 
-signals:
+  signals:
     // A later instance started.
     void SecondInstance();
 
-private:
+  private:
     bool NotifyRunningInstance() const;
 
     QString m_serverName;

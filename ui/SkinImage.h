@@ -16,8 +16,9 @@
 
 class QPainter;
 
-class CSkinImage {
-public:
+class CSkinImage
+{
+  public:
     // Reads and decodes a picture file. False, leaving no picture, when the
     // file cannot be read, is empty or is not a picture. A pixel that equals
     // colourKey once stored (0xAARRGGBB) becomes fully transparent; with the
@@ -37,7 +38,7 @@ public:
     // True when at least one pixel is not fully opaque (or matched the key).
     bool HasAlpha() const { return m_hasAlpha; }
 
-private:
+  private:
     QImage m_bitmap;
     bool m_hasAlpha = false;
 };

@@ -25,8 +25,8 @@ StbPixels DecodeRgba(const unsigned char* bytes, std::size_t size)
     if (!bytes || size == 0 || size > static_cast<std::size_t>(INT_MAX))
         return result;
     int channelsInFile = 0;
-    result.pixels.reset(stbi_load_from_memory(bytes, static_cast<int>(size), &result.width, &result.height,
-                                              &channelsInFile, 4));
+    result.pixels.reset(
+        stbi_load_from_memory(bytes, static_cast<int>(size), &result.width, &result.height, &channelsInFile, 4));
     if (!result.pixels)
         result.width = result.height = 0;
     return result;

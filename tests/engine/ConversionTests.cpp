@@ -14,7 +14,8 @@
 using fixtures::PdfBuilder;
 using Calls = std::vector<std::string>;
 
-namespace {
+namespace
+{
 
 // Converts one file as the worker does, into temp's "OEBPS" folder.
 struct Conversion {
@@ -273,7 +274,9 @@ struct ReaderCase {
     const char* reader;
 };
 
-class Readers : public testing::TestWithParam<ReaderCase> {};
+class Readers : public testing::TestWithParam<ReaderCase>
+{
+};
 
 TEST_P(Readers, AreChosenByTheExtensionIgnoringCase)
 {

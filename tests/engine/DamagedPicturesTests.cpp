@@ -7,7 +7,8 @@
 
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 // The first page of a document, in a context of its own.
 struct FirstPage {

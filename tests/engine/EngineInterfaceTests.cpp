@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 IPDFParser* MakeEngine()
 {
@@ -17,8 +18,9 @@ IPDFParser* MakeEngine()
 }
 
 // A callback that only counts its references.
-class CountedCallback final : public IPDFParserCallback {
-public:
+class CountedCallback final : public IPDFParserCallback
+{
+  public:
     HRESULT QueryInterface(const IID&, void**) override { return E_NOTIMPL; }
     std::int32_t AddRef() override { return ++count; }
     std::int32_t Release() override { return --count; }
@@ -117,9 +119,8 @@ TEST(PerFileStep, CallsTheHostInOrder)
 
     ConvertJobItem(host, source, 4);
 
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"BeginFile 4", "GetOutputFolder", "GetOptions",
-                                                    "ReportPageCount 2", "ReportProgress 1", "ReportProgress 2",
-                                                    "EndFile two.pdf 4 1"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"BeginFile 4", "GetOutputFolder", "GetOptions", "ReportPageCount 2",
+                                                    "ReportProgress 1", "ReportProgress 2", "EndFile two.pdf 4 1"}));
     EXPECT_EQ(host.lastStatus.code, S_OK);
     EXPECT_EQ(host.lastStatus.reason, "");
 }

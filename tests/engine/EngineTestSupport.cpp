@@ -47,8 +47,8 @@ std::int32_t RecordingHost::ReportPageCount(std::int32_t pageCount)
 void RecordingHost::EndFile(const std::string& sourcePath, std::int32_t index, std::int32_t proceed,
                             const ConversionStatus& status)
 {
-    calls.push_back("EndFile " + std::filesystem::path(sourcePath).filename().string() + " " +
-                    std::to_string(index) + " " + std::to_string(proceed));
+    calls.push_back("EndFile " + std::filesystem::path(sourcePath).filename().string() + " " + std::to_string(index) +
+                    " " + std::to_string(proceed));
     lastStatus = status;
 }
 

@@ -16,8 +16,9 @@
 // Records the calls as text ("BeginFile 0", "ReportPageCount 5", ...), hands
 // out an OEBPS folder that it creates, and asks for a stop after
 // stopAfterPages progress reports (never when negative).
-class RecordingHost final : public IParseWrapperCallback {
-public:
+class RecordingHost final : public IParseWrapperCallback
+{
+  public:
     explicit RecordingHost(std::filesystem::path oebpsFolder) : oebps(std::move(oebpsFolder)) {}
 
     std::int32_t GetOutputFolder(std::string& folder) override;
@@ -47,8 +48,9 @@ using Context = std::unique_ptr<fz_context, void (*)(fz_context*)>;
 Context NewContext();
 
 // One page of a document opened with MuPDF and recorded into a display list.
-class LoadedPage {
-public:
+class LoadedPage
+{
+  public:
     LoadedPage(const std::string& path, int index);
     ~LoadedPage();
     LoadedPage(const LoadedPage&) = delete;
@@ -58,7 +60,7 @@ public:
     fz_display_list* List() const { return list_; }
     fz_rect Bounds() const { return bounds_; }
 
-private:
+  private:
     void Close();
 
     fz_context* ctx_ = nullptr;

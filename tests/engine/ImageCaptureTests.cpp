@@ -26,7 +26,8 @@ void PrintTo(const Rect& r, std::ostream* out)
     *out << "(" << r.x0 << ", " << r.y0 << ", " << r.x1 << ", " << r.y1 << ")";
 }
 
-namespace {
+namespace
+{
 
 struct SavedPicture {
     int width = 0;
@@ -86,7 +87,9 @@ struct BoxCase {
     std::vector<Rect> boxes;                          // in reading order
 };
 
-class PictureBoxes : public testing::TestWithParam<BoxCase> {};
+class PictureBoxes : public testing::TestWithParam<BoxCase>
+{
+};
 
 } // namespace
 
@@ -107,29 +110,51 @@ TEST_P(PictureBoxes, AreCutToThePageAndTheClipping)
 
 INSTANTIATE_TEST_SUITE_P(
     Placements, PictureBoxes,
-    testing::Values(
-        BoxCase{"Stretched", [](PdfBuilder& b, int i) { b.DrawImage(i, Box{100, 200, 500, 500}); },
-                {Rect{100, 200, 500, 500}}},
-        BoxCase{"FractionalPlaceRoundedOutwards", [](PdfBuilder& b, int i) { b.DrawImage(i, Box{10.5f, 20.25f, 50.5f, 60.75f}); },
-                {Rect{10, 20, 51, 61}}},
-        BoxCase{"WhollyOffThePage", [](PdfBuilder& b, int i) { b.DrawImage(i, Box{700, 100, 800, 200}); }, {}},
-        BoxCase{"CrossingTheEdge", [](PdfBuilder& b, int i) { b.DrawImage(i, Box{500, 700, 700, 900}); },
-                {Rect{500, 700, 612, 792}}},
-        BoxCase{"Clipped",
-                [](PdfBuilder& b, int i) { b.DrawImage(i, Box{100, 100, 300, 300}, DrawOptions{Box{150, 150, 400, 250}, false}); },
-                {Rect{150, 150, 300, 250}}},
-        BoxCase{"ClipMissesThePicture",
-                [](PdfBuilder& b, int i) { b.DrawImage(i, Box{100, 100, 200, 200}, DrawOptions{Box{300, 300, 400, 400}, false}); },
-                {}},
-        BoxCase{"InsideASoftMask",
-                [](PdfBuilder& b, int i) { b.DrawImage(i, Box{50, 60, 250, 210}, DrawOptions{{}, true}); },
-                {Rect{50, 60, 250, 210}}},
-        BoxCase{"SameTopLeftFirst",
-                [](PdfBuilder& b, int i) { b.DrawImage(i, Box{300, 100, 400, 200}).DrawImage(i, Box{50, 100, 150, 200}); },
-                {Rect{50, 100, 150, 200}, Rect{300, 100, 400, 200}}},
-        BoxCase{"TopFirst",
-                [](PdfBuilder& b, int i) { b.DrawImage(i, Box{50, 400, 150, 500}).DrawImage(i, Box{300, 100, 400, 200}); },
-                {Rect{300, 100, 400, 200}, Rect{50, 400, 150, 500}}}),
+    testing::Values(BoxCase{"Stretched",
+                            [](PdfBuilder& b, int i) {
+                                b.DrawImage(i, Box{100, 200, 500, 500});
+                            },
+                            {Rect{100, 200, 500, 500}}},
+                    BoxCase{"FractionalPlaceRoundedOutwards",
+                            [](PdfBuilder& b, int i) {
+                                b.DrawImage(i, Box{10.5f, 20.25f, 50.5f, 60.75f});
+                            },
+                            {Rect{10, 20, 51, 61}}},
+                    BoxCase{"WhollyOffThePage",
+                            [](PdfBuilder& b, int i) {
+                                b.DrawImage(i, Box{700, 100, 800, 200});
+                            },
+                            {}},
+                    BoxCase{"CrossingTheEdge",
+                            [](PdfBuilder& b, int i) {
+                                b.DrawImage(i, Box{500, 700, 700, 900});
+                            },
+                            {Rect{500, 700, 612, 792}}},
+                    BoxCase{"Clipped",
+                            [](PdfBuilder& b, int i) {
+                                b.DrawImage(i, Box{100, 100, 300, 300}, DrawOptions{Box{150, 150, 400, 250}, false});
+                            },
+                            {Rect{150, 150, 300, 250}}},
+                    BoxCase{"ClipMissesThePicture",
+                            [](PdfBuilder& b, int i) {
+                                b.DrawImage(i, Box{100, 100, 200, 200}, DrawOptions{Box{300, 300, 400, 400}, false});
+                            },
+                            {}},
+                    BoxCase{"InsideASoftMask",
+                            [](PdfBuilder& b, int i) {
+                                b.DrawImage(i, Box{50, 60, 250, 210}, DrawOptions{{}, true});
+                            },
+                            {Rect{50, 60, 250, 210}}},
+                    BoxCase{"SameTopLeftFirst",
+                            [](PdfBuilder& b, int i) {
+                                b.DrawImage(i, Box{300, 100, 400, 200}).DrawImage(i, Box{50, 100, 150, 200});
+                            },
+                            {Rect{50, 100, 150, 200}, Rect{300, 100, 400, 200}}},
+                    BoxCase{"TopFirst",
+                            [](PdfBuilder& b, int i) {
+                                b.DrawImage(i, Box{50, 400, 150, 500}).DrawImage(i, Box{300, 100, 400, 200});
+                            },
+                            {Rect{300, 100, 400, 200}, Rect{50, 400, 150, 500}}}),
     [](const testing::TestParamInfo<BoxCase>& info) { return info.param.name; });
 
 TEST(PictureNumbers, FollowTheGeneratorsCountInDrawingOrderAndRepeatForTheSameImage)
@@ -186,7 +211,8 @@ TEST(SavedPictures, APictureThatCannotBeSavedIsNotListedButUsesUpItsNumber)
     CEPubHtmlGenerator generator(options);
     std::vector<PageImage> images;
 
-    EXPECT_TRUE(engine::CaptureImages(page.Context(), page.List(), fz_irect{0, 0, 612, 792}, generator, images, nullptr));
+    EXPECT_TRUE(
+        engine::CaptureImages(page.Context(), page.List(), fz_irect{0, 0, 612, 792}, generator, images, nullptr));
     EXPECT_TRUE(images.empty());
     EXPECT_EQ(generator.GetImageCount(), 1);
 }

@@ -11,7 +11,8 @@ using fixtures::PdfBuilder;
 using fixtures::TextMode;
 using fixtures::TextOptions;
 
-namespace {
+namespace
+{
 
 // The first page of a document, its text captured into a fresh sheet.
 struct CapturedText {
@@ -62,7 +63,9 @@ struct ColourCase {
     float expected[3];
 };
 
-class TextColour : public testing::TestWithParam<ColourCase> {};
+class TextColour : public testing::TestWithParam<ColourCase>
+{
+};
 
 } // namespace
 

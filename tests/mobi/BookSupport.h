@@ -10,9 +10,9 @@
 
 #include <regex>
 
-inline folvara::mobi::BuiltBook buildOrFail(TestPackage& package,
-                                            folvara::mobi::Compression compression = folvara::mobi::Compression::PalmDoc,
-                                            std::vector<std::string>* diagnosticsOut = nullptr)
+inline folvara::mobi::BuiltBook
+buildOrFail(TestPackage& package, folvara::mobi::Compression compression = folvara::mobi::Compression::PalmDoc,
+            std::vector<std::string>* diagnosticsOut = nullptr)
 {
     folvara::mobi::BuildOptions options;
     options.compression = compression;

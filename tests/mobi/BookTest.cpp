@@ -9,7 +9,8 @@
 
 using namespace folvara::mobi;
 
-namespace {
+namespace
+{
 
 std::uint32_t u32At(const MOBIPdbRecord* record, std::size_t offset)
 {
@@ -83,7 +84,9 @@ TEST(BookTest, TheSamePackageGetsTheSameUniqueId)
     EXPECT_NE(MobiReader(first.file).data()->mh->uid[0], MobiReader(third.file).data()->mh->uid[0]);
 }
 
-class TextRoundTripTest : public ::testing::TestWithParam<Compression> {};
+class TextRoundTripTest : public ::testing::TestWithParam<Compression>
+{
+};
 
 TEST_P(TextRoundTripTest, ReaderGetsBackExactlyTheSerialisedText)
 {
@@ -92,7 +95,8 @@ TEST_P(TextRoundTripTest, ReaderGetsBackExactlyTheSerialisedText)
     TestPackage package;
     std::string paragraphs;
     for (int i = 0; i < 300; ++i)
-        paragraphs += "<p>Line " + std::to_string(i) + ": a\u00e4\u20ac\U0001F642 caf\u00e9 &amp; &lt;tag&gt;&nbsp;</p>\r\n";
+        paragraphs +=
+            "<p>Line " + std::to_string(i) + ": a\u00e4\u20ac\U0001F642 caf\u00e9 &amp; &lt;tag&gt;&nbsp;</p>\r\n";
     // Long runs of one character size, shifted by 0 to 7 bytes, so that
     // boundaries cut 2-, 3- and 4-byte characters after every possible byte.
     for (const std::string character : {"\u00e4", "\u20ac", "\U0001F642"})
@@ -133,17 +137,17 @@ INSTANTIATE_TEST_SUITE_P(Compressions, TextRoundTripTest, ::testing::Values(Comp
 TEST(BookTest, LinksAndTargetsLandOnTagStarts)
 {
     TestPackage package;
-    package.addPage("page-1.html",
-                    "<p><a id=\"page-1\"></a></p>\r\n"
-                    "<p>To <a href=\"page-3.html#page-3\">page three</a>, "
-                    "<a href=\"#mid\">the middle</a>, <a href=\"page-3.html#nowhere\">a lost anchor</a> "
-                    "and <a href=\"http://example.org/?a=1&amp;b=2\">outside</a>.</p>\r\n"
-                    "<p>Before <span id=\"mid\">middle</span> after.</p>\r\n");
-    package.addPage("page-3.html", "<p><a id=\"page-3\"></a></p>\r\n<p>Third</p>\r\n<div id=\"block\"><p>In a div</p></div>");
+    package.addPage("page-1.html", "<p><a id=\"page-1\"></a></p>\r\n"
+                                   "<p>To <a href=\"page-3.html#page-3\">page three</a>, "
+                                   "<a href=\"#mid\">the middle</a>, <a href=\"page-3.html#nowhere\">a lost anchor</a> "
+                                   "and <a href=\"http://example.org/?a=1&amp;b=2\">outside</a>.</p>\r\n"
+                                   "<p>Before <span id=\"mid\">middle</span> after.</p>\r\n");
+    package.addPage("page-3.html",
+                    "<p><a id=\"page-3\"></a></p>\r\n<p>Third</p>\r\n<div id=\"block\"><p>In a div</p></div>");
     std::vector<std::string> diagnostics;
     const BuiltBook book = buildOrFail(package, Compression::PalmDoc, &diagnostics);
-    EXPECT_EQ(diagnostics, std::vector<std::string>{
-                               "Warning: page-1.html: link target 'page-3.html#nowhere' not found; the link goes to the start of page-3.html"});
+    EXPECT_EQ(diagnostics, std::vector<std::string>{"Warning: page-1.html: link target 'page-3.html#nowhere' not "
+                                                    "found; the link goes to the start of page-3.html"});
 
     MobiReader reader(book.file);
     const std::string text = reader.text();
@@ -176,8 +180,9 @@ TEST(BookTest, FlatTableOfContentsPointsAtEachPageFile)
 {
     TestPackage package;
     for (int page : {1, 4, 9})
-        package.addPage("page-" + std::to_string(page) + ".html",
-                        "<p><a id=\"page-" + std::to_string(page) + "\"></a></p>\r\n<p>" + std::string(5000, 'x') + "</p>");
+        package.addPage("page-" + std::to_string(page) + ".html", "<p><a id=\"page-" + std::to_string(page) +
+                                                                      "\"></a></p>\r\n<p>" + std::string(5000, 'x') +
+                                                                      "</p>");
     const BuiltBook book = buildOrFail(package);
     MobiReader reader(book.file);
     ASSERT_TRUE(reader.loaded());
@@ -204,8 +209,9 @@ TEST(BookTest, NestedTableOfContentsKeepsItsTree)
     TestPackage package;
     package.addPage("ch1.html", "<h1 id=\"c1\">One</h1><p id=\"s11\">1.1</p><p id=\"s12\">1.2</p>");
     package.addPage("ch2.html", "<h1 id=\"c2\">Two</h1><p id=\"s21\">2.1</p>");
-    package.setNavigation({{"Chapter 1", "ch1.html", {{"Section 1.1", "ch1.html#s11", {}}, {"Section 1.2", "ch1.html#s12", {}}}},
-                           {"Chapter 2", "ch2.html#c2", {{"Section 2.1", "ch2.html#s21", {}}}}});
+    package.setNavigation(
+        {{"Chapter 1", "ch1.html", {{"Section 1.1", "ch1.html#s11", {}}, {"Section 1.2", "ch1.html#s12", {}}}},
+         {"Chapter 2", "ch2.html#c2", {{"Section 2.1", "ch2.html#s21", {}}}}});
     const BuiltBook book = buildOrFail(package);
     MobiReader reader(book.file);
     const auto toc = reader.toc();
@@ -252,7 +258,8 @@ TEST(PalmDatabaseNameTest, IsAsciiAndShort)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST(BookTest, LargeTableOfContentsSpreadsOverSeveralIndexAndLabelRecords)
 {
@@ -265,7 +272,8 @@ TEST(BookTest, LargeTableOfContentsSpreadsOverSeveralIndexAndLabelRecords)
     for (int i = 0; i < kEntries; ++i) {
         body += "<p id=\"e" + std::to_string(i) + "\">Entry " + std::to_string(i) + "</p>";
         navigation.push_back({"Entry number " + std::to_string(i) + " with a label long enough to fill records",
-                              "page-1.html#e" + std::to_string(i), {}});
+                              "page-1.html#e" + std::to_string(i),
+                              {}});
     }
     package.addPage("page-1.html", body);
     package.setNavigation(navigation);

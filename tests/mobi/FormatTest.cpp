@@ -10,7 +10,8 @@
 
 using namespace folvara::mobi;
 
-namespace {
+namespace
+{
 
 struct VwiCase {
     std::uint32_t value;
@@ -23,8 +24,9 @@ void PrintTo(const VwiCase& c, std::ostream* os)
     *os << c.value;
 }
 
-
-class VarIntTest : public ::testing::TestWithParam<VwiCase> {};
+class VarIntTest : public ::testing::TestWithParam<VwiCase>
+{
+};
 
 TEST_P(VarIntTest, EncodesAndDecodesBothFlavours)
 {
@@ -39,18 +41,18 @@ TEST_P(VarIntTest, EncodesAndDecodesBothFlavours)
     forward.push_back(0x12); // a following byte must not be read
     EXPECT_EQ(readForwardVwi(forward.data(), forward.size(), consumed), c.value);
     EXPECT_EQ(consumed, c.forward.size());
-    Bytes prefixed{0x05};    // nor a preceding one, reading backwards
+    Bytes prefixed{0x05}; // nor a preceding one, reading backwards
     prefixed.insert(prefixed.end(), backward.begin(), backward.end());
     EXPECT_EQ(readBackwardVwi(prefixed.data(), prefixed.size(), consumed), c.value);
     EXPECT_EQ(consumed, c.backward.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, VarIntTest,
-                         ::testing::Values(VwiCase{0, {0x80}, {0x80}}, VwiCase{3, {0x83}, {0x83}},
-                                           VwiCase{127, {0xFF}, {0xFF}}, VwiCase{128, {0x01, 0x80}, {0x81, 0x00}},
-                                           VwiCase{200, {0x01, 0xC8}, {0x81, 0x48}},
-                                           VwiCase{12816, {0x64, 0x90}, {0xE4, 0x10}},
-                                           VwiCase{0xFFFFFFFF, {0x0F, 0x7F, 0x7F, 0x7F, 0xFF}, {0x8F, 0x7F, 0x7F, 0x7F, 0x7F}}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, VarIntTest,
+    ::testing::Values(VwiCase{0, {0x80}, {0x80}}, VwiCase{3, {0x83}, {0x83}}, VwiCase{127, {0xFF}, {0xFF}},
+                      VwiCase{128, {0x01, 0x80}, {0x81, 0x00}}, VwiCase{200, {0x01, 0xC8}, {0x81, 0x48}},
+                      VwiCase{12816, {0x64, 0x90}, {0xE4, 0x10}},
+                      VwiCase{0xFFFFFFFF, {0x0F, 0x7F, 0x7F, 0x7F, 0xFF}, {0x8F, 0x7F, 0x7F, 0x7F, 0x7F}}));
 
 std::string randomBytes(std::size_t size, std::uint32_t seed, int alphabet)
 {
@@ -71,8 +73,9 @@ void PrintTo(const CompressionCase& c, std::ostream* os)
     *os << c.name;
 }
 
-
-class PalmDocTest : public ::testing::TestWithParam<CompressionCase> {};
+class PalmDocTest : public ::testing::TestWithParam<CompressionCase>
+{
+};
 
 TEST_P(PalmDocTest, RoundTripsWithinOneRecord)
 {
@@ -97,32 +100,35 @@ std::string allBytes()
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, PalmDocTest,
-    ::testing::Values(
-        CompressionCase{"empty", ""}, CompressionCase{"one_byte", "a"},
-        CompressionCase{"all_byte_values", allBytes()},
-        CompressionCase{"nul_and_low_bytes", std::string("\0\x01\x02\x03\x04\x05\x06\x07\x08\x09\0\0", 12)},
-        CompressionCase{"high_bytes_in_long_runs", std::string(300, '\x80') + std::string(300, '\xFF')},
-        CompressionCase{"spaces_before_every_byte", [] {
-                            std::string text;
-                            for (int c = 0x20; c < 0x100; ++c)
-                                text += std::string(" ") + static_cast<char>(c);
-                            return text;
-                        }()},
-        CompressionCase{"long_repeats", std::string(4096, 'x')},
-        CompressionCase{"repeated_phrase", [] {
-                            std::string text;
-                            while (text.size() < 4096)
-                                text += "<p align=\"justify\">The quick brown fox </p>";
-                            return text.substr(0, 4096);
-                        }()},
-        CompressionCase{"utf8_text", [] {
-                            std::string text;
-                            while (text.size() < 4000)
-                                text += "Grüße, καλημέρα, 你好, 🙂 ";
-                            return text;
-                        }()},
-        CompressionCase{"random_binary", randomBytes(4096, 1, 256)},
-        CompressionCase{"random_small_alphabet", randomBytes(4096, 2, 4)}),
+    ::testing::Values(CompressionCase{"empty", ""}, CompressionCase{"one_byte", "a"},
+                      CompressionCase{"all_byte_values", allBytes()},
+                      CompressionCase{"nul_and_low_bytes",
+                                      std::string("\0\x01\x02\x03\x04\x05\x06\x07\x08\x09\0\0", 12)},
+                      CompressionCase{"high_bytes_in_long_runs", std::string(300, '\x80') + std::string(300, '\xFF')},
+                      CompressionCase{"spaces_before_every_byte",
+                                      [] {
+                                          std::string text;
+                                          for (int c = 0x20; c < 0x100; ++c)
+                                              text += std::string(" ") + static_cast<char>(c);
+                                          return text;
+                                      }()},
+                      CompressionCase{"long_repeats", std::string(4096, 'x')},
+                      CompressionCase{"repeated_phrase",
+                                      [] {
+                                          std::string text;
+                                          while (text.size() < 4096)
+                                              text += "<p align=\"justify\">The quick brown fox </p>";
+                                          return text.substr(0, 4096);
+                                      }()},
+                      CompressionCase{"utf8_text",
+                                      [] {
+                                          std::string text;
+                                          while (text.size() < 4000)
+                                              text += "Grüße, καλημέρα, 你好, 🙂 ";
+                                          return text;
+                                      }()},
+                      CompressionCase{"random_binary", randomBytes(4096, 1, 256)},
+                      CompressionCase{"random_small_alphabet", randomBytes(4096, 2, 4)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PalmDocTest, CompressesRepetitiveMarkup)
@@ -197,8 +203,9 @@ void PrintTo(const MultibyteCase& c, std::ostream* os)
     *os << c.name;
 }
 
-
-class MultibyteEntryTest : public ::testing::TestWithParam<MultibyteCase> {};
+class MultibyteEntryTest : public ::testing::TestWithParam<MultibyteCase>
+{
+};
 
 TEST_P(MultibyteEntryTest, CarriesTheCutCharactersTail)
 {
@@ -232,8 +239,9 @@ void PrintTo(const TbsCase& c, std::ostream* os)
     *os << c.name;
 }
 
-
-class TbsTest : public ::testing::TestWithParam<TbsCase> {};
+class TbsTest : public ::testing::TestWithParam<TbsCase>
+{
+};
 
 TEST_P(TbsTest, DescribesTheEntriesTouchingTheRecord)
 {
@@ -254,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TbsCase{"second_spans", kChapters, 16384, 20480, {0x8B, 0x80, 0x80, 0x84}},
                       TbsCase{"third_spans", kChapters, 28672, 32768, {0x93, 0x80, 0x80, 0x84}},
                       TbsCase{"last_ends", kChapters, 36864, 38400, {0x92, 0x80, 0x83}},
-                      TbsCase{"several_complete", {{0, 10, 5}, {1, 15, 5}, {2, 20, 5}}, 0, 4096, {0x86, 0x80, 0x03, 0x84}}),
+                      TbsCase{
+                          "several_complete", {{0, 10, 5}, {1, 15, 5}, {2, 20, 5}}, 0, 4096, {0x86, 0x80, 0x03, 0x84}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

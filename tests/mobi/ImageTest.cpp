@@ -7,7 +7,8 @@
 
 using namespace folvara::mobi;
 
-namespace {
+namespace
+{
 
 const std::string kTinyGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00,"
                            "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
@@ -43,7 +44,8 @@ JpegFacts inspectJpeg(const Bytes& jpeg)
 std::vector<unsigned char> decode(const Bytes& data, int& width, int& height)
 {
     int channels = 0;
-    unsigned char* pixels = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &width, &height, &channels, 3);
+    unsigned char* pixels =
+        stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &width, &height, &channels, 3);
     std::vector<unsigned char> out;
     if (pixels)
         out.assign(pixels, pixels + std::size_t(width) * std::size_t(height) * 3);

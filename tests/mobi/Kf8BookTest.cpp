@@ -19,7 +19,8 @@
 
 using namespace folvara::mobi;
 
-namespace {
+namespace
+{
 
 // Builds `package` (written first unless `write` is false) as a joint book.
 // Diagnostics are failures unless `diagnosticsOut` takes them.
@@ -115,16 +116,17 @@ std::vector<std::size_t> linkPositions(const Kf8Reader& reader, const std::strin
 std::filesystem::path writeBook(const TestPackage& package, const BuiltBook& book)
 {
     const std::filesystem::path path = package.folder() / "book.mobi";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(book.file.data()),
-                                                static_cast<std::streamsize>(book.file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(book.file.data()), static_cast<std::streamsize>(book.file.size()));
     return path;
 }
 
 void addThreePages(TestPackage& package)
 {
     package.addFile("image-1.png", makePng(120, 80, "text"), "image/png");
-    package.addPage("page-1.html", "<p>First page text</p>\r\n<p><a href=\"page-3.html#target\">to the third</a></p>\r\n"
-                                   "<div style=\"text-align:center;\"><img alt=\"img\" src=\"image-1.png\" /></div>\r\n");
+    package.addPage("page-1.html",
+                    "<p>First page text</p>\r\n<p><a href=\"page-3.html#target\">to the third</a></p>\r\n"
+                    "<div style=\"text-align:center;\"><img alt=\"img\" src=\"image-1.png\" /></div>\r\n");
     package.addPage("page-2.html", "<p>Second page, <a href=\"page-1.html\">back to the start</a></p>\r\n");
     package.addPage("page-3.html", "<p>Third page</p>\r\n<p><a id=\"target\"></a>Here it lands</p>\r\n");
 }
@@ -192,7 +194,8 @@ TEST(Kf8BookTest, JointFileCarriesBothPartsWithTextPicturesLinksAndToc)
     EXPECT_EQ(mobi6.exthNumber(EXTH_COUNTRESOURCES), 1u);
     const auto mobi6Documents = mobi6.documents();
     ASSERT_EQ(mobi6Documents.size(), 1u);
-    EXPECT_EQ(visibleText(mobi6Documents[0]), "First page text to the third Second page, back to the start Third page Here it lands");
+    EXPECT_EQ(visibleText(mobi6Documents[0]),
+              "First page text to the third Second page, back to the start Third page Here it lands");
     EXPECT_EQ(mobi6.resources().size(), 1u);
     EXPECT_EQ(*mobi6.data()->mh->uid, *kf8.data()->mh->uid);
 }
@@ -201,7 +204,8 @@ TEST(Kf8BookTest, NestedTableOfContentsKeepsItsTree)
 {
     TestPackage package;
     addThreePages(package);
-    package.setNavigation({{"Part one", "page-1.html", {{"Chapter A", "page-2.html", {}}, {"Chapter B", "page-3.html#target", {}}}}});
+    package.setNavigation(
+        {{"Part one", "page-1.html", {{"Chapter A", "page-2.html", {}}, {"Chapter B", "page-3.html#target", {}}}}});
     const BuiltBook book = buildJoint(package);
     Kf8Reader kf8(book.file, true);
     ASSERT_TRUE(kf8.parsed());
@@ -239,10 +243,11 @@ TEST(Kf8BookTest, StyleSheetKeepsColoursWithSizesInEmAgainstTheBody)
     package.setStyles("p{margin: 0.25em 0; text-indent: 9pt;}\r\n"
                       "span.s1{font-family:\"Times\",serif;font-size:12pt;color:#000000;}\r\n"
                       "span.s2{font-family:\"Arial\",sans-serif;font-size:18pt;color:#ff0000;font-weight:bold;}\r\n");
-    package.addPage("page-1.html",
-                    "<p><span class=\"s2\">Red title</span></p>\r\n"
-                    "<p><span class=\"s1\">Plenty of body text in twelve points, more than the title has.</span></p>\r\n"
-                    "<p><span class=\"s1\" style=\"font-size:24pt\">Big</span></p>\r\n");
+    package.addPage(
+        "page-1.html",
+        "<p><span class=\"s2\">Red title</span></p>\r\n"
+        "<p><span class=\"s1\">Plenty of body text in twelve points, more than the title has.</span></p>\r\n"
+        "<p><span class=\"s1\" style=\"font-size:24pt\">Big</span></p>\r\n");
     const BuiltBook book = buildJoint(package);
     Kf8Reader kf8(book.file, true);
     ASSERT_TRUE(kf8.parsed());
@@ -250,7 +255,8 @@ TEST(Kf8BookTest, StyleSheetKeepsColoursWithSizesInEmAgainstTheBody)
     ASSERT_EQ(flows.size(), 2u);
     const std::string& css = flows[1];
     EXPECT_NE(css.find("span.s2{font-family:\"Arial\",sans-serif;font-size:1.5em;color:#ff0000;font-weight:bold;}"),
-              std::string::npos) << css;
+              std::string::npos)
+        << css;
     EXPECT_NE(css.find("font-size:1em;color:#000000"), std::string::npos) << css;
     EXPECT_NE(css.find("text-indent: 0.75em"), std::string::npos) << css;
     EXPECT_EQ(css.find("pt"), std::string::npos) << css;
@@ -291,8 +297,8 @@ TEST(Kf8BookTest, LongDocumentsAreCutIntoFragmentsOfAbout8KB)
         body += "<p>Paragraph " + std::to_string(i) + " of the first part, long enough to count for something.</p>\r\n";
     body += "<div class=\"nested\">\r\n";
     for (int i = 0; i < 250; ++i)
-        body += std::string(i == 200 ? "<p id=\"deep\">" : "<p>") + "Nested paragraph " + std::to_string(i)
-                + " inside one large block that has to be split.</p>\r\n";
+        body += std::string(i == 200 ? "<p id=\"deep\">" : "<p>") + "Nested paragraph " + std::to_string(i) +
+                " inside one large block that has to be split.</p>\r\n";
     body += "</div>\r\n<p>The end.</p>\r\n";
     package.addPage("page-1.html", body);
     package.addPage("page-2.html", "<p>Short</p>");
@@ -339,8 +345,9 @@ TEST(Kf8BookTest, GuideGetsItsOwnIndexAndNamesWhereTheBookOpens)
     addThreePages(package);
     package.write();
     std::string opf = TestPackage::readFile(package.opf());
-    opf.insert(opf.find("</package>"), "<guide><reference type=\"toc\" title=\"Contents\" href=\"page-1.html\"/>"
-                                       "<reference type=\"text\" title=\"Start here\" href=\"page-3.html#target\"/></guide>");
+    opf.insert(opf.find("</package>"),
+               "<guide><reference type=\"toc\" title=\"Contents\" href=\"page-1.html\"/>"
+               "<reference type=\"text\" title=\"Start here\" href=\"page-3.html#target\"/></guide>");
     TestPackage::writeFile(package.opf(), opf);
     const BuiltBook book = buildJoint(package, {}, false);
 
@@ -395,7 +402,8 @@ TEST(Kf8BookTest, CoverAndThumbnailAreNamedInBothParts)
 
     // The reader's own cover extraction finds the cover, not the thumbnail.
     const std::filesystem::path file = writeBook(package, book);
-    const std::string command = "mobitool -c -o '" + package.folder().string() + "' '" + file.string() + "' > /dev/null 2>&1";
+    const std::string command =
+        "mobitool -c -o '" + package.folder().string() + "' '" + file.string() + "' > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string cover = TestPackage::readFile(package.folder() / "book_cover.jpg");
     EXPECT_EQ(cover, kf8.resources().at(1));

@@ -25,7 +25,8 @@ Kf8Reader::~Kf8Reader()
     mobi_free(data_);
 }
 
-namespace {
+namespace
+{
 
 std::vector<std::string> partTexts(const MOBIPart* part)
 {
@@ -85,15 +86,24 @@ std::vector<Kf8Reader::NcxEntry> Kf8Reader::ncx() const
             if (tag.tagvalues_count == 0)
                 continue;
             switch (tag.tagid) {
-            case 1: out.position = tag.tagvalues[0]; break;
-            case 3: out.label = cncxString(rawml_->ncx->cncx_record, tag.tagvalues[0]); break;
-            case 4: out.depth = tag.tagvalues[0]; break;
-            case 21: out.parent = tag.tagvalues[0]; break;
+            case 1:
+                out.position = tag.tagvalues[0];
+                break;
+            case 3:
+                out.label = cncxString(rawml_->ncx->cncx_record, tag.tagvalues[0]);
+                break;
+            case 4:
+                out.depth = tag.tagvalues[0];
+                break;
+            case 21:
+                out.parent = tag.tagvalues[0];
+                break;
             case 6:
                 out.fragment = tag.tagvalues[0];
                 out.offset = tag.tagvalues_count > 1 ? tag.tagvalues[1] : 0;
                 break;
-            default: break;
+            default:
+                break;
             }
         }
         entries.push_back(out);

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-class Kf8Reader {
-public:
+class Kf8Reader
+{
+  public:
     Kf8Reader(const std::vector<std::uint8_t>& file, bool kf8Part);
     ~Kf8Reader();
     Kf8Reader(const Kf8Reader&) = delete;
@@ -37,7 +38,7 @@ public:
     };
     std::vector<NcxEntry> ncx() const;
 
-private:
+  private:
     MOBIData* data_ = nullptr;
     MOBIRawml* rawml_ = nullptr;
     bool loaded_ = false;

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::string toolPath()
 {
-    if (const char* bin = std::getenv("FOLVARA_BIN_DIR"); bin && std::filesystem::exists(std::filesystem::path(bin) / "mobibuild"))
+    if (const char* bin = std::getenv("FOLVARA_BIN_DIR");
+        bin && std::filesystem::exists(std::filesystem::path(bin) / "mobibuild"))
         return (std::filesystem::path(bin) / "mobibuild").string();
     return MOBIBUILD_PATH;
 }
@@ -23,8 +25,8 @@ std::string toolPath()
 std::vector<std::uint8_t> runTool(TestPackage& package, const std::string& extra)
 {
     package.write();
-    const std::string command = "cd '" + package.folder().string() + "' && '" + toolPath()
-                                + "' \"content.opf\" -c1 -o tmp.mobi" + extra;
+    const std::string command =
+        "cd '" + package.folder().string() + "' && '" + toolPath() + "' \"content.opf\" -c1 -o tmp.mobi" + extra;
     if (std::system(command.c_str()) != 0)
         return {};
     const std::string book = TestPackage::readFile(package.folder() / "tmp.mobi");

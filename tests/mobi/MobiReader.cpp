@@ -67,14 +67,29 @@ std::optional<std::vector<MobiReader::TocEntry>> MobiReader::toc() const
                     continue;
                 const std::uint32_t value = tag.tagvalues[0];
                 switch (tag.tagid) {
-                case 1: out.offset = value; break;
-                case 2: out.length = value; break;
-                case 3: out.label = cncxString(rawml->ncx->cncx_record, value); break;
-                case 4: out.depth = value; break;
-                case 21: out.parent = value; break;
-                case 22: out.firstChild = value; break;
-                case 23: out.lastChild = value; break;
-                default: break;
+                case 1:
+                    out.offset = value;
+                    break;
+                case 2:
+                    out.length = value;
+                    break;
+                case 3:
+                    out.label = cncxString(rawml->ncx->cncx_record, value);
+                    break;
+                case 4:
+                    out.depth = value;
+                    break;
+                case 21:
+                    out.parent = value;
+                    break;
+                case 22:
+                    out.firstChild = value;
+                    break;
+                case 23:
+                    out.lastChild = value;
+                    break;
+                default:
+                    break;
                 }
             }
             result->push_back(out);

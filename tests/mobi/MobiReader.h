@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-class MobiReader {
-public:
+class MobiReader
+{
+  public:
     explicit MobiReader(const std::vector<std::uint8_t>& file);
     ~MobiReader();
     MobiReader(const MobiReader&) = delete;
@@ -37,7 +38,7 @@ public:
     // The records from the first image record up to the FLIS record.
     std::vector<std::string> images() const;
 
-private:
+  private:
     MOBIData* data_ = nullptr;
     MOBI_RET status_ = MOBI_ERROR;
 };

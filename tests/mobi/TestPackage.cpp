@@ -8,7 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 const char* kPageHeader =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
@@ -87,7 +88,8 @@ void TestPackage::write()
     }
     std::ostringstream ncx;
     ncx << "<?xml version='1.0' encoding='utf-8'?>\r\n"
-           "<!DOCTYPE ncx PUBLIC \"-//NISO//DTD ncx 2005-1//EN\" \"http://www.daisy.org/z3986/2005/ncx-2005-1.dtd\">\r\n"
+           "<!DOCTYPE ncx PUBLIC \"-//NISO//DTD ncx 2005-1//EN\" "
+           "\"http://www.daisy.org/z3986/2005/ncx-2005-1.dtd\">\r\n"
            "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\" xml:lang=\"en-gb\">\r\n"
            "\t<head>\r\n\t\t<meta name=\"dtb:uid\" content=\"0\" />\r\n\t</head>\r\n"
            "\t<docTitle>\r\n\t\t<text>"
@@ -98,7 +100,8 @@ void TestPackage::write()
     writeFile(folder_ / "toc.ncx", ncx.str());
 
     std::ostringstream document;
-    document << "<?xml version='1.0' encoding='utf-8'?>\r\n"
+    document
+        << "<?xml version='1.0' encoding='utf-8'?>\r\n"
            "<package xmlns=\"http://www.idpf.org/2007/opf\" unique-identifier=\"EPB-UUID\" version=\"2.0\">\r\n"
            "\t<metadata xmlns:opf=\"http://www.idpf.org/2007/opf\"  xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\r\n"
            "\t\t<dc:title>"
@@ -113,14 +116,16 @@ void TestPackage::write()
     if (!cover_.empty())
         document << "\t\t<meta name=\"cover\" content=\"" << cover_ << "\" />\r\n";
     document << "\t</metadata>\r\n\t<manifest>\r\n"
-           "\t\t<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\" />\r\n"
-           "\t\t<item id=\"styles\" href=\"styles.css\" media-type=\"text/css\" />\r\n";
+                "\t\t<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\" />\r\n"
+                "\t\t<item id=\"styles\" href=\"styles.css\" media-type=\"text/css\" />\r\n";
     for (const Item& item : items_)
-        document << "\t\t<item id=\"" << item.id << "\" href=\"" << item.name << "\" media-type=\"" << item.mediaType << "\" />\r\n";
+        document << "\t\t<item id=\"" << item.id << "\" href=\"" << item.name << "\" media-type=\"" << item.mediaType
+                 << "\" />\r\n";
     document << "\t</manifest>\r\n\t<spine toc=\"ncx\">\r\n";
     for (const Item& item : items_)
         if (item.spine)
-            document << "\t\t<itemref idref=\"" << item.id << "\" linear=\"" << (item.linear ? "yes" : "no") << "\" />\r\n";
+            document << "\t\t<itemref idref=\"" << item.id << "\" linear=\"" << (item.linear ? "yes" : "no")
+                     << "\" />\r\n";
     document << "\t</spine>\r\n</package>\r\n";
     writeFile(opf(), document.str());
 }

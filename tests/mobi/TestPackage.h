@@ -12,8 +12,9 @@ struct TestNavPoint {
     std::vector<TestNavPoint> children;
 };
 
-class TestPackage {
-public:
+class TestPackage
+{
+  public:
     TestPackage();
     ~TestPackage();
     TestPackage(const TestPackage&) = delete;
@@ -33,7 +34,11 @@ public:
     void setTitle(const std::string& title) { title_ = title; }
     void setAuthor(const std::string& author) { author_ = author; }
     // The NCX; by default one entry per page file, as the program writes it.
-    void setNavigation(std::vector<TestNavPoint> points) { navigation_ = std::move(points); customNavigation_ = true; }
+    void setNavigation(std::vector<TestNavPoint> points)
+    {
+        navigation_ = std::move(points);
+        customNavigation_ = true;
+    }
     void setCover(const std::string& manifestId) { cover_ = manifestId; }
 
     // Writes styles.css, toc.ncx and content.opf. Call after the pages.
@@ -42,7 +47,7 @@ public:
     static std::string readFile(const std::filesystem::path& path);
     static void writeFile(const std::filesystem::path& path, const std::string& content);
 
-private:
+  private:
     struct Item {
         std::string id, name, mediaType;
         bool spine = false;

@@ -10,7 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 struct ToolResult {
     int status = -1;
@@ -19,13 +20,15 @@ struct ToolResult {
 
 std::string toolPath()
 {
-    if (const char* bin = std::getenv("FOLVARA_BIN_DIR"); bin && std::filesystem::exists(std::filesystem::path(bin) / "mobibuild"))
+    if (const char* bin = std::getenv("FOLVARA_BIN_DIR");
+        bin && std::filesystem::exists(std::filesystem::path(bin) / "mobibuild"))
         return (std::filesystem::path(bin) / "mobibuild").string();
     return MOBIBUILD_PATH;
 }
 
 // Runs `program` with `arguments` in `folder` and collects standard error.
-ToolResult run(const std::filesystem::path& folder, const std::string& program, const std::vector<std::string>& arguments)
+ToolResult run(const std::filesystem::path& folder, const std::string& program,
+               const std::vector<std::string>& arguments)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -87,10 +90,12 @@ TEST(ToolTest, BuildsTmpMobiThatMobitoolConvertsToEpub)
 {
     TestPackage package;
     package.addFile("image-1.png", makePng(64, 48, "flat"), "image/png");
-    package.addPage("page-1.html",
-                    "<p><a id=\"page-1\"></a></p>\r\n<p><span class=\"s0\">Grüße \U0001F642</span></p>\r\n"
-                    "<div style=\"text-align:center;\"><img title=\"img\" alt=\"img\" src=\"image-1.png\" /></div>\r\n");
-    package.addPage("page-2.html", "<p><a id=\"page-2\"></a></p>\r\n<p><a href=\"page-1.html#page-1\">back</a></p>\r\n");
+    package.addPage(
+        "page-1.html",
+        "<p><a id=\"page-1\"></a></p>\r\n<p><span class=\"s0\">Grüße \U0001F642</span></p>\r\n"
+        "<div style=\"text-align:center;\"><img title=\"img\" alt=\"img\" src=\"image-1.png\" /></div>\r\n");
+    package.addPage("page-2.html",
+                    "<p><a id=\"page-2\"></a></p>\r\n<p><a href=\"page-1.html#page-1\">back</a></p>\r\n");
     package.write();
 
     const ToolResult result = runAsTheProgramDoes(package);
@@ -107,7 +112,8 @@ TEST(ToolTest, BuildsTmpMobiThatMobitoolConvertsToEpub)
 
     if (!std::filesystem::exists("/usr/bin/mobitool"))
         GTEST_SKIP() << "mobitool (libmobi-tools) is not installed";
-    const ToolResult epub = run(package.folder(), "/usr/bin/mobitool", {"-e", "-o", package.folder().string(), "tmp.mobi"});
+    const ToolResult epub =
+        run(package.folder(), "/usr/bin/mobitool", {"-e", "-o", package.folder().string(), "tmp.mobi"});
     EXPECT_EQ(epub.status, 0) << epub.errors;
     EXPECT_TRUE(std::filesystem::exists(package.folder() / "tmp.epub"));
 }
@@ -177,8 +183,9 @@ void PrintTo(const BadInput& c, std::ostream* os)
     *os << c.name;
 }
 
-
-class BadInputTest : public ::testing::TestWithParam<BadInput> {};
+class BadInputTest : public ::testing::TestWithParam<BadInput>
+{
+};
 
 TEST_P(BadInputTest, GivesItsMessageAndStatus)
 {
@@ -202,31 +209,44 @@ void onePage(TestPackage& package)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadInputTest,
     ::testing::Values(
-        BadInput{"no_package", [](TestPackage&) {}, 2,
-                 {"Error: content.opf: cannot read the package document (No such file or directory)"}, false},
+        BadInput{"no_package",
+                 [](TestPackage&) {},
+                 2,
+                 {"Error: content.opf: cannot read the package document (No such file or directory)"},
+                 false},
         BadInput{"package_not_xml",
                  [](TestPackage& p) {
                      onePage(p);
                      p.write();
                      TestPackage::writeFile(p.opf(), "<package><manifest></package>");
                  },
-                 2, {"Error: content.opf: the package document is not well-formed XML (line 1: Opening and ending tag mismatch: manifest line 1 and package)"}, false},
+                 2,
+                 {"Error: content.opf: the package document is not well-formed XML (line 1: Opening and ending tag "
+                  "mismatch: manifest line 1 and package)"},
+                 false},
         BadInput{"missing_spine_document",
                  [](TestPackage& p) {
                      onePage(p);
                      p.write();
                      std::filesystem::remove(p.folder() / "page-1.html");
                  },
-                 2, {"Error: page-1.html: cannot read the document (No such file or directory)"}, false},
+                 2,
+                 {"Error: page-1.html: cannot read the document (No such file or directory)"},
+                 false},
         BadInput{"ill_formed_xhtml",
                  [](TestPackage& p) {
                      p.addPage("page-1.html", "<p>open <b>bold</p>");
                      p.write();
                  },
-                 2, {"Error: page-1.html: the document is not well-formed XHTML (line 10: Opening and ending tag mismatch: b line 10 and p)"}, false},
+                 2,
+                 {"Error: page-1.html: the document is not well-formed XHTML (line 10: Opening and ending tag "
+                  "mismatch: b line 10 and p)"},
+                 false},
         BadInput{"empty_spine",
                  [](TestPackage& p) { p.write(); },
-                 2, {"Error: content.opf: the spine lists no documents; there is nothing to build"}, false},
+                 2,
+                 {"Error: content.opf: the spine lists no documents; there is nothing to build"},
+                 false},
         BadInput{"spine_document_of_unknown_type",
                  [](TestPackage& p) {
                      onePage(p);
@@ -235,48 +255,63 @@ INSTANTIATE_TEST_SUITE_P(
                      opf.replace(opf.find("application/xhtml+xml"), 21, "text/plain");
                      TestPackage::writeFile(p.opf(), opf);
                  },
-                 2, {"Error: page-1.html: spine document has media type 'text/plain', which cannot be read"}, false},
+                 2,
+                 {"Error: page-1.html: spine document has media type 'text/plain', which cannot be read"},
+                 false},
         BadInput{"broken_image",
                  [](TestPackage& p) {
                      p.addFile("image-1.png", makePng(32, 32, "noise").substr(0, 100), "image/png");
                      p.addPage("page-1.html", "<p>see</p><div><img src=\"image-1.png\" alt=\"img\"/></div>");
                      p.write();
                  },
-                 1, {"Warning: image-1.png: cannot decode the picture (outofdata); the picture is left out"}, true},
+                 1,
+                 {"Warning: image-1.png: cannot decode the picture (outofdata); the picture is left out"},
+                 true},
         BadInput{"missing_image",
                  [](TestPackage& p) {
                      p.addMissing("image-1.png", "image/png");
                      p.addPage("page-1.html", "<p>see</p><div><img src=\"image-1.png\" alt=\"img\"/></div>");
                      p.write();
                  },
-                 1, {"Warning: image-1.png: cannot read the picture (No such file or directory); it is left out"}, true},
+                 1,
+                 {"Warning: image-1.png: cannot read the picture (No such file or directory); it is left out"},
+                 true},
         BadInput{"unknown_media_type",
                  [](TestPackage& p) {
                      onePage(p);
                      p.addFile("data.bin", "xyz", "application/x-something");
                      p.write();
                  },
-                 1, {"Warning: data.bin: unknown media type 'application/x-something'; the file is left out"}, true},
+                 1,
+                 {"Warning: data.bin: unknown media type 'application/x-something'; the file is left out"},
+                 true},
         BadInput{"picture_outside_the_package",
                  [](TestPackage& p) {
                      p.addPage("page-1.html", "<p>see</p><div><img src=\"../secret.png\" alt=\"img\"/></div>");
                      p.write();
                  },
-                 1, {"Warning: page-1.html: picture '../secret.png' lies outside the package folder and is left out"}, true},
+                 1,
+                 {"Warning: page-1.html: picture '../secret.png' lies outside the package folder and is left out"},
+                 true},
         BadInput{"missing_ncx",
                  [](TestPackage& p) {
                      onePage(p);
                      p.write();
                      std::filesystem::remove(p.folder() / "toc.ncx");
                  },
-                 1, {"Warning: toc.ncx: cannot read the table of contents (No such file or directory); the book has none"}, true},
-        BadInput{"missing_style_sheet",
-                 [](TestPackage& p) {
-                     onePage(p);
-                     p.write();
-                     std::filesystem::remove(p.folder() / "styles.css");
-                 },
-                 1, {"Warning: styles.css: cannot read the style sheet (No such file or directory); its styles are left out"}, true}),
+                 1,
+                 {"Warning: toc.ncx: cannot read the table of contents (No such file or directory); the book has none"},
+                 true},
+        BadInput{
+            "missing_style_sheet",
+            [](TestPackage& p) {
+                onePage(p);
+                p.write();
+                std::filesystem::remove(p.folder() / "styles.css");
+            },
+            1,
+            {"Warning: styles.css: cannot read the style sheet (No such file or directory); its styles are left out"},
+            true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToolTest, HighCompressionIsRefusedClearly)
@@ -286,14 +321,16 @@ TEST(ToolTest, HighCompressionIsRefusedClearly)
     package.write();
     const ToolResult result = run(package.folder(), toolPath(), {"content.opf", "-c2", "-o", "tmp.mobi"});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.errors, "Error: content.opf: -c2 (high compression) is not supported by this builder; use -c1 or -c0\n");
+    EXPECT_EQ(result.errors,
+              "Error: content.opf: -c2 (high compression) is not supported by this builder; use -c1 or -c0\n");
     EXPECT_FALSE(std::filesystem::exists(package.folder() / "tmp.mobi"));
 }
 
 TEST(ToolTest, UsageErrorsExitWithTwo)
 {
     TestPackage package;
-    for (const auto& arguments : std::vector<std::vector<std::string>>{{}, {"content.opf", "-x"}, {"content.opf", "-o"}}) {
+    for (const auto& arguments :
+         std::vector<std::vector<std::string>>{{}, {"content.opf", "-x"}, {"content.opf", "-o"}}) {
         const ToolResult result = run(package.folder(), toolPath(), arguments);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.errors.rfind("Error: ", 0), 0u) << result.errors;

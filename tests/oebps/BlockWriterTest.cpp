@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using namespace oebps_test;
 
@@ -72,15 +73,19 @@ std::vector<PageCase> Cases()
     static TextStyle twinOfS0;
     twinOfS0.id = 0;
     std::vector<PageCase> cases;
-    cases.push_back({"OneLineInStyle3", PageOf({Block({SimpleLine(S(3), U"Hello", 10, 10, 60)})}), {},
+    cases.push_back({"OneLineInStyle3",
+                     PageOf({Block({SimpleLine(S(3), U"Hello", 10, 10, 60)})}),
+                     {},
                      "<p><span class=\"s3\">Hello</span></p>\r\n"});
     cases.push_back({"LoneBlankBlockWritesNothing", PageOf({Block({SimpleLine(S(0), U" ", 10, 10, 15)})}), {}, ""});
-    cases.push_back({"EmptyBlocksWriteNothing",
-                     PageOf({Block({}), Block({Line(Rect{10, 30, 20, 40}, {})}),
-                             Block({SimpleLine(S(0), U"", 10, 50, 15)})}),
+    cases.push_back(
+        {"EmptyBlocksWriteNothing",
+         PageOf({Block({}), Block({Line(Rect{10, 30, 20, 40}, {})}), Block({SimpleLine(S(0), U"", 10, 50, 15)})}),
+         {},
+         ""});
+    cases.push_back({"BlankInsideALineStays",
+                     PageOf({Block({SimpleLine(S(0), U"a b", 10, 10, 40)})}),
                      {},
-                     ""});
-    cases.push_back({"BlankInsideALineStays", PageOf({Block({SimpleLine(S(0), U"a b", 10, 10, 40)})}), {},
                      "<p><span class=\"s0\">a b</span></p>\r\n"});
     cases.push_back({"FullLinesJoinWithNbsp",
                      PageOf({Block({SimpleLine(S(0), U"one", 10, 10, 195), SimpleLine(S(0), U"two", 10, 22, 200)})}),
@@ -103,61 +108,62 @@ std::vector<PageCase> Cases()
                      {},
                      "<p><span class=\"s1\">one</span>&nbsp;<span class=\"s2\">two</span></p>\r\n"});
     cases.push_back({"StyleChangeInsideALine",
-                     PageOf({Block({Line(Rect{10, 10, 70, 20},
-                                         {Span(S(0), U"ab", Rect{10, 10, 30, 20}), Span(S(1), U"cd", Rect{30, 10, 50, 20}),
-                                          Span(S(0), U"ef", Rect{50, 10, 70, 20})})})}),
+                     PageOf({Block({Line(Rect{10, 10, 70, 20}, {Span(S(0), U"ab", Rect{10, 10, 30, 20}),
+                                                                Span(S(1), U"cd", Rect{30, 10, 50, 20}),
+                                                                Span(S(0), U"ef", Rect{50, 10, 70, 20})})})}),
                      {},
                      "<p><span class=\"s0\">ab</span>&nbsp;<span class=\"s1\">cd</span>&nbsp;<span "
                      "class=\"s0\">ef</span></p>\r\n"});
     cases.push_back({"SameStyleSpansOfALineRunOn",
                      PageOf({Block({Line(Rect{10, 10, 50, 20}, {Span(S(0), U"ab", Rect{10, 10, 30, 20}),
-                                                                 Span(S(0), U"cd", Rect{30, 10, 50, 20})})})}),
+                                                                Span(S(0), U"cd", Rect{30, 10, 50, 20})})})}),
                      {},
                      "<p><span class=\"s0\">abcd</span></p>\r\n"});
     cases.push_back({"AnotherRecordWithTheSameIdJoinsWithNbsp",
                      PageOf({Block({Line(Rect{10, 10, 50, 20}, {Span(S(0), U"ab", Rect{10, 10, 30, 20}),
-                                                                 Span(&twinOfS0, U"cd", Rect{30, 10, 50, 20})})})}),
+                                                                Span(&twinOfS0, U"cd", Rect{30, 10, 50, 20})})})}),
                      {},
                      "<p><span class=\"s0\">ab&nbsp;cd</span></p>\r\n"});
     cases.push_back({"TextIsEscapedAndEncoded",
                      PageOf({Block({SimpleLine(S(0), U"a<b & c>\"'\u00E9\U0001D400", 10, 10, 200)})}),
                      {},
                      "<p><span class=\"s0\">a&lt;b &amp; c&gt;\"'\xC3\xA9\xF0\x9D\x90\x80</span></p>\r\n"});
-    cases.push_back({"ForbiddenAndNonScalarCharacters",
-                     PageOf({Block({Line(Rect{10, 10, 50, 20},
-                                         {[] {
-                                             TextSpan span = Span(S(0), U"a", Rect{10, 10, 50, 20});
-                                             for (std::int32_t c : {0, 1, 0xFFFE, 0xD800, 0x110000, -1, std::int32_t{'z'}})
-                                                 span.chars.push_back(TextChar{c, Rect{}});
-                                             return span;
-                                         }()})})}),
-                     {},
-                     "<p><span class=\"s0\">a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz</span></p>\r\n"});
+    cases.push_back(
+        {"ForbiddenAndNonScalarCharacters",
+         PageOf({Block({Line(Rect{10, 10, 50, 20}, {[] {
+                                 TextSpan span = Span(S(0), U"a", Rect{10, 10, 50, 20});
+                                 for (std::int32_t c : {0, 1, 0xFFFE, 0xD800, 0x110000, -1, std::int32_t{'z'}})
+                                     span.chars.push_back(TextChar{c, Rect{}});
+                                 return span;
+                             }()})})}),
+         {},
+         "<p><span class=\"s0\">a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz</span></p>\r\n"});
     cases.push_back({"PicturesOnlyInReadingOrder",
                      PageOf({}),
                      {Image(4, Rect{10, 10, 100, 100}), Image(5, Rect{10, 200, 100, 300})},
                      ImageElement(4) + ImageElement(5)});
-    cases.push_back({"TextAndPicturesMergedInReadingOrder",
-                     PageOf({Block({SimpleLine(S(1), U"bottom", 10, 500, 200)}),
-                             Block({SimpleLine(S(0), U"top", 10, 10, 200)}),
-                             Block({SimpleLine(S(2), U"level", 50, 300, 200)})}),
-                     // Level with the "level" block: the one further left
-                     // comes first, one at the same corner too, one further
-                     // right after it.
-                     {Image(1, Rect{20, 300, 40, 340}), Image(2, Rect{50, 300, 60, 340}),
-                      Image(3, Rect{60, 300, 90, 340})},
-                     "<p><span class=\"s0\">top</span></p>\r\n" + ImageElement(1) + ImageElement(2) +
-                         "<p><span class=\"s2\">level</span></p>\r\n" + ImageElement(3) +
-                         "<p><span class=\"s1\">bottom</span></p>\r\n"});
-    cases.push_back({"EachBlockStartsAParagraph",
-                     PageOf({Block({SimpleLine(S(0), U"one", 10, 10, 100)}),
-                             Block({SimpleLine(S(0), U"two", 10, 30, 300)})}),
-                     {},
-                     "<p><span class=\"s0\">one</span></p>\r\n<p><span class=\"s0\">two</span></p>\r\n"});
+    cases.push_back(
+        {"TextAndPicturesMergedInReadingOrder",
+         PageOf({Block({SimpleLine(S(1), U"bottom", 10, 500, 200)}), Block({SimpleLine(S(0), U"top", 10, 10, 200)}),
+                 Block({SimpleLine(S(2), U"level", 50, 300, 200)})}),
+         // Level with the "level" block: the one further left
+         // comes first, one at the same corner too, one further
+         // right after it.
+         {Image(1, Rect{20, 300, 40, 340}), Image(2, Rect{50, 300, 60, 340}), Image(3, Rect{60, 300, 90, 340})},
+         "<p><span class=\"s0\">top</span></p>\r\n" + ImageElement(1) + ImageElement(2) +
+             "<p><span class=\"s2\">level</span></p>\r\n" + ImageElement(3) +
+             "<p><span class=\"s1\">bottom</span></p>\r\n"});
+    cases.push_back(
+        {"EachBlockStartsAParagraph",
+         PageOf({Block({SimpleLine(S(0), U"one", 10, 10, 100)}), Block({SimpleLine(S(0), U"two", 10, 30, 300)})}),
+         {},
+         "<p><span class=\"s0\">one</span></p>\r\n<p><span class=\"s0\">two</span></p>\r\n"});
     return cases;
 }
 
-class BlockWriterTest : public ::testing::TestWithParam<PageCase> {};
+class BlockWriterTest : public ::testing::TestWithParam<PageCase>
+{
+};
 
 TEST_P(BlockWriterTest, WritesThePageBody)
 {

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using namespace oebps_test;
 namespace fs = std::filesystem;
@@ -32,7 +33,8 @@ TEST(EngineOutputTest, EveryFileOfAConvertedPdfIsWellFormed)
     TemporaryFolder source, out;
     fixtures::PdfBuilder builder;
     builder.AddPage().Text(72, 72, "Fish & <chips> \"quoted\"");
-    builder.Text(72, 100, "Red text", fixtures::TextOptions{.font = "Times-Bold", .color = fixtures::Color::Rgb(1, 0, 0)});
+    builder.Text(72, 100, "Red text",
+                 fixtures::TextOptions{.font = "Times-Bold", .color = fixtures::Color::Rgb(1, 0, 0)});
     builder.DrawImage(builder.AddImage({}), fixtures::Box{72, 200, 272, 350});
     builder.AddPage().Text(72, 72, "Second page", fixtures::TextOptions{.size = 20});
     builder.Info("Fish & Chips", "A <Cook>").Outline("Start", 0).Outline("End", 1);

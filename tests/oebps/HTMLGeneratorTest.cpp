@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 #include <mupdf/fitz.h>
 
-namespace {
+namespace
+{
 
 using namespace oebps_test;
 namespace fs = std::filesystem;
@@ -72,7 +73,9 @@ TEST(HTMLGeneratorTest, ShortPagesShareTheFirstFileBetweenHeaderAndFooter)
 
 // Pages 1 to 6 fill the first file to the given size; page 7 then starts a
 // new file once the file holds 102382 bytes (102400 less the footer).
-class PageFileLimitTest : public ::testing::TestWithParam<std::pair<std::int64_t, const char*>> {};
+class PageFileLimitTest : public ::testing::TestWithParam<std::pair<std::int64_t, const char*>>
+{
+};
 
 TEST_P(PageFileLimitTest, StartsANewFileAtTheLimit)
 {
@@ -148,7 +151,8 @@ TEST(HTMLGeneratorTest, AMissingFolderIsReportedOnce)
     generator.WritePage(TextPage{}, {}, 1);
     generator.WriteStyleSheet(TextSheet{});
     generator.FinishDocument(nullptr, nullptr);
-    EXPECT_EQ(generator.WriteError(), "cannot write " + (missing / "page-1.html").string() + ": No such file or directory");
+    EXPECT_EQ(generator.WriteError(),
+              "cannot write " + (missing / "page-1.html").string() + ": No such file or directory");
     EXPECT_FALSE(fs::exists(missing));
 }
 
@@ -177,7 +181,8 @@ int PngColorType(const std::string& png)
 std::vector<int> FirstPixel(fz_context* ctx, const std::string& path)
 {
     fz_image* image = fz_new_image_from_file(ctx, path.c_str());
-    const PixmapPtr pixmap(fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr), PixmapDropper{ctx});
+    const PixmapPtr pixmap(fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr),
+                           PixmapDropper{ctx});
     fz_drop_image(ctx, image);
     const unsigned char* samples = fz_pixmap_samples(ctx, pixmap.get());
     return std::vector<int>(samples, samples + fz_pixmap_components(ctx, pixmap.get()));

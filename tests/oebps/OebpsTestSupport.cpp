@@ -8,7 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace oebps_test {
+namespace oebps_test
+{
 
 std::string ReadFile(const std::filesystem::path& path)
 {
@@ -20,7 +21,8 @@ std::string ReadFile(const std::filesystem::path& path)
     return bytes.str();
 }
 
-namespace {
+namespace
+{
 
 void CollectError(void* context, xmlErrorPtr error)
 {
@@ -37,8 +39,8 @@ std::string XmlProblem(const std::string& bytes)
     std::string problem;
     xmlSetStructuredErrorFunc(&problem, CollectError);
     xmlParserCtxtPtr parser = xmlNewParserCtxt();
-    xmlDocPtr document = xmlCtxtReadMemory(parser, bytes.data(), static_cast<int>(bytes.size()), "test.xml",
-                                           nullptr, XML_PARSE_NONET);
+    xmlDocPtr document =
+        xmlCtxtReadMemory(parser, bytes.data(), static_cast<int>(bytes.size()), "test.xml", nullptr, XML_PARSE_NONET);
     if ((!document || !parser->wellFormed) && problem.empty())
         problem = "not well-formed";
     xmlFreeDoc(document);
@@ -110,16 +112,15 @@ ContextPtr NewContext()
     return ctx;
 }
 
-namespace {
+namespace
+{
 
 fz_document* Open(fz_context* ctx, const char* path)
 {
     fz_document* document = nullptr;
     fz_var(document);
-    fz_try(ctx)
-        document = fz_open_document(ctx, path);
-    fz_catch(ctx)
-        document = nullptr;
+    fz_try(ctx) document = fz_open_document(ctx, path);
+    fz_catch(ctx) document = nullptr;
     return document;
 }
 

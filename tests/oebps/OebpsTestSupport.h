@@ -15,7 +15,8 @@
 struct fz_context;
 struct fz_document;
 
-namespace oebps_test {
+namespace oebps_test
+{
 
 std::string ReadFile(const std::filesystem::path& path);
 
@@ -41,15 +42,16 @@ using ContextPtr = std::unique_ptr<fz_context, ContextDeleter>;
 ContextPtr NewContext();
 
 // An open document of that context.
-class OpenDocument {
-public:
+class OpenDocument
+{
+  public:
     OpenDocument(fz_context* ctx, const std::string& path);
     ~OpenDocument();
     OpenDocument(const OpenDocument&) = delete;
     OpenDocument& operator=(const OpenDocument&) = delete;
     fz_document* Get() const { return document_; }
 
-private:
+  private:
     fz_context* ctx_;
     fz_document* document_ = nullptr;
 };

@@ -10,7 +10,8 @@
 
 #include <ctime>
 
-namespace {
+namespace
+{
 
 using namespace oebps_test;
 namespace fs = std::filesystem;
@@ -28,10 +29,9 @@ const std::string NcxHeadBeforeTitle =
     "\t</head>\r\n"
     "\t<docTitle>\r\n"
     "\t\t<text>";
-const std::string NcxHeadAfterTitle =
-    "</text>\r\n"
-    "\t</docTitle>\r\n"
-    "\t<navMap>\r\n";
+const std::string NcxHeadAfterTitle = "</text>\r\n"
+                                      "\t</docTitle>\r\n"
+                                      "\t<navMap>\r\n";
 const std::string NcxTail = "\t</navMap>\r\n</ncx>";
 
 std::string Ncx(const std::string& title, const std::string& navPoints)
@@ -54,13 +54,21 @@ std::string OpfHead(const std::string& title, const std::string& author)
     return "<?xml version='1.0' encoding='utf-8'?>\r\n"
            "<package xmlns=\"http://www.idpf.org/2007/opf\" unique-identifier=\"EPB-UUID\" version=\"2.0\">\r\n"
            "\t<metadata xmlns:opf=\"http://www.idpf.org/2007/opf\"  xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\r\n"
-           "\t\t<dc:title>" + title + "</dc:title>\r\n"
-           "\t\t<dc:creator opf:role=\"aut\" opf:file-as=\"" + author + "\">" + author + "</dc:creator>\r\n"
+           "\t\t<dc:title>" +
+           title +
+           "</dc:title>\r\n"
+           "\t\t<dc:creator opf:role=\"aut\" opf:file-as=\"" +
+           author + "\">" + author +
+           "</dc:creator>\r\n"
            "\t\t<dc:subject>none</dc:subject>\r\n"
-           "\t\t<dc:contributor opf:role=\"bkp\">" + title + "</dc:contributor>\r\n"
+           "\t\t<dc:contributor opf:role=\"bkp\">" +
+           title +
+           "</dc:contributor>\r\n"
            "\t\t<dc:language>en-gb</dc:language>\r\n"
            "\t\t<dc:identifier id=\"EPB-UUID\">none</dc:identifier>\r\n"
-           "\t\t<dc:date opf:event=\"original-publication\">" + TodayUtc() + "</dc:date>\r\n"
+           "\t\t<dc:date opf:event=\"original-publication\">" +
+           TodayUtc() +
+           "</dc:date>\r\n"
            "\t</metadata>\r\n"
            "\t<manifest>\r\n"
            "\t\t<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\" />\r\n"
@@ -72,9 +80,13 @@ std::string FileNavPoint(int index, const std::string& name)
     return "\t\t<navPoint id=\"navPoint-" + std::to_string(index) + "\" playOrder=\"" + std::to_string(index + 1) +
            "\">\r\n"
            "\t\t\t<navLabel>\r\n"
-           "\t\t\t\t<text>" + name + "</text>\r\n"
+           "\t\t\t\t<text>" +
+           name +
+           "</text>\r\n"
            "\t\t\t</navLabel>\r\n"
-           "\t\t\t<content src=\"" + name + ".html\" />\r\n"
+           "\t\t\t<content src=\"" +
+           name +
+           ".html\" />\r\n"
            "\t\t</navPoint>\r\n";
 }
 
@@ -94,8 +106,9 @@ void WritePackage(const fs::path& folder, std::int32_t ncxKind, fz_context* ctx,
     EXPECT_EQ(generator.WriteError(), "");
 }
 
-class PackageDocumentsTest : public ::testing::Test {
-protected:
+class PackageDocumentsTest : public ::testing::Test
+{
+  protected:
     // A three-page PDF with title, author and a two-level outline.
     std::string SaveBook(const fixtures::PdfBuilder& builder)
     {
@@ -275,11 +288,10 @@ TEST_F(PackageDocumentsTest, ADocumentWithoutPages)
     EXPECT_FALSE(fs::exists(out_.Path() / "page-1.html"));
     EXPECT_EQ(ReadFile(out_ / "styles.css").size(), 249u);
     EXPECT_EQ(ReadFile(out_ / "toc.ncx"), Ncx("", ""));
-    EXPECT_EQ(ReadFile(out_ / "content.opf"), OpfHead("none", "") +
-                                                  "\t</manifest>\r\n"
-                                                  "\t<spine toc=\"ncx\">\r\n"
-                                                  "\t</spine>\r\n"
-                                                  "</package>\r\n");
+    EXPECT_EQ(ReadFile(out_ / "content.opf"), OpfHead("none", "") + "\t</manifest>\r\n"
+                                                                    "\t<spine toc=\"ncx\">\r\n"
+                                                                    "\t</spine>\r\n"
+                                                                    "</package>\r\n");
     ExpectWellFormed();
 }
 

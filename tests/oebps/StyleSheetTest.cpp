@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using namespace oebps_test;
 
@@ -51,8 +52,11 @@ StyleFlags AllFlags()
 std::vector<RuleCase> Cases()
 {
     return {
-        {"Full", FullStyle, {},
-         "span.s4 {font-family:\"Times-Roman\"; font-size:11pt; color:#1f3864;font-style:italic;font-weight:bold;}\r\n"},
+        {"Full",
+         FullStyle,
+         {},
+         "span.s4 {font-family:\"Times-Roman\"; font-size:11pt; "
+         "color:#1f3864;font-style:italic;font-weight:bold;}\r\n"},
         {"IgnoreFontFamily", FullStyle, StyleFlags{.ignoreFontFamily = true},
          "span.s4 {font-size:11pt; color:#1f3864;font-style:italic;font-weight:bold;}\r\n"},
         {"IgnoreFontSize", FullStyle, StyleFlags{.ignoreFontSize = true},
@@ -66,24 +70,40 @@ std::vector<RuleCase> Cases()
         {"AllFlags", FullStyle, AllFlags(), "span.s4 {}\r\n"},
         {"SizeAndColorIgnoredLeaveTheBlank", Style(0, "Helvetica", 12, 1, 0, 0),
          StyleFlags{.ignoreFontSize = true, .ignoreFontColor = true}, "span.s0 {font-family:\"Helvetica\"; }\r\n"},
-        {"SubsetPrefixDroppedBoldByName", Style(0, "ABCDEF+Arial-BoldMT", 10.5f), {},
+        {"SubsetPrefixDroppedBoldByName",
+         Style(0, "ABCDEF+Arial-BoldMT", 10.5f),
+         {},
          "span.s0 {font-family:\"Arial-BoldMT\"; font-size:10.5pt;font-weight:bold;}\r\n"},
-        {"OnlyTheFirstPlusCuts", Style(1, "AB+CD+Name", 9), {},
+        {"OnlyTheFirstPlusCuts",
+         Style(1, "AB+CD+Name", 9),
+         {},
          "span.s1 {font-family:\"CD+Name\"; font-size:9pt;}\r\n"},
-        {"RedAndHalfGrey", Style(2, "F", 8, 1, 0.5f, 0), {},
+        {"RedAndHalfGrey",
+         Style(2, "F", 8, 1, 0.5f, 0),
+         {},
          "span.s2 {font-family:\"F\"; font-size:8pt; color:#ff7f00;}\r\n"},
-        {"ObliqueNameIsItalicThoughTheFaceIsNot", WithFace(Style(3, "Helvetica-Oblique", 12), false, false), {},
+        {"ObliqueNameIsItalicThoughTheFaceIsNot",
+         WithFace(Style(3, "Helvetica-Oblique", 12), false, false),
+         {},
          "span.s3 {font-family:\"Helvetica-Oblique\"; font-size:12pt;font-style:italic;}\r\n"},
-        {"FaceFlagsWithoutNameHints", WithFace(Style(3, "F1", 12), true, true), {},
+        {"FaceFlagsWithoutNameHints",
+         WithFace(Style(3, "F1", 12), true, true),
+         {},
          "span.s3 {font-family:\"F1\"; font-size:12pt;font-style:italic;font-weight:bold;}\r\n"},
-        {"NameTestsAreCaseSensitive", Style(3, "F-bold-italic", 12), {},
+        {"NameTestsAreCaseSensitive",
+         Style(3, "F-bold-italic", 12),
+         {},
          "span.s3 {font-family:\"F-bold-italic\"; font-size:12pt;}\r\n"},
-        {"QuoteAndBackslashCannotBreakTheRule", Style(5, "X\"}body{color:red}\\", 12), {},
+        {"QuoteAndBackslashCannotBreakTheRule",
+         Style(5, "X\"}body{color:red}\\", 12),
+         {},
          "span.s5 {font-family:\"X\\\"}body{color:red}\\\\\"; font-size:12pt;}\r\n"},
     };
 }
 
-class StyleRuleTest : public ::testing::TestWithParam<RuleCase> {};
+class StyleRuleTest : public ::testing::TestWithParam<RuleCase>
+{
+};
 
 TEST_P(StyleRuleTest, WritesTheRule)
 {

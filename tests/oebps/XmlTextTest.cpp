@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct CharCase {
     std::int32_t codePoint;
     std::string expected;
 };
 
-class XmlTextCharTest : public ::testing::TestWithParam<CharCase> {};
+class XmlTextCharTest : public ::testing::TestWithParam<CharCase>
+{
+};
 
 TEST_P(XmlTextCharTest, AppendsTheCharacterAsXmlText)
 {
@@ -27,8 +30,8 @@ INSTANTIATE_TEST_SUITE_P(Characters, XmlTextCharTest,
                                            // Allowed control characters stay.
                                            CharCase{'\t', "\t"}, CharCase{'\n', "\n"}, CharCase{'\r', "\r"},
                                            // Characters XML 1.0 forbids are dropped.
-                                           CharCase{0, ""}, CharCase{1, ""}, CharCase{0x0B, ""},
-                                           CharCase{0x1F, ""}, CharCase{0xFFFE, ""}, CharCase{0xFFFF, ""},
+                                           CharCase{0, ""}, CharCase{1, ""}, CharCase{0x0B, ""}, CharCase{0x1F, ""},
+                                           CharCase{0xFFFE, ""}, CharCase{0xFFFF, ""},
                                            // Code points that are no scalar values become U+FFFD.
                                            CharCase{0xD800, "\xEF\xBF\xBD"}, CharCase{0xDFFF, "\xEF\xBF\xBD"},
                                            CharCase{0x110000, "\xEF\xBF\xBD"}, CharCase{-5, "\xEF\xBF\xBD"}));

@@ -15,9 +15,11 @@
 // builds its C++ strings first and then makes the MuPDF calls inside one
 // fz_try block in which no C++ object is created.
 
-namespace fixtures {
+namespace fixtures
+{
 
-namespace {
+namespace
+{
 
 struct ContextDeleter {
     void operator()(fz_context* ctx) const { fz_drop_context(ctx); }
@@ -118,7 +120,8 @@ fz_colorspace* DeviceSpace(fz_context* ctx, Color::Space space)
 // A pixmap of one colour. Raises MuPDF errors.
 fz_pixmap* NewPlainPixmap(fz_context* ctx, const ImageSpec& picture)
 {
-    fz_pixmap* pixmap = fz_new_pixmap(ctx, DeviceSpace(ctx, picture.color.space), picture.width, picture.height, nullptr, 0);
+    fz_pixmap* pixmap =
+        fz_new_pixmap(ctx, DeviceSpace(ctx, picture.color.space), picture.width, picture.height, nullptr, 0);
     int n = fz_pixmap_components(ctx, pixmap);
     unsigned char* samples = fz_pixmap_samples(ctx, pixmap);
     auto stride = fz_pixmap_stride(ctx, pixmap);
@@ -150,9 +153,9 @@ void DamagePixelData(fz_context* ctx, fz_buffer* png)
 
 struct ZipEntry {
     std::string name;
-    std::string text;                         // used when image is not set
-    std::optional<ImageSpec> image;           // written as PNG
-    const unsigned char* fontData = nullptr;  // written as the font's bytes
+    std::string text;                        // used when image is not set
+    std::optional<ImageSpec> image;          // written as PNG
+    const unsigned char* fontData = nullptr; // written as the font's bytes
 };
 
 void WriteZip(const std::string& path, const std::vector<ZipEntry>& entries, int fontLength)
@@ -256,8 +259,8 @@ PdfBuilder& PdfBuilder::Text(float x, float baseline, const std::string& text, c
     page.content += "q\nBT\n/F" + std::to_string(FontIndex(options.font)) + " " + Number(options.size) + " Tf\n";
     page.content += ColorOperator(options.color, false) + ColorOperator(options.color, true);
     page.content += std::to_string(RenderMode(options.mode)) + " Tr\n";
-    page.content += Number(cosine) + " " + Number(sine) + " " + Number(-sine) + " " + Number(cosine) + " " +
-                    Number(x) + " " + Number(page.height - baseline) + " Tm\n";
+    page.content += Number(cosine) + " " + Number(sine) + " " + Number(-sine) + " " + Number(cosine) + " " + Number(x) +
+                    " " + Number(page.height - baseline) + " Tm\n";
     page.content += PdfString(text) + " Tj\nET\n";
     // MuPDF hands clipping text to devices only once something is painted
     // through it, so the page is painted through the clip.
@@ -497,11 +500,11 @@ void PdfBuilder::Save(const std::string& path) const
 
 void WriteLongDocument(const std::string& path, const LongDocumentOptions& options)
 {
-    static const char* const words[] = {"conversion", "engine", "page", "reader", "kindle", "margin", "chapter",
-                                        "paragraph", "library", "format", "portable", "document", "text", "style"};
+    static const char* const words[] = {"conversion", "engine",  "page",   "reader",   "kindle",   "margin", "chapter",
+                                        "paragraph",  "library", "format", "portable", "document", "text",   "style"};
     PdfBuilder builder;
-    const int image = options.imagesPerPage > 0 ? builder.AddImage(ImageSpec{200, 150, Color::Rgb(0.2f, 0.4f, 0.8f)})
-                                                : -1;
+    const int image =
+        options.imagesPerPage > 0 ? builder.AddImage(ImageSpec{200, 150, Color::Rgb(0.2f, 0.4f, 0.8f)}) : -1;
     for (int page = 0; page < options.pages; ++page) {
         builder.AddPage();
         for (int line = 0; line < options.linesPerPage; ++line) {
@@ -537,16 +540,19 @@ void WriteXps(const std::string& path, const XpsOptions& options)
          "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
          "<Default Extension=\"ttf\" ContentType=\"application/vnd.ms-opentype\"/>"
          "</Types>",
-         {}, nullptr});
+         {},
+         nullptr});
     entries.push_back({"_rels/.rels",
                        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                        "<Relationship Type=\"http://schemas.microsoft.com/xps/2005/06/fixedrepresentation\" "
                        "Target=\"/FixedDocSeq.fdseq\" Id=\"R0\"/></Relationships>",
-                       {}, nullptr});
+                       {},
+                       nullptr});
     entries.push_back({"FixedDocSeq.fdseq",
                        "<FixedDocumentSequence xmlns=\"" + ns +
                            "\"><DocumentReference Source=\"/Documents/1/FixedDoc.fdoc\"/></FixedDocumentSequence>",
-                       {}, nullptr});
+                       {},
+                       nullptr});
     std::string document = "<FixedDocument xmlns=\"" + ns + "\">";
     for (int page = 1; page <= options.pages; ++page)
         document += "<PageContent Source=\"/Documents/1/Pages/" + std::to_string(page) + ".fpage\"/>";
@@ -557,7 +563,8 @@ void WriteXps(const std::string& path, const XpsOptions& options)
                                "\" xml:lang=\"en-US\"><Glyphs Fill=\"#FF000000\" FontUri=\"/Resources/Font.ttf\" "
                                "FontRenderingEmSize=\"16\" OriginX=\"96\" OriginY=\"96\" UnicodeString=\"" +
                                options.text + "\"/></FixedPage>",
-                           {}, nullptr});
+                           {},
+                           nullptr});
 
     int fontLength = 0;
     ContextPtr ctx = NewContext();

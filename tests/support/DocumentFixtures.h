@@ -14,7 +14,8 @@
 #include <utility>
 #include <vector>
 
-namespace fixtures {
+namespace fixtures
+{
 
 struct Color {
     enum class Space { Gray, Rgb, Cmyk };
@@ -63,8 +64,9 @@ struct DrawOptions {
 };
 
 // Builds one PDF. Calls that draw apply to the page added last.
-class PdfBuilder {
-public:
+class PdfBuilder
+{
+  public:
     PdfBuilder& AddPage(float width = 612, float height = 792);
     // A page that is counted in the page count but cannot be loaded.
     PdfBuilder& AddBrokenPage();
@@ -86,7 +88,7 @@ public:
 
     void Save(const std::string& path) const;
 
-private:
+  private:
     struct Page {
         float width = 612, height = 792;
         bool broken = false;

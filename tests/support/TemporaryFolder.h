@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-class TemporaryFolder {
-public:
+class TemporaryFolder
+{
+  public:
     // Throws std::runtime_error when no folder can be made.
     TemporaryFolder();
     // Never throws: a folder that cannot be removed is left behind.
@@ -19,6 +20,6 @@ public:
     // The path of name inside the folder, as text.
     std::string operator/(std::string_view name) const { return (path_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };

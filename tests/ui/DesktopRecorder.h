@@ -7,10 +7,11 @@
 #include <QObject>
 #include <QUrl>
 
-class DesktopRecorder : public QObject {
+class DesktopRecorder : public QObject
+{
     Q_OBJECT
 
-public:
+  public:
     DesktopRecorder()
     {
         for (const char* scheme : {"file", "http", "https"})
@@ -24,6 +25,6 @@ public:
 
     QList<QUrl> opened;
 
-public slots:
+  public slots:
     void Open(const QUrl& url) { opened.append(url); }
 };

@@ -22,7 +22,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-namespace {
+namespace
+{
 
 QString StoredOutputPath()
 {
@@ -34,13 +35,14 @@ QString StoredOutputPath()
 
 } // namespace
 
-class DialogsTest : public QObject {
+class DialogsTest : public QObject
+{
     Q_OBJECT
 
-private:
+  private:
     QTemporaryDir m_root;
 
-private slots:
+  private slots:
     // Runs first, before any test saves settings.
     void firstStartShowsTheDefaults()
     {

@@ -22,8 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
@@ -32,7 +32,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 constexpr int kRunTimeoutMs = 120000;
 
@@ -79,17 +80,18 @@ void Select(CFolvaraView& view, int row)
 
 } // namespace
 
-class FileListTest : public QObject {
+class FileListTest : public QObject
+{
     Q_OBJECT
 
-private:
+  private:
     CBuilderToolFile m_tool{EmbeddedToolImage()};
     QTemporaryDir m_files;
     QTemporaryDir m_output;
 
     bool HaveBuilder() { return !EmbeddedToolImage().isEmpty(); }
 
-private slots:
+  private slots:
     void initTestCase()
     {
         COptionSettings settings;

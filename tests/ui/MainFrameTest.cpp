@@ -1,11 +1,11 @@
 // The main window: geometry and flags, the menu bar, prompts, command
 // states, the context menu, keys, the toolbar and its pictures, the commands
 // that open things, and the one-instance rule.
+#include "ui/MainFrame.h"
 #include "app/OptionSettings.h"
 #include "res/Commands.h"
 #include "ui/FolvaraView.h"
 #include "ui/JobListModel.h"
-#include "ui/MainFrame.h"
 #include "ui/MainToolBar.h"
 #include "ui/OptionSettingDlg.h"
 #include "ui/Program.h"
@@ -31,7 +31,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 // Three existing files in a fresh folder, listed in the frame.
 QStringList MakeFiles(const QTemporaryDir& folder, int count)
@@ -76,14 +77,15 @@ bool IsBlank(const QImage& image)
 
 } // namespace
 
-class MainFrameTest : public QObject {
+class MainFrameTest : public QObject
+{
     Q_OBJECT
 
-private:
+  private:
     QTemporaryDir m_files;
     const QString m_skin = QStringLiteral(FOLVARA_SOURCE_SKIN);
 
-private slots:
+  private slots:
     void windowIsFixedCentredAndTitled()
     {
         CMainFrame frame(m_skin);
@@ -195,8 +197,8 @@ private slots:
         QCOMPARE(frame.Action(ID_REMOVE_ALL)->isEnabled(), removeAll);
         QCOMPARE(frame.Action(ID_CONVERT)->isEnabled(), convert);
         QVERIFY(!frame.Action(ID_STOP)->isEnabled());
-        for (int always : {ID_FILE_ADD, ID_SETTINGS, ID_OPEN_OUTPUT_FOLDER, ID_HELP_DOCUMENT, ID_HOMEPAGE,
-                           ID_APP_ABOUT, ID_APP_EXIT})
+        for (int always : {ID_FILE_ADD, ID_SETTINGS, ID_OPEN_OUTPUT_FOLDER, ID_HELP_DOCUMENT, ID_HOMEPAGE, ID_APP_ABOUT,
+                           ID_APP_EXIT})
             QVERIFY(frame.Action(always)->isEnabled());
         // The toolbar shows the same states.
         auto* removeButton = qobject_cast<QToolButton*>(frame.ToolBar().widgetForAction(frame.Action(ID_REMOVE)));
@@ -246,7 +248,8 @@ private slots:
         CMainFrame frame(m_skin);
         const QList<QAction*> items = frame.ToolBar().actions();
         QCOMPARE(items.size(), 8);
-        const QList<int> commands{ID_FILE_ADD, ID_REMOVE, ID_REMOVE_ALL, ID_CONVERT, ID_SETTINGS, ID_OPEN_OUTPUT_FOLDER};
+        const QList<int> commands{ID_FILE_ADD, ID_REMOVE,   ID_REMOVE_ALL,
+                                  ID_CONVERT,  ID_SETTINGS, ID_OPEN_OUTPUT_FOLDER};
         const QStringList captions{"Add", "Remove", "Remove All", "Convert", "Settings", "Output Path", "", "Stop"};
         for (int i = 0; i < commands.size(); ++i)
             QCOMPARE(items[i], frame.Action(commands[i]));

@@ -17,8 +17,7 @@ struct ModalWatcher {
     ~ModalWatcher() { delete timer.data(); }
 };
 
-template <typename Dialog>
-std::shared_ptr<ModalWatcher> OnNextModal(std::function<void(Dialog*)> act)
+template <typename Dialog> std::shared_ptr<ModalWatcher> OnNextModal(std::function<void(Dialog*)> act)
 {
     auto watcher = std::make_shared<ModalWatcher>();
     auto* timer = new QTimer(qApp);

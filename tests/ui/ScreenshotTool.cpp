@@ -22,7 +22,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 constexpr int kLongDocumentPages = 600;
 constexpr int kGiveUpMs = 300000;

@@ -1,8 +1,8 @@
 // CSkinImage, MakeGrayBitmap and the about dialog's version texts, on small
 // pictures written into a temporary folder.
+#include "ui/SkinImage.h"
 #include "ui/GrayBitmap.h"
 #include "ui/ProductVersion.h"
-#include "ui/SkinImage.h"
 
 #include "tests/ui/UiTestMain.h"
 
@@ -10,7 +10,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-namespace {
+namespace
+{
 
 QRgb Pixel(const QImage& image, int x, int y)
 {
@@ -19,10 +20,11 @@ QRgb Pixel(const QImage& image, int x, int y)
 
 } // namespace
 
-class SkinImageTest : public QObject {
+class SkinImageTest : public QObject
+{
     Q_OBJECT
 
-private:
+  private:
     QTemporaryDir m_folder;
 
     QString WritePng(const QString& name, const QImage& image)
@@ -33,7 +35,7 @@ private:
         return path;
     }
 
-private slots:
+  private slots:
     void opaquePictureKeepsItsColoursAndHasNoAlpha()
     {
         QImage source(2, 1, QImage::Format_ARGB32);
@@ -196,11 +198,16 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("two numbers with a comma") << "2, 1" << "2.1";
-        QTest::newRow("four numbers") << "2, 1, 0, 17" << "2.1.0.17";
-        QTest::newRow("dotted") << "2.1.0" << "2.1.0";
-        QTest::newRow("words around") << "v10 build 3 rc" << "10.3";
-        QTest::newRow("no digits") << "none" << "";
+        QTest::newRow("two numbers with a comma") << "2, 1"
+                                                  << "2.1";
+        QTest::newRow("four numbers") << "2, 1, 0, 17"
+                                      << "2.1.0.17";
+        QTest::newRow("dotted") << "2.1.0"
+                                << "2.1.0";
+        QTest::newRow("words around") << "v10 build 3 rc"
+                                      << "10.3";
+        QTest::newRow("no digits") << "none"
+                                   << "";
     }
 
     void productVersionFromText()
@@ -210,19 +217,20 @@ private slots:
         QCOMPARE(VersionFromText(text), expected);
     }
 
-    void productVersionIsTheProjects()
-    {
-        QCOMPARE(GetProductVersion(), QStringLiteral("2.1.0"));
-    }
+    void productVersionIsTheProjects() { QCOMPARE(GetProductVersion(), QStringLiteral("2.1.0")); }
 
     void yearRange_data()
     {
         QTest::addColumn<QString>("buildDate");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("later year") << "Dec 15 2026" << "2012-2026";
-        QTest::newRow("first year") << "Mar  1 2012" << "2012";
-        QTest::newRow("earlier year") << "Jan  1 2009" << "2012";
-        QTest::newRow("no year") << "" << "2012";
+        QTest::newRow("later year") << "Dec 15 2026"
+                                    << "2012-2026";
+        QTest::newRow("first year") << "Mar  1 2012"
+                                    << "2012";
+        QTest::newRow("earlier year") << "Jan  1 2009"
+                                      << "2012";
+        QTest::newRow("no year") << ""
+                                 << "2012";
     }
 
     void yearRange()

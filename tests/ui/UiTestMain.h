@@ -8,12 +8,12 @@
 #include <QApplication>
 #include <QTest>
 
-#define FOLVARA_UI_TEST_MAIN(TestClass)                                                                  \
-    int main(int argc, char* argv[])                                                                    \
-    {                                                                                                   \
-        TestEnvironment environment;                                                                    \
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/folvara-test-bus");                 \
-        QApplication application(argc, argv);                                                           \
-        TestClass test;                                                                                 \
-        return QTest::qExec(&test, argc, argv);                                                         \
+#define FOLVARA_UI_TEST_MAIN(TestClass)                                                                                \
+    int main(int argc, char* argv[])                                                                                   \
+    {                                                                                                                  \
+        TestEnvironment environment;                                                                                   \
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/folvara-test-bus");                                \
+        QApplication application(argc, argv);                                                                          \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }
