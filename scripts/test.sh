@@ -2,6 +2,9 @@
 # Sets up (packages, build) and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-packages.sh
+# Every C++ file follows the project's .clang-format.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 scripts/setup.sh -DFOLVARA_WERROR=ON
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "$(nproc)"
