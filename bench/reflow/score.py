@@ -29,8 +29,8 @@ Per document and layout it prints:
 A pdftotext row per document shows how far the truth itself is from what an
 independent extractor reads (recall and hyphen figures only).
 
-Then, unless --no-docs, up to N (default 8) of Debian's documentation PDFs
-under /usr/share/doc are converted and their words compared, page by page,
+Then, unless --no-docs, up to N (default 8, at most two a package) of
+Debian's documentation PDFs under /usr/share/doc are converted and their words compared, page by page,
 with pdftotext's: words found in order.
 
 Only the standard library; needs pdftotext and pdfinfo (poppler-utils).
@@ -495,16 +495,23 @@ def pages_of_book(book):
 
 
 def debian_docs_table(converter, work, layouts, limit):
-    sources = sorted(p for p in glob.glob("/usr/share/doc/**/*.pdf*", recursive=True)
-                     if p.endswith(".pdf") or p.endswith(".pdf.gz"))
+    # Some packages' folders are links to another's: count each file once.
+    sources = sorted({os.path.realpath(p) for p in glob.glob("/usr/share/doc/**/*.pdf*", recursive=True)
+                      if p.endswith(".pdf") or p.endswith(".pdf.gz")})
     print()
     print(f"{'Debian documentation (against pdftotext)':44} {'pages':>6} {'words':>8} " +
           " ".join(f"{layout + ' in order':>20} {'s':>5}" for layout, _ in layouts))
     totals = collections.Counter()
     used = 0
+    per_package = collections.Counter()
     for index, source in enumerate(sources):
         if used >= limit:
             break
+        # At most two from one package, so that one producer's manuals do
+        # not make up the whole sample.
+        package = os.path.relpath(source, "/usr/share/doc").split(os.sep)[0]
+        if per_package[package] >= 2:
+            continue
         pdf = os.path.join(work, f"debian-{index}.pdf")
         opener = gzip.open if source.endswith(".gz") else open
         with opener(source, "rb") as data, open(pdf, "wb") as out:
@@ -522,6 +529,7 @@ def debian_docs_table(converter, work, layouts, limit):
         if total < 100:
             continue  # a picture or a form: nothing to read in order
         used += 1
+        per_package[package] += 1
         cells = []
         for layout, switches in layouts:
             start = time.monotonic()
