@@ -5,6 +5,7 @@
 #include "app/OptionSettings.h"
 #include "app/UniqueFileName.h"
 #include "app/WorkFolder.h"
+#include "oebps/EPubHtmlGenerator.h"
 
 #include <QDir>
 #include <QSemaphore>
@@ -115,6 +116,8 @@ void CConvertPDF::GetOptions(ConversionOptions& options)
     std::string outputFolder = std::move(options.OutputFolder);
     options = settings.ToConversionOptions();
     options.OutputFolder = std::move(outputFolder);
+    // The pages go straight to the OEBPS folder the builder reads.
+    options.MakeSink = MakeOebpsWriter;
 }
 
 std::int32_t CConvertPDF::BeginFile(std::int32_t index)

@@ -7,7 +7,7 @@
 // Threads: any; each load or save reads or writes whole values. Never throws.
 #pragma once
 
-#include "engine/ConversionOptions.h"
+#include "model/ConversionOptions.h"
 
 #include <QString>
 

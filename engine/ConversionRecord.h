@@ -2,10 +2,12 @@
 #pragma once
 
 #include "engine/ComRef.h"
-#include "engine/ConversionOptions.h"
 #include "engine/PDFParser.h"
-#include "engine/TextPage.h"
-#include "oebps/EPubHtmlGenerator.h"
+#include "engine/StyleIndex.h"
+#include "model/ConversionOptions.h"
+#include "model/DocumentFacts.h"
+#include "model/PageSink.h"
+#include "model/TextPage.h"
 
 #include <memory>
 #include <string>
@@ -13,16 +15,20 @@
 struct fz_context;
 
 struct ConversionRecord {
-    ConversionRecord(fz_context* context, const ConversionOptions& options, IPDFParserCallback* reportTo)
-        : ctx(context), callback(reportTo), sheet(context), generator(std::make_unique<CEPubHtmlGenerator>(options)),
+    // sink may be null only for a record that converts nothing.
+    ConversionRecord(fz_context* context, const ConversionOptions& options, IPDFParserCallback* reportTo,
+                     std::unique_ptr<folvara::model::PageSink> pageSink)
+        : ctx(context), callback(reportTo), styles(context, sheet), sink(std::move(pageSink)),
           ignoreImages(options.IgnoreImages)
     {
     }
 
-    fz_context* ctx;                               // the engine's; not owned
-    ComRef<IPDFParserCallback> callback;           // may be null
-    TextSheet sheet;                               // document-wide styles, ids from 0
-    std::unique_ptr<CEPubHtmlGenerator> generator; // destroyed first, completing the last page file
+    fz_context* ctx;                                // the engine's; not owned
+    ComRef<IPDFParserCallback> callback;            // may be null
+    TextSheet sheet;                                // document-wide styles, ids from 0
+    engine::StyleIndex styles;                      // finds the sheet's styles; holds their fonts
+    folvara::model::DocumentFacts facts;            // filled as the document is read
+    std::unique_ptr<folvara::model::PageSink> sink; // destroyed first, completing the last page file
     std::int32_t ignoreImages;
     std::string sourcePath; // UTF-8, whole; named in MuPDF's warnings
 };

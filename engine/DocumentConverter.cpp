@@ -1,6 +1,7 @@
 #include "engine/DocumentConverter.h"
 
 #include "engine/DamagedPictures.h"
+#include "engine/DocumentFactsReader.h"
 #include "engine/ImageCapture.h"
 #include "engine/MuPdf.h"
 #include "engine/TextCapture.h"
@@ -88,14 +89,18 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
 
     TextPage text;
     std::vector<PageImage> images;
-    const bool captured = recorded && engine::CaptureText(ctx, list.get(), bounds, record.sheet, text, &error) &&
-                          (record.ignoreImages || engine::CaptureImages(ctx, list.get(), CaptureArea(bounds),
-                                                                        *record.generator, images, &error));
+    const bool captured = recorded && engine::CaptureText(ctx, list.get(), bounds, record.styles, text, &error) &&
+                          (record.ignoreImages ||
+                           engine::CaptureImages(ctx, list.get(), CaptureArea(bounds), *record.sink, images, &error));
     if (!captured) {
         fz_warn(ctx, "cannot convert page %d in file '%s': %s", number, record.sourcePath.c_str(), error.c_str());
         return Failure("cannot convert page " + std::to_string(number));
     }
-    record.generator->WritePage(text, images, number);
+    auto& links = record.facts.links;
+    if (links.size() < static_cast<std::size_t>(number))
+        links.resize(static_cast<std::size_t>(number));
+    links[static_cast<std::size_t>(number) - 1] = engine::ReadPageLinks(ctx, document, page.get());
+    record.sink->page(text, images, number);
     return {};
 }
 
@@ -144,6 +149,8 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
     if (locked)
         return Failure("needs a password");
 
+    engine::ReadDocumentFacts(ctx, document.get(), record.facts);
+    record.sink->begin(record.facts);
     if (record.callback)
         record.callback->ReportPageCount(pageCount);
     for (std::int32_t number = 1; number <= pageCount; ++number) {
@@ -156,9 +163,8 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
             record.callback->ReportProgress(number);
     }
 
-    record.generator->WriteStyleSheet(record.sheet);
-    record.generator->FinishDocument(ctx, document.get());
-    if (!record.generator->WriteError().empty())
-        return Failure(record.generator->WriteError());
+    record.sink->finish(record.sheet, record.facts);
+    if (std::string failure = record.sink->writeError(); !failure.empty())
+        return Failure(std::move(failure));
     return {};
 }

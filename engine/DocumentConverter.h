@@ -1,6 +1,6 @@
-// The driver: opens one document, converts its pages in order through the
-// record's generator, and has the style sheet and package documents
-// written once every page was converted.
+// The driver: opens one document, reads its facts, converts its pages in
+// order into the record's page sink, and finishes the sink once every page
+// was converted.
 #pragma once
 
 #include "engine/ConversionRecord.h"
@@ -23,13 +23,13 @@ fz_irect CaptureArea(fz_rect bounds);
 // each finished page through the record's callback, and polls it for a stop
 // before every page. Returns how it ended: "cannot open", "needs a password"
 // (no password is ever supplied), "cannot load page N", "cannot convert
-// page N", "stopped" (E_ABORT), or the generator's first write failure.
+// page N", "stopped" (E_ABORT), or the sink's first write failure.
 // Never throws MuPDF errors; may throw std::bad_alloc.
 ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& path);
 
 // Converts page number (from 1) of document: loads it, records it once into
-// a display list, captures its text and pictures, and has the generator
-// write it. Damage inside the page's content (a picture that cannot be
+// a display list, captures its text, pictures and links, and hands it to
+// the sink. Damage inside the page's content (a picture that cannot be
 // loaded or decoded, faults MuPDF recovers from) gives warnings and leaves
 // the rest of the page in. Returns an empty reason on success.
 ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, std::int32_t number);

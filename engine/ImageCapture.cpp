@@ -1,7 +1,7 @@
 #include "engine/ImageCapture.h"
 
 #include "engine/MuPdf.h"
-#include "oebps/HTMLGenerator.h"
+#include "engine/PngEncoding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@ namespace
 struct CaptureState {
     // The clipping in force, in whole units; the bottom entry is the area.
     std::vector<fz_irect> clips;
-    CHTMLGenerator* generator;
+    folvara::model::PageSink* sink;
     std::vector<PageImage>* images;
 };
 
@@ -148,9 +148,17 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
             fz_warn(ctx, "cannot capture a picture: %s", error.c_str());
             return;
         }
-        if (!state.generator->WriteImage(ctx, converted ? converted.get() : decoded.get()))
+        std::vector<unsigned char> png;
+        if (!EncodePng(ctx, converted ? converted.get() : decoded.get(), png, &error)) {
+            fz_warn(ctx, "cannot capture a picture: %s", error.c_str());
             return;
-        state.images->push_back(PageImage{PictureBox(state, ctm), state.generator->GetImageCount()});
+        }
+        const std::int32_t number = state.sink->picture(png, &error);
+        if (number == 0) {
+            fz_warn(ctx, "%s", error.c_str());
+            return;
+        }
+        state.images->push_back(PageImage{PictureBox(state, ctm), number});
     } catch (...) {
         fz_warn(ctx, "cannot capture a picture: out of memory");
     }
@@ -179,10 +187,10 @@ fz_device* NewCaptureDevice(fz_context* ctx, CaptureState* state)
 
 } // namespace
 
-bool CaptureImages(fz_context* ctx, fz_display_list* list, fz_irect area, CHTMLGenerator& generator,
+bool CaptureImages(fz_context* ctx, fz_display_list* list, fz_irect area, folvara::model::PageSink& sink,
                    std::vector<PageImage>& images, std::string* error)
 {
-    CaptureState state{{area}, &generator, &images};
+    CaptureState state{{area}, &sink, &images};
     state.clips.reserve(32);
     Device device(ctx);
     const bool done = Guarded(

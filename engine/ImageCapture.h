@@ -1,16 +1,16 @@
 // Captures a page's pictures from its display list without drawing it: a
-// device that keeps the clipping in force and saves every image it is asked
-// to draw through the generator, at the size the image covers on the page.
+// device that keeps the clipping in force and hands every image it is asked
+// to draw to the page sink as PNG bytes, at the size the image covers on the
+// page.
 #pragma once
 
-#include "engine/TextPage.h"
+#include "model/PageSink.h"
+#include "model/TextPage.h"
 
 #include <mupdf/fitz.h>
 
 #include <string>
 #include <vector>
-
-class CHTMLGenerator;
 
 namespace engine
 {
@@ -18,14 +18,15 @@ namespace engine
 // Replays list with the identity transform, limited to area (the page's
 // bounds in whole units): items and clips that do not meet the area are
 // skipped. Each picture drawn is decoded for the size it covers, converted
-// to RGB unless it is grey or RGB, saved with generator.WriteImage, and
-// listed with its box (whole units, cut to the area and the clipping) and
-// the generator's image count. A picture that cannot be decoded or saved is
-// skipped with MuPDF's warning. The list comes back in reading order.
+// to RGB unless it is grey or RGB, encoded as PNG, handed to sink.picture,
+// and listed with its box (whole units, cut to the area and the clipping)
+// and the number the sink gave it. A picture that cannot be decoded,
+// encoded or kept is skipped with a MuPDF warning. The list comes back in
+// reading order.
 //
 // Returns false with MuPDF's message in *error only when the replay failed
 // as a whole; never throws.
-bool CaptureImages(fz_context* ctx, fz_display_list* list, fz_irect area, CHTMLGenerator& generator,
+bool CaptureImages(fz_context* ctx, fz_display_list* list, fz_irect area, folvara::model::PageSink& sink,
                    std::vector<PageImage>& images, std::string* error);
 
 } // namespace engine

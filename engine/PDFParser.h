@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/Com.h"
-#include "engine/ConversionOptions.h"
+#include "model/ConversionOptions.h"
 
 #include <cstdint>
 #include <string>

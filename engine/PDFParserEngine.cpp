@@ -57,10 +57,15 @@ HRESULT CPDFParserEngine::ConvertFile(const std::string& sourcePath, const std::
         } else {
             options.OutputFolder = outputFolder;
             options.FallbackTitle = std::filesystem::path(sourcePath).stem().string();
-            // The record's members are destroyed generator first, then the
-            // text sheet, then the callback reference.
-            ConversionRecord record(ctx_, options, callback_.get());
-            status = ConvertDocument(record, sourcePath);
+            auto sink = options.MakeSink ? options.MakeSink(options) : nullptr;
+            if (!sink) {
+                status = {E_FAIL, "no writer for the pages"};
+            } else {
+                // The record's members are destroyed sink first, then the
+                // styles and their fonts, then the callback reference.
+                ConversionRecord record(ctx_, options, callback_.get(), std::move(sink));
+                status = ConvertDocument(record, sourcePath);
+            }
         }
     } catch (const std::bad_alloc&) {
         status = {E_FAIL, "out of memory"};

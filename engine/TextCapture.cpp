@@ -1,9 +1,12 @@
 #include "engine/TextCapture.h"
 
 #include "engine/MuPdf.h"
+#include "engine/StyleIndex.h"
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace engine
@@ -14,6 +17,24 @@ namespace
 
 using RgbColor = std::array<float, 3>;
 
+struct RgbColorHash {
+    std::size_t operator()(const RgbColor& colour) const noexcept
+    {
+        // Equal floats must hash alike: -0 and +0 are equal, their bits are not.
+        std::size_t seed = 0;
+        for (const float component : colour)
+            seed = seed * 1000003u ^ std::hash<float>{}(component == 0 ? 0.0f : component);
+        return seed;
+    }
+};
+
+// The colours of one page in order of first use, each found by hash: a page
+// may hold tens of thousands of them.
+struct Palette {
+    std::vector<RgbColor> colours;
+    std::unordered_map<RgbColor, int, RgbColorHash> index;
+};
+
 // MuPDF's structured text keeps a text colour only as an 8-bit sRGB value.
 // To keep the exact colour, this device stands in front of the structured
 // text device and hands it, instead of each run's colour, the index of that
@@ -22,26 +43,29 @@ using RgbColor = std::array<float, 3>;
 struct PaletteDevice {
     fz_device base;
     fz_device* target;
-    std::vector<RgbColor>* palette;
+    Palette* palette;
 };
 
 constexpr int PaletteSize = 1 << 24;
 
 // The palette index of colour, added when new; 0 (black) when the palette
 // is full or memory runs out.
-int PaletteIndex(std::vector<RgbColor>& palette, const RgbColor& colour) noexcept
+int PaletteIndex(Palette& palette, const RgbColor& colour) noexcept
 {
-    for (size_t i = 0; i < palette.size(); ++i)
-        if (palette[i] == colour)
-            return static_cast<int>(i);
-    if (palette.size() >= PaletteSize)
+    if (const auto found = palette.index.find(colour); found != palette.index.end())
+        return found->second;
+    if (palette.colours.size() >= PaletteSize)
         return 0;
     try {
-        palette.push_back(colour);
+        const int index = static_cast<int>(palette.colours.size());
+        palette.colours.push_back(colour);
+        palette.index.emplace(colour, index);
+        return index;
     } catch (...) {
+        // A colour without its index entry is only found again by a new
+        // entry, so the palette stays consistent.
         return 0;
     }
-    return static_cast<int>(palette.size() - 1);
 }
 
 // The run's colour as RGB from 0 to 1, by MuPDF's colour conversion; black
@@ -160,7 +184,7 @@ void CloseDevice(fz_context* ctx, fz_device* dev)
 }
 
 // Raises MuPDF errors.
-fz_device* NewPaletteDevice(fz_context* ctx, fz_device* target, std::vector<RgbColor>* palette)
+fz_device* NewPaletteDevice(fz_context* ctx, fz_device* target, Palette* palette)
 {
     auto* dev = fz_new_derived_device(ctx, PaletteDevice);
     dev->base.fill_text = FillText;
@@ -201,14 +225,14 @@ void Include(Rect& box, const Rect& part, bool first)
     box.y1 = std::max(box.y1, part.y1);
 }
 
-TextLine ConvertLine(const fz_stext_line& line, const std::vector<RgbColor>& palette, TextSheet& sheet)
+TextLine ConvertLine(const fz_stext_line& line, const std::vector<RgbColor>& palette, StyleIndex& styles)
 {
     TextLine result;
     result.box = ToRect(line.bbox);
     for (const fz_stext_char* ch = line.first_char; ch; ch = ch->next) {
         const auto index = static_cast<size_t>(ch->color);
         const RgbColor colour = index < palette.size() ? palette[index] : RgbColor{0, 0, 0};
-        const TextStyle* style = sheet.Lookup(ch->font, ch->size, line.wmode, colour.data());
+        const TextStyle* style = styles.Lookup(ch->font, ch->size, line.wmode, colour.data());
         if (result.spans.empty() || result.spans.back().style != style) {
             result.spans.emplace_back();
             result.spans.back().style = style;
@@ -223,12 +247,13 @@ TextLine ConvertLine(const fz_stext_line& line, const std::vector<RgbColor>& pal
 
 } // namespace
 
-bool CaptureText(fz_context* ctx, fz_display_list* list, fz_rect pageBounds, TextSheet& sheet, TextPage& page,
+bool CaptureText(fz_context* ctx, fz_display_list* list, fz_rect pageBounds, StyleIndex& styles, TextPage& page,
                  std::string* error)
 {
-    std::vector<RgbColor> palette;
-    palette.reserve(16);
-    palette.push_back({0, 0, 0});
+    Palette palette;
+    palette.colours.reserve(16);
+    palette.colours.push_back({0, 0, 0});
+    palette.index.emplace(RgbColor{0, 0, 0}, 0);
     StextPage stext(ctx);
     Device extractor(ctx);
     Device front(ctx);
@@ -253,7 +278,7 @@ bool CaptureText(fz_context* ctx, fz_display_list* list, fz_rect pageBounds, Tex
         TextBlock& result = page.blocks.emplace_back();
         result.box = ToRect(block->bbox);
         for (const fz_stext_line* line = block->u.t.first_line; line; line = line->next)
-            result.lines.push_back(ConvertLine(*line, palette, sheet));
+            result.lines.push_back(ConvertLine(*line, palette.colours, styles));
     }
     return true;
 }

@@ -2,7 +2,7 @@
 // regrouped into spans of one document-wide style each.
 #pragma once
 
-#include "engine/TextPage.h"
+#include "model/TextPage.h"
 
 #include <mupdf/fitz.h>
 
@@ -11,12 +11,14 @@
 namespace engine
 {
 
+class StyleIndex;
+
 // Replays list with the identity transform and no limiting area, so text
 // off the page counts too. Filled, stroked, clipping and invisible text are
 // all captured; clipping and invisible text get black. Styles come from
-// sheet (made there when new). Returns false with MuPDF's message in *error
+// styles (made in its sheet when new). Returns false with MuPDF's message in *error
 // when the capture failed as a whole; never throws.
-bool CaptureText(fz_context* ctx, fz_display_list* list, fz_rect pageBounds, TextSheet& sheet, TextPage& page,
+bool CaptureText(fz_context* ctx, fz_display_list* list, fz_rect pageBounds, StyleIndex& styles, TextPage& page,
                  std::string* error);
 
 } // namespace engine

@@ -21,13 +21,13 @@ void CEPubHtmlGenerator::WritePage(const TextPage& page, const std::vector<PageI
         ncxCreator_->AddPageNumber(file->Name(), pageNumber);
 }
 
-void CEPubHtmlGenerator::FinishDocument(fz_context* ctx, fz_document* document)
+void CEPubHtmlGenerator::FinishDocument(const folvara::model::DocumentFacts& facts)
 {
-    CHTMLGenerator::FinishDocument(ctx, document);
+    CHTMLGenerator::FinishDocument(facts);
     std::string error;
-    if (!WriteTocNcx(OutputFolder(), *ncxCreator_, document, ctx, error))
+    if (!WriteTocNcx(OutputFolder(), *ncxCreator_, facts, error))
         NoteWriteError(error);
-    if (!ncxCreator_->WriteContentOpf(ctx, document, WrittenImages(), OutputFolder(), error))
+    if (!ncxCreator_->WriteContentOpf(facts, WrittenImages(), OutputFolder(), error))
         NoteWriteError(error);
 }
 
@@ -37,4 +37,9 @@ CPageFile* CEPubHtmlGenerator::OpenPageFile(std::int32_t pageNumber)
     if (file->IsOpen())
         ncxCreator_->AddPageFile(file->Name());
     return file;
+}
+
+std::unique_ptr<folvara::model::PageSink> MakeOebpsWriter(const ConversionOptions& options)
+{
+    return std::make_unique<CEPubHtmlGenerator>(options);
 }

@@ -4,10 +4,11 @@
 //
 // Call order: construction; per page any number of WriteImage/GetImageCount
 // pairs, then WritePage; WriteStyleSheet; FinishDocument; destruction, which
-// completes the last page file if FinishDocument did not run.
+// completes the last page file if FinishDocument did not run. (Or the same
+// through the page sink's calls.)
 //
-// Nothing here throws or lets a MuPDF error escape: write failures are kept
-// as a one-line reason in WriteError().
+// Nothing here throws for a write failure: write failures are kept as a
+// one-line reason in WriteError().
 #pragma once
 
 #include "oebps/HTMLGenerator.h"
@@ -29,7 +30,7 @@ class CEPubHtmlGenerator : public CHTMLGenerator
     void WritePage(const TextPage& page, const std::vector<PageImage>& images, std::int32_t pageNumber) override;
     // Completes the last page file, then writes "toc.ncx" and "content.opf",
     // which list only the page and image files that were written.
-    void FinishDocument(fz_context* ctx, fz_document* document) override;
+    void FinishDocument(const folvara::model::DocumentFacts& facts) override;
 
   protected:
     // Also records the new page file, when it could be created.
@@ -38,3 +39,6 @@ class CEPubHtmlGenerator : public CHTMLGenerator
   private:
     std::unique_ptr<CNcxCreator> ncxCreator_;
 };
+
+// The page sink factory for the OEBPS folder: a CEPubHtmlGenerator for the options.
+std::unique_ptr<folvara::model::PageSink> MakeOebpsWriter(const ConversionOptions& options);

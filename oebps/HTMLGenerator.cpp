@@ -1,51 +1,9 @@
 #include "oebps/HTMLGenerator.h"
 
 #include "oebps/PageContent.h"
+#include "oebps/TextFile.h"
 
-#include <mupdf/fitz.h>
-
-namespace
-{
-
-// The pixmap laid over white, without its alpha channel. MuPDF's samples
-// are premultiplied, so over white a colour sample c of alpha a is c + 255 - a.
-fz_pixmap* NewOpaqueCopy(fz_context* ctx, fz_pixmap* pixmap)
-{
-    const int width = fz_pixmap_width(ctx, pixmap), height = fz_pixmap_height(ctx, pixmap);
-    const int components = fz_pixmap_components(ctx, pixmap);
-    fz_pixmap* opaque = fz_new_pixmap(ctx, fz_pixmap_colorspace(ctx, pixmap), width, height, nullptr, 0);
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* from = fz_pixmap_samples(ctx, pixmap) + y * fz_pixmap_stride(ctx, pixmap);
-        unsigned char* to = fz_pixmap_samples(ctx, opaque) + y * fz_pixmap_stride(ctx, opaque);
-        for (int x = 0; x < width; ++x, from += components) {
-            const int alpha = from[components - 1];
-            for (int i = 0; i < components - 1; ++i)
-                *to++ = static_cast<unsigned char>(from[i] + 255 - alpha);
-        }
-    }
-    return opaque;
-}
-
-// Plain C so that MuPDF's error jump crosses no C++ object. Returns null on
-// success, else MuPDF's message (valid until its next error).
-const char* SavePixmapAsPng(fz_context* ctx, fz_pixmap* pixmap, const char* path)
-{
-    fz_pixmap* opaque = nullptr;
-    const char* failure = nullptr;
-    fz_var(opaque);
-    fz_var(failure);
-    fz_try(ctx)
-    {
-        if (fz_pixmap_alpha(ctx, pixmap))
-            opaque = NewOpaqueCopy(ctx, pixmap);
-        fz_save_pixmap_as_png(ctx, opaque ? opaque : pixmap, path);
-    }
-    fz_always(ctx) fz_drop_pixmap(ctx, opaque);
-    fz_catch(ctx) failure = fz_caught_message(ctx);
-    return failure;
-}
-
-} // namespace
+#include <string_view>
 
 CHTMLGenerator::CHTMLGenerator(const ConversionOptions& options)
     : outputFolder_(options.OutputFolder), styleFlags_{options.IgnoreFontFamily != 0, options.IgnoreFontSize != 0,
@@ -69,16 +27,16 @@ void CHTMLGenerator::WritePage(const TextPage& page, const std::vector<PageImage
     NoteWriteError(file->Error());
 }
 
-bool CHTMLGenerator::WriteImage(fz_context* ctx, fz_pixmap* pixmap)
+bool CHTMLGenerator::WriteImage(std::span<const unsigned char> png, std::string* error)
 {
     const std::int32_t number = ++imageCount_;
     const std::filesystem::path path = outputFolder_ / ("image-" + std::to_string(number) + ".png");
-    if (const char* failure = SavePixmapAsPng(ctx, pixmap, path.c_str())) {
-        // The picture is left out (the caller decides what that means); a
-        // partly written file must not stay behind.
-        fz_warn(ctx, "cannot write %s: %s", path.c_str(), failure);
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
+    std::string failure;
+    // The picture is left out (the caller decides what that means), so its
+    // failure is not the document's write error.
+    if (!WriteTextFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), failure)) {
+        if (error)
+            *error = std::move(failure);
         return false;
     }
     writtenImages_.push_back(number);
@@ -97,12 +55,37 @@ void CHTMLGenerator::WriteStyleSheet(const TextSheet& sheet)
         NoteWriteError(error);
 }
 
-void CHTMLGenerator::FinishDocument(fz_context*, fz_document*)
+void CHTMLGenerator::FinishDocument(const folvara::model::DocumentFacts&)
 {
     CloseCurrentPageFile();
 }
 
 const std::string& CHTMLGenerator::WriteError() const
+{
+    return writeError_;
+}
+
+void CHTMLGenerator::begin(const folvara::model::DocumentFacts&)
+{
+}
+
+std::int32_t CHTMLGenerator::picture(std::span<const unsigned char> png, std::string* error)
+{
+    return WriteImage(png, error) ? imageCount_ : 0;
+}
+
+void CHTMLGenerator::page(const TextPage& page, const std::vector<PageImage>& images, std::int32_t number)
+{
+    WritePage(page, images, number);
+}
+
+void CHTMLGenerator::finish(const TextSheet& sheet, const folvara::model::DocumentFacts& facts)
+{
+    WriteStyleSheet(sheet);
+    FinishDocument(facts);
+}
+
+std::string CHTMLGenerator::writeError() const
 {
     return writeError_;
 }

@@ -3,26 +3,25 @@
 // collect whole pages until they hold about 100 KB, "image-N.png" files and
 // "styles.css". CEPubHtmlGenerator adds the package documents.
 //
-// Used on the worker thread only. Nothing here throws or lets a MuPDF error
-// escape: the first write failure is kept as "cannot write FILE: reason".
+// Used on the worker thread only. Nothing here throws for a write failure:
+// the first one is kept as "cannot write FILE: reason".
 #pragma once
 
-#include "engine/ConversionOptions.h"
-#include "engine/TextPage.h"
+#include "model/ConversionOptions.h"
+#include "model/DocumentFacts.h"
+#include "model/PageSink.h"
+#include "model/TextPage.h"
 #include "oebps/PageFile.h"
 #include "oebps/StyleSheetWriter.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
-struct fz_context;
-struct fz_pixmap;
-struct fz_document;
-
-class CHTMLGenerator
+class CHTMLGenerator : public folvara::model::PageSink
 {
   public:
     // A page file is full once it holds PageFileSizeLimit bytes less the footer.
@@ -40,18 +39,27 @@ class CHTMLGenerator
     // current page file, starting a new file first when that one is full.
     // images are in reading order; pageNumber counts from 1.
     virtual void WritePage(const TextPage& page, const std::vector<PageImage>& images, std::int32_t pageNumber);
-    // Adds 1 to the image count and saves the pixmap (grey or RGB; an alpha
-    // channel is dropped) as "image-N.png". False when the file could not be
-    // written; the count has advanced all the same.
-    virtual bool WriteImage(fz_context* ctx, fz_pixmap* pixmap);
+    // Adds 1 to the image count and saves the PNG bytes as "image-N.png".
+    // False when the file could not be written, with "cannot write FILE:
+    // reason" in *error (when not null); the count has advanced all the same
+    // and no part of the file stays behind.
+    virtual bool WriteImage(std::span<const unsigned char> png, std::string* error);
     // The number of the image most recently written, 0 before any.
     virtual std::int32_t GetImageCount() const;
     virtual void WriteStyleSheet(const TextSheet& sheet);
     // Completes the last page file, so that a failure to do so is reported.
-    virtual void FinishDocument(fz_context* ctx, fz_document* document);
+    virtual void FinishDocument(const folvara::model::DocumentFacts& facts);
 
     // The first write failure, as "cannot write FILE: reason"; empty if none.
     const std::string& WriteError() const;
+
+    // The page sink: picture is WriteImage (the image count on success),
+    // page WritePage, finish WriteStyleSheet then FinishDocument.
+    void begin(const folvara::model::DocumentFacts& facts) override;
+    std::int32_t picture(std::span<const unsigned char> png, std::string* error) override;
+    void page(const TextPage& page, const std::vector<PageImage>& images, std::int32_t number) override;
+    void finish(const TextSheet& sheet, const folvara::model::DocumentFacts& facts) override;
+    std::string writeError() const override;
 
   protected:
     // The page file the page goes into: the current one, or a new one when

@@ -1,6 +1,6 @@
 #include "oebps/KindleNcxCreator.h"
 
-void CKindleNcxCreator::WriteNavMap(fz_context*, fz_document*, std::string& out) const
+void CKindleNcxCreator::WriteNavMap(const folvara::model::DocumentFacts&, std::string& out) const
 {
     WriteFileNavPoints(out);
 }

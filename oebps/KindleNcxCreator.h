@@ -7,5 +7,5 @@
 class CKindleNcxCreator : public CNcxCreator
 {
   public:
-    void WriteNavMap(fz_context* ctx, fz_document* document, std::string& out) const override;
+    void WriteNavMap(const folvara::model::DocumentFacts& facts, std::string& out) const override;
 };

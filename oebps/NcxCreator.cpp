@@ -1,11 +1,8 @@
 #include "oebps/NcxCreator.h"
 
-#include "oebps/DocumentInfo.h"
 #include "oebps/KindleNcxCreator.h"
 #include "oebps/TextFile.h"
 #include "oebps/XmlText.h"
-
-#include <mupdf/fitz.h>
 
 #include <algorithm>
 #include <ctime>
@@ -91,33 +88,23 @@ void AppendTabs(std::string& out, int count)
     out.append(static_cast<std::size_t>(count), '\t');
 }
 
-// Plain C so that MuPDF's error jump crosses no C++ object.
-fz_outline* LoadOutline(fz_context* ctx, fz_document* document)
+// Information values longer than this are cut; the package documents never
+// held more.
+constexpr std::size_t MaxInfoBytes = 255;
+
+std::string InfoValue(const std::string& value)
 {
-    fz_outline* outline = nullptr;
-    fz_var(outline);
-    fz_try(ctx) outline = fz_load_outline(ctx, document);
-    fz_catch(ctx) outline = nullptr;
-    return outline;
+    return std::string(CutAtCharBoundary(value, MaxInfoBytes));
 }
 
 // The page (from 1) an outline entry leads to: its destination's page for a
 // link within the document (0 when that cannot be resolved), else page 1.
-std::int32_t TargetPage(fz_context* ctx, fz_document* document, const fz_outline* entry)
+std::int32_t TargetPage(const folvara::model::LinkTarget& target)
 {
-    if (!entry->uri || fz_is_external_link(ctx, entry->uri))
-        return 1;
-    int page = -1;
-    fz_var(page);
-    fz_try(ctx) page = fz_page_number_from_location(ctx, document, entry->page);
-    fz_catch(ctx) page = -1;
-    return page < 0 ? 0 : page + 1;
+    if (target.page > 0)
+        return target.page;
+    return target.unresolved ? 0 : 1;
 }
-
-struct OutlineDropper {
-    fz_context* ctx;
-    void operator()(fz_outline* outline) const { fz_drop_outline(ctx, outline); }
-};
 
 } // namespace
 
@@ -134,16 +121,14 @@ void CNcxCreator::AddPageNumber(const std::string& name, std::int32_t pageNumber
         file->second.push_back(pageNumber);
 }
 
-void CNcxCreator::WriteNavMap(fz_context* ctx, fz_document* document, std::string& out) const
+void CNcxCreator::WriteNavMap(const folvara::model::DocumentFacts& facts, std::string& out) const
 {
-    fz_outline* outline = ctx && document ? LoadOutline(ctx, document) : nullptr;
-    if (!outline) {
+    if (facts.outline.empty()) {
         WriteFileNavPoints(out);
         return;
     }
-    const std::unique_ptr<fz_outline, OutlineDropper> held(outline, OutlineDropper{ctx});
     int counter = 1;
-    WriteOutlineNavPoints(ctx, document, outline, 1, counter, out);
+    WriteOutlineNavPoints(facts.outline, 1, counter, out);
 }
 
 void CNcxCreator::WriteFileNavPoints(std::string& out) const
@@ -162,25 +147,25 @@ void CNcxCreator::WriteFileNavPoints(std::string& out) const
     }
 }
 
-void CNcxCreator::WriteOutlineNavPoints(fz_context* ctx, fz_document* document, const fz_outline* entry, int depth,
+void CNcxCreator::WriteOutlineNavPoints(const std::vector<folvara::model::OutlineEntry>& entries, int depth,
                                         int& counter, std::string& out) const
 {
-    for (; entry; entry = entry->next) {
+    for (const folvara::model::OutlineEntry& entry : entries) {
         const std::string number = std::to_string(counter++);
         AppendTabs(out, depth + 1);
         out += "<navPoint id=\"navPoint-" + number + "\" playOrder=\"" + number + "\">\r\n";
         AppendTabs(out, depth + 2);
         out += "<navLabel>\r\n";
         AppendTabs(out, depth + 3);
-        out += "<text>" + XmlEscaped(entry->title ? entry->title : "") + "</text>\r\n";
+        out += "<text>" + XmlEscaped(entry.title) + "</text>\r\n";
         AppendTabs(out, depth + 2);
         out += "</navLabel>\r\n";
         AppendTabs(out, depth + 2);
-        const std::int32_t page = TargetPage(ctx, document, entry);
+        const std::int32_t page = TargetPage(entry.target);
         if (const std::string* file = FileHoldingPage(page))
             out += "<content src=\"" + *file + "#page-" + std::to_string(page) + "\"/>\r\n";
-        if (entry->down)
-            WriteOutlineNavPoints(ctx, document, entry->down, depth + 1, counter, out);
+        if (!entry.children.empty())
+            WriteOutlineNavPoints(entry.children, depth + 1, counter, out);
         AppendTabs(out, depth + 1);
         out += "</navPoint>\r\n";
     }
@@ -196,14 +181,15 @@ const std::string* CNcxCreator::FileHoldingPage(std::int32_t pageNumber) const
     return nullptr;
 }
 
-bool CNcxCreator::WriteContentOpf(fz_context* ctx, fz_document* document, const std::vector<std::int32_t>& imageNumbers,
-                                  const std::filesystem::path& folder, std::string& error) const
+bool CNcxCreator::WriteContentOpf(const folvara::model::DocumentFacts& facts,
+                                  const std::vector<std::int32_t>& imageNumbers, const std::filesystem::path& folder,
+                                  std::string& error) const
 {
-    std::string title = GetDocumentInfo(ctx, document, "Title");
+    std::string title = InfoValue(facts.title);
     if (title.empty())
         title = fallbackTitle_.empty() ? "none" : fallbackTitle_;
     std::string opf = FillTemplate(OpfHead, {{"##Title##", XmlEscaped(title)},
-                                             {"##Author##", XmlEscaped(GetDocumentInfo(ctx, document, "Author"))},
+                                             {"##Author##", XmlEscaped(InfoValue(facts.author))},
                                              {"##DATE##", TodayUtc()}});
     opf += "\t\t<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\" />\r\n";
     opf += "\t\t<item id=\"styles\" href=\"styles.css\" media-type=\"text/css\" />\r\n";
@@ -239,11 +225,11 @@ std::unique_ptr<CNcxCreator> CreateNcxCreator(std::int32_t kind)
     }
 }
 
-bool WriteTocNcx(const std::filesystem::path& folder, const CNcxCreator& creator, fz_document* document,
-                 fz_context* ctx, std::string& error)
+bool WriteTocNcx(const std::filesystem::path& folder, const CNcxCreator& creator,
+                 const folvara::model::DocumentFacts& facts, std::string& error)
 {
-    std::string ncx = FillTemplate(NcxHead, {{"##Title##", XmlEscaped(GetDocumentInfo(ctx, document, "Title"))}});
-    creator.WriteNavMap(ctx, document, ncx);
+    std::string ncx = FillTemplate(NcxHead, {{"##Title##", XmlEscaped(InfoValue(facts.title))}});
+    creator.WriteNavMap(facts, ncx);
     ncx += NcxTail;
     return WriteTextFile(folder / "toc.ncx", ncx, error);
 }

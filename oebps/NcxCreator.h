@@ -3,9 +3,11 @@
 //
 // CNcxCreator's navigation map follows the document's outline when it has
 // one, else lists the page files; CKindleNcxCreator (KindleNcxCreator.h)
-// always lists the page files. Owned by the generator; one document; never
-// throws (MuPDF errors are caught inside).
+// always lists the page files. Owned by the generator; one document; throws
+// nothing but std::bad_alloc.
 #pragma once
+
+#include "model/DocumentFacts.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -13,10 +15,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-struct fz_context;
-struct fz_document;
-struct fz_outline;
 
 class CNcxCreator
 {
@@ -29,13 +27,15 @@ class CNcxCreator
     // name that was never added).
     void AddPageNumber(const std::string& name, std::int32_t pageNumber);
 
-    // Writes "content.opf" into folder: metadata, a manifest of the NCX, the
+    // Writes "content.opf" into folder: metadata (title and author cut to 255
+    // bytes between characters, today's date), a manifest of the NCX, the
     // style sheet, the page files and the images with these numbers, and the
     // spine. On failure returns false and sets error.
-    virtual bool WriteContentOpf(fz_context* ctx, fz_document* document, const std::vector<std::int32_t>& imageNumbers,
-                                 const std::filesystem::path& folder, std::string& error) const;
+    virtual bool WriteContentOpf(const folvara::model::DocumentFacts& facts,
+                                 const std::vector<std::int32_t>& imageNumbers, const std::filesystem::path& folder,
+                                 std::string& error) const;
     // Appends the navigation points of "toc.ncx" to out.
-    virtual void WriteNavMap(fz_context* ctx, fz_document* document, std::string& out) const;
+    virtual void WriteNavMap(const folvara::model::DocumentFacts& facts, std::string& out) const;
 
     const std::vector<std::string>& PageFiles() const { return pageFiles_; }
 
@@ -47,9 +47,9 @@ class CNcxCreator
     void WriteFileNavPoints(std::string& out) const;
 
   private:
-    // The entry and its following siblings, with their children, at depth
-    // (1 for the top level); counter numbers them in pre-order from 1.
-    void WriteOutlineNavPoints(fz_context* ctx, fz_document* document, const fz_outline* entry, int depth, int& counter,
+    // The entries, with their children, at depth (1 for the top level);
+    // counter numbers them in pre-order from 1.
+    void WriteOutlineNavPoints(const std::vector<folvara::model::OutlineEntry>& entries, int depth, int& counter,
                                std::string& out) const;
     // The page file that holds the page, or null.
     const std::string* FileHoldingPage(std::int32_t pageNumber) const;
@@ -62,7 +62,8 @@ class CNcxCreator
 // The creator for an NCX kind: 1 CNcxCreator, 2 CKindleNcxCreator, other null.
 std::unique_ptr<CNcxCreator> CreateNcxCreator(std::int32_t kind);
 
-// Writes "toc.ncx" into folder: the head with the document's title, the
-// creator's navigation map, the tail. On failure returns false and sets error.
-bool WriteTocNcx(const std::filesystem::path& folder, const CNcxCreator& creator, fz_document* document,
-                 fz_context* ctx, std::string& error);
+// Writes "toc.ncx" into folder: the head with the document's title (cut as
+// in "content.opf"), the creator's navigation map, the tail. On failure
+// returns false and sets error.
+bool WriteTocNcx(const std::filesystem::path& folder, const CNcxCreator& creator,
+                 const folvara::model::DocumentFacts& facts, std::string& error);

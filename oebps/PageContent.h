@@ -6,7 +6,7 @@
 // pointers into the page and the picture list, which must outlive it.
 #pragma once
 
-#include "engine/TextPage.h"
+#include "model/TextPage.h"
 #include "oebps/BlockWriter.h"
 #include "oebps/PageLayoutState.h"
 

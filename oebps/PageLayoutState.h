@@ -1,7 +1,7 @@
 // The layout facts a page's text block writers share.
 #pragma once
 
-#include "engine/TextPage.h"
+#include "model/TextPage.h"
 
 struct CPageLayoutState {
     // A line that ends more than this short of the text's right edge ends

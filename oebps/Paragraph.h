@@ -3,7 +3,7 @@
 // file with one write call when flushed.
 #pragma once
 
-#include "engine/TextPage.h"
+#include "model/TextPage.h"
 
 #include <string>
 

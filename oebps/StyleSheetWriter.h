@@ -3,7 +3,7 @@
 // every rule.
 #pragma once
 
-#include "engine/TextPage.h"
+#include "model/TextPage.h"
 
 #include <filesystem>
 #include <string>

@@ -3,7 +3,7 @@
 // hand and opening documents with MuPDF.
 #pragma once
 
-#include "engine/TextPage.h"
+#include "model/TextPage.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <filesystem>

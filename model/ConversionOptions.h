@@ -1,12 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
-// Configures the engine and the page generator for one document.
-// The host fills the seven integer members (GetOptions); the engine fills
-// OutputFolder from the folder argument of ConvertFile. Paths are UTF-8 and
-// never cut to a length.
+struct ConversionOptions;
+
+namespace folvara::model
+{
+class PageSink; // model/PageSink.h
+
+// Makes the sink for one document; options are final (OutputFolder and
+// FallbackTitle filled in). May return null, which fails the document.
+using PageSinkFactory = std::function<std::unique_ptr<PageSink>(const ConversionOptions& options)>;
+} // namespace folvara::model
+
+// Configures the engine and the page sink for one document.
+// The host fills the seven integer members and MakeSink (GetOptions); the
+// engine fills OutputFolder from the folder argument of ConvertFile. Paths
+// are UTF-8 and never cut to a length.
 struct ConversionOptions {
     std::string OutputFolder;
     std::int32_t NcxKind = 0;          // 1: CNcxCreator, 2: CKindleNcxCreator, other: none
@@ -19,4 +32,6 @@ struct ConversionOptions {
     // The book's title when the document names none; the engine fills it
     // with the source file's name without its extension.
     std::string FallbackTitle;
+    // Makes what the pages are written to; without it no document converts.
+    folvara::model::PageSinkFactory MakeSink;
 };

@@ -1,15 +1,13 @@
-// One page's captured content, as the engine hands it to the page generator:
+// One page's captured content, as the engine hands it to the page sink:
 // text in blocks, lines, spans and characters with document-wide styles, and
 // the page's pictures. Coordinates are page units (1/72 inch), y downwards.
+// Plain data: no MuPDF, no Qt.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-struct fz_context;
-struct fz_font;
 
 struct Rect {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -21,11 +19,14 @@ inline bool ComesBefore(const Rect& a, const Rect& b)
     return a.y0 < b.y0 || (a.y0 == b.y0 && a.x0 < b.x0);
 }
 
-// A document-wide text style. Its identity is (font object, exact size,
-// writing mode, colour); ids run 0, 1, 2 ... in order of creation.
+// The generic family a font belongs to, as the font program describes itself.
+enum class FontFamily : std::uint8_t { SansSerif, Serif, Monospace };
+
+// A document-wide text style. The engine gives one style to each (font
+// object, exact size, writing mode, colour); ids run 0, 1, 2 ... in order of
+// creation.
 struct TextStyle {
     std::int32_t id = 0;
-    fz_font* font = nullptr;      // kept by the sheet while it lives; identity only
     float size = 0;               // including all scaling of the text
     std::int32_t writingMode = 0; // 0 horizontal, 1 vertical
     float color[3] = {0, 0, 0};   // r, g, b from 0 to 1; black for clip-only and invisible text
@@ -35,30 +36,25 @@ struct TextStyle {
     bool hasFace = false;    // the font has a FreeType face
     bool faceBold = false;   // the face's bold style flag
     bool faceItalic = false; // the face's italic style flag
+    FontFamily family = FontFamily::SansSerif;
 };
 
-// The styles of one document. Owns them and the font references they hold.
+// The styles of one document. Owns them; a style's address stays the same
+// while the sheet lives, so spans point to their style.
 class TextSheet
 {
   public:
-    explicit TextSheet(fz_context* ctx = nullptr) : ctx_(ctx) {}
-    ~TextSheet();
+    TextSheet() = default;
     TextSheet(const TextSheet&) = delete;
     TextSheet& operator=(const TextSheet&) = delete;
 
-    // The style for this font, size, writing mode and colour; made (with the
-    // next id) when the sheet has none yet.
-    TextStyle* Lookup(fz_font* font, float size, std::int32_t writingMode, const float color[3]);
-
-    // Adds a style with the next id as it is given (font may be null); for
-    // writers' tests that need no MuPDF font.
+    // Adds the style with the next id (whatever id it carried).
     TextStyle* Add(TextStyle style);
 
     // In order of creation: Styles()[i]->id == i.
     const std::vector<std::unique_ptr<TextStyle>>& Styles() const { return styles_; }
 
   private:
-    fz_context* ctx_;
     std::vector<std::unique_ptr<TextStyle>> styles_;
 };
 

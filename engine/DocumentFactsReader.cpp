@@ -1,0 +1,109 @@
+#include "engine/DocumentFactsReader.h"
+
+#include "engine/MuPdf.h"
+
+#include <cmath>
+#include <string>
+
+namespace engine
+{
+
+namespace
+{
+
+using folvara::model::DocumentFacts;
+using folvara::model::LinkTarget;
+using folvara::model::OutlineEntry;
+using folvara::model::PageLink;
+
+using Outline = Handle<fz_outline, fz_drop_outline>;
+using Links = Handle<fz_link, fz_drop_link>;
+
+// The UTF-8 value of a metadata key, whole; empty when the document has none.
+std::string Metadata(fz_context* ctx, fz_document* document, const char* key)
+{
+    std::string value(256, '\0');
+    int needed = -1;
+    if (!Guarded(ctx, [&] { needed = fz_lookup_metadata(ctx, document, key, value.data(), int(value.size())); }) ||
+        needed <= 0)
+        return {};
+    if (static_cast<std::size_t>(needed) > value.size()) {
+        value.resize(static_cast<std::size_t>(needed));
+        if (!Guarded(ctx, [&] { needed = fz_lookup_metadata(ctx, document, key, value.data(), int(value.size())); }) ||
+            needed <= 0)
+            return {};
+    }
+    value.resize(value.find('\0') == std::string::npos ? value.size() : value.find('\0'));
+    return value;
+}
+
+// Where uri leads. Inside links whose page cannot be found are marked
+// unresolved; the place on the page is kept when the destination names one.
+LinkTarget TargetOf(fz_context* ctx, fz_document* document, const char* uri)
+{
+    LinkTarget target;
+    if (!uri || !*uri)
+        return target;
+    if (fz_is_external_link(ctx, uri)) {
+        target.uri = uri;
+        return target;
+    }
+    int page = -1;
+    fz_link_dest dest = fz_make_link_dest_none();
+    Guarded(ctx, [&] {
+        dest = fz_resolve_link_dest(ctx, document, uri);
+        page = fz_page_number_from_location(ctx, document, dest.loc);
+    });
+    if (page < 0) {
+        target.unresolved = true;
+        return target;
+    }
+    target.page = page + 1;
+    const bool namesTop = dest.type == FZ_LINK_DEST_XYZ || dest.type == FZ_LINK_DEST_FIT_H ||
+                          dest.type == FZ_LINK_DEST_FIT_BH || dest.type == FZ_LINK_DEST_FIT_R;
+    if (namesTop && std::isfinite(dest.y))
+        target.y = dest.y;
+    return target;
+}
+
+void ReadOutline(fz_context* ctx, fz_document* document, const fz_outline* entry, std::vector<OutlineEntry>& out)
+{
+    for (; entry; entry = entry->next) {
+        OutlineEntry& item = out.emplace_back();
+        item.title = entry->title ? entry->title : "";
+        item.target = TargetOf(ctx, document, entry->uri);
+        ReadOutline(ctx, document, entry->down, item.children);
+    }
+}
+
+} // namespace
+
+void ReadDocumentFacts(fz_context* ctx, fz_document* document, DocumentFacts& facts)
+{
+    facts.title = Metadata(ctx, document, FZ_META_INFO_TITLE);
+    facts.author = Metadata(ctx, document, FZ_META_INFO_AUTHOR);
+    facts.language = Metadata(ctx, document, "info:Language");
+    facts.creationDate = Metadata(ctx, document, FZ_META_INFO_CREATIONDATE);
+    Outline outline(ctx);
+    std::string error;
+    if (!Guarded(
+            ctx, [&] { outline.reset(fz_load_outline(ctx, document)); }, &error))
+        fz_warn(ctx, "cannot read the outline: %s", error.c_str());
+    ReadOutline(ctx, document, outline.get(), facts.outline);
+}
+
+std::vector<PageLink> ReadPageLinks(fz_context* ctx, fz_document* document, fz_page* page)
+{
+    Links links(ctx);
+    std::string error;
+    if (!Guarded(
+            ctx, [&] { links.reset(fz_load_links(ctx, page)); }, &error))
+        fz_warn(ctx, "cannot read a page's links: %s", error.c_str());
+    std::vector<PageLink> result;
+    for (const fz_link* link = links.get(); link; link = link->next)
+        result.push_back(PageLink{Rect{link->rect.x0, link->rect.y0, link->rect.x1, link->rect.y1},
+                                  TargetOf(ctx, document, link->uri)});
+    return result;
+}
+
+} // namespace engine

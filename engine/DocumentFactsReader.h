@@ -1,0 +1,22 @@
+// Reads what a document says about itself into the model's DocumentFacts:
+// information entries, outline and links. MuPDF errors are caught inside:
+// what cannot be read is left empty, with MuPDF's warning.
+#pragma once
+
+#include "model/DocumentFacts.h"
+
+#include <mupdf/fitz.h>
+
+#include <vector>
+
+namespace engine
+{
+
+// Title, author, language, creation date and the outline of document.
+// May throw std::bad_alloc.
+void ReadDocumentFacts(fz_context* ctx, fz_document* document, folvara::model::DocumentFacts& facts);
+
+// The links of a loaded page. May throw std::bad_alloc.
+std::vector<folvara::model::PageLink> ReadPageLinks(fz_context* ctx, fz_document* document, fz_page* page);
+
+} // namespace engine

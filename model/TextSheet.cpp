@@ -1,0 +1,8 @@
+#include "model/TextPage.h"
+
+TextStyle* TextSheet::Add(TextStyle style)
+{
+    style.id = static_cast<std::int32_t>(styles_.size());
+    styles_.push_back(std::make_unique<TextStyle>(std::move(style)));
+    return styles_.back().get();
+}
