@@ -1,5 +1,7 @@
 #include "tests/engine/EngineTestSupport.h"
 
+#include "oebps/EPubHtmlGenerator.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
@@ -23,6 +25,7 @@ void RecordingHost::GetOptions(ConversionOptions& out)
     out.IgnoreFontColor = options.IgnoreFontColor;
     out.IgnoreItalic = options.IgnoreItalic;
     out.IgnoreBold = options.IgnoreBold;
+    out.MakeSink = options.MakeSink ? options.MakeSink : MakeOebpsWriter;
 }
 
 std::int32_t RecordingHost::BeginFile(std::int32_t index)

@@ -32,7 +32,7 @@ class RecordingHost final : public IParseWrapperCallback
 
     std::filesystem::path oebps;
     bool createFolder = true;  // false: hands out the folder without making it
-    ConversionOptions options; // what GetOptions hands out
+    ConversionOptions options; // what GetOptions hands out; without MakeSink the OEBPS writer
     int stopAfterPages = -1;
     std::vector<std::string> calls;
     ConversionStatus lastStatus;

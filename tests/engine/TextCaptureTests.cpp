@@ -1,5 +1,6 @@
 // Text capture: styles by font, exact size, writing mode and colour, with
 // colours converted exactly from every colour space.
+#include "engine/StyleIndex.h"
 #include "engine/TextCapture.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/DocumentFixtures.h"
@@ -20,9 +21,10 @@ struct CapturedText {
     {
         builder.Save(folder / "page.pdf");
         page = std::make_unique<LoadedPage>(folder / "page.pdf", 0);
-        sheet = std::make_unique<TextSheet>(page->Context());
+        sheet = std::make_unique<TextSheet>();
+        styles = std::make_unique<engine::StyleIndex>(page->Context(), *sheet);
         std::string error;
-        ok = engine::CaptureText(page->Context(), page->List(), page->Bounds(), *sheet, text, &error);
+        ok = engine::CaptureText(page->Context(), page->List(), page->Bounds(), *styles, text, &error);
         EXPECT_TRUE(ok) << error;
     }
 
@@ -42,8 +44,9 @@ struct CapturedText {
     }
 
     TemporaryFolder folder;
-    std::unique_ptr<LoadedPage> page; // outlives the sheet, which drops fonts in its context
+    std::unique_ptr<LoadedPage> page; // outlives the index, which drops fonts in its context
     std::unique_ptr<TextSheet> sheet;
+    std::unique_ptr<engine::StyleIndex> styles;
     TextPage text;
     bool ok = false;
 };
@@ -145,7 +148,7 @@ TEST(TextStyles, DifferentFontsAreDifferentStylesNamedAfterTheirFont)
                               .Text(72, 120, "serif", Style(Color::Gray(0), 12, "Times-Bold")));
     const auto& styles = captured.sheet->Styles();
     ASSERT_EQ(styles.size(), 2u);
-    EXPECT_NE(styles[0]->font, styles[1]->font);
+    EXPECT_NE(styles[0]->fontName, styles[1]->fontName);
     EXPECT_NE(styles[0]->fontName.find("Helvetica"), std::string::npos);
     EXPECT_NE(styles[1]->fontName.find("Times"), std::string::npos);
 }

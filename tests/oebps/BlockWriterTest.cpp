@@ -174,7 +174,7 @@ TEST_P(BlockWriterTest, WritesThePageBody)
     {
         CHTMLGenerator generator(options);
         generator.WritePage(c.page, c.images, 1);
-        generator.FinishDocument(nullptr, nullptr);
+        generator.FinishDocument({});
         EXPECT_EQ(generator.WriteError(), "");
     }
     const std::string file = ReadFile(folder / "page-1.html");

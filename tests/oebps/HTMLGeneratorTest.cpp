@@ -4,7 +4,6 @@
 #include "tests/oebps/OebpsTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <mupdf/fitz.h>
 
 namespace
 {
@@ -137,7 +136,7 @@ TEST(HTMLGeneratorTest, WritesIntoFoldersWithLongPaths)
         CEPubHtmlGenerator generator(OptionsFor(deep));
         generator.WritePage(TextPage{}, {}, 1);
         generator.WriteStyleSheet(TextSheet{});
-        generator.FinishDocument(nullptr, nullptr);
+        generator.FinishDocument({});
         EXPECT_EQ(generator.WriteError(), "");
     }
     EXPECT_EQ(FilesIn(deep), (std::vector<std::string>{"content.opf", "page-1.html", "styles.css", "toc.ncx"}));
@@ -150,65 +149,26 @@ TEST(HTMLGeneratorTest, AMissingFolderIsReportedOnce)
     CEPubHtmlGenerator generator(OptionsFor(missing));
     generator.WritePage(TextPage{}, {}, 1);
     generator.WriteStyleSheet(TextSheet{});
-    generator.FinishDocument(nullptr, nullptr);
+    generator.FinishDocument({});
     EXPECT_EQ(generator.WriteError(),
               "cannot write " + (missing / "page-1.html").string() + ": No such file or directory");
     EXPECT_FALSE(fs::exists(missing));
 }
 
-// A pixmap of the colour space, every sample 200.
-struct PixmapDropper {
-    fz_context* ctx;
-    void operator()(fz_pixmap* pixmap) const { fz_drop_pixmap(ctx, pixmap); }
-};
-using PixmapPtr = std::unique_ptr<fz_pixmap, PixmapDropper>;
+// Bytes that stand for a picture; the generator writes them as they are.
+const std::vector<unsigned char> SomePng = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 1, 2, 3};
 
-PixmapPtr NewPixmap(fz_context* ctx, fz_colorspace* colorspace, bool alpha)
-{
-    PixmapPtr pixmap(fz_new_pixmap(ctx, colorspace, 4, 3, nullptr, alpha ? 1 : 0), PixmapDropper{ctx});
-    fz_clear_pixmap_with_value(ctx, pixmap.get(), 200);
-    return pixmap;
-}
-
-// The colour type byte of a PNG's header: 0 grey, 2 RGB, 4 and 6 with alpha.
-int PngColorType(const std::string& png)
-{
-    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
-    return static_cast<unsigned char>(png.at(25));
-}
-
-// The first pixel of a PNG file as MuPDF decodes it.
-std::vector<int> FirstPixel(fz_context* ctx, const std::string& path)
-{
-    fz_image* image = fz_new_image_from_file(ctx, path.c_str());
-    const PixmapPtr pixmap(fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr),
-                           PixmapDropper{ctx});
-    fz_drop_image(ctx, image);
-    const unsigned char* samples = fz_pixmap_samples(ctx, pixmap.get());
-    return std::vector<int>(samples, samples + fz_pixmap_components(ctx, pixmap.get()));
-}
-
-TEST(HTMLGeneratorTest, SavesPicturesAsNumberedPngsWithoutAlpha)
+TEST(HTMLGeneratorTest, SavesPicturesAsNumberedFilesOfTheirBytes)
 {
     TemporaryFolder folder;
-    const ContextPtr ctx = NewContext();
     CEPubHtmlGenerator generator(OptionsFor(folder.Path()));
+    folvara::model::PageSink& sink = generator;
     EXPECT_EQ(generator.GetImageCount(), 0);
-    EXPECT_TRUE(generator.WriteImage(ctx.get(), NewPixmap(ctx.get(), fz_device_rgb(ctx.get()), false).get()));
-    EXPECT_TRUE(generator.WriteImage(ctx.get(), NewPixmap(ctx.get(), fz_device_gray(ctx.get()), false).get()));
-    // Premultiplied red at alpha 200 lands over white as (255, 55, 55).
-    const PixmapPtr translucent = NewPixmap(ctx.get(), fz_device_rgb(ctx.get()), true);
-    unsigned char* samples = fz_pixmap_samples(ctx.get(), translucent.get());
-    for (int i = 0; i < 4 * 3; ++i, samples += 4)
-        samples[0] = 200, samples[1] = 0, samples[2] = 0, samples[3] = 200;
-    EXPECT_TRUE(generator.WriteImage(ctx.get(), translucent.get()));
-    EXPECT_EQ(generator.GetImageCount(), 3);
-    EXPECT_EQ(PngColorType(ReadFile(folder / "image-1.png")), 2);
-    EXPECT_EQ(PngColorType(ReadFile(folder / "image-2.png")), 0);
-    EXPECT_EQ(PngColorType(ReadFile(folder / "image-3.png")), 2);
-    EXPECT_EQ(FirstPixel(ctx.get(), folder / "image-1.png"), (std::vector<int>{200, 200, 200}));
-    EXPECT_EQ(FirstPixel(ctx.get(), folder / "image-3.png"), (std::vector<int>{255, 55, 55}));
-    EXPECT_EQ(generator.WriteError(), "");
+    EXPECT_EQ(sink.picture(SomePng, nullptr), 1);
+    EXPECT_EQ(sink.picture(std::vector<unsigned char>{7}, nullptr), 2);
+    EXPECT_EQ(ReadFile(folder / "image-1.png"), std::string(SomePng.begin(), SomePng.end()));
+    EXPECT_EQ(ReadFile(folder / "image-2.png"), "\x07");
+    EXPECT_EQ(sink.writeError(), "");
 }
 
 // A page file and a picture that cannot be written (a folder is in the
@@ -218,22 +178,21 @@ TEST(HTMLGeneratorTest, FilesThatCouldNotBeWrittenAreReportedAndNotListed)
 {
     TemporaryFolder folder;
     fs::create_directory(folder.Path() / "page-1.html");
-    // MuPDF replaces an empty folder, but not one with something in it.
     fs::create_directories(folder.Path() / "image-2.png" / "in-the-way");
-    const ContextPtr ctx = NewContext();
     TextSheet sheet;
     const TextStyle* style = sheet.Add(TextStyle{});
     {
         CEPubHtmlGenerator generator(OptionsFor(folder.Path()));
-        const PixmapPtr pixmap = NewPixmap(ctx.get(), fz_device_rgb(ctx.get()), false);
-        EXPECT_TRUE(generator.WriteImage(ctx.get(), pixmap.get()));
-        EXPECT_FALSE(generator.WriteImage(ctx.get(), pixmap.get()));
-        EXPECT_TRUE(generator.WriteImage(ctx.get(), pixmap.get()));
+        std::string pictureError;
+        EXPECT_TRUE(generator.WriteImage(SomePng, &pictureError));
+        EXPECT_FALSE(generator.WriteImage(SomePng, &pictureError));
+        EXPECT_EQ(pictureError, "cannot write " + (folder.Path() / "image-2.png").string() + ": Is a directory");
+        EXPECT_TRUE(generator.WriteImage(SomePng, &pictureError));
         EXPECT_EQ(generator.GetImageCount(), 3);
         // Page 1 cannot be created; its pages go nowhere until a new file starts.
         generator.WritePage(PageWithLetters(style, 10), {}, 1);
         generator.WriteStyleSheet(sheet);
-        generator.FinishDocument(ctx.get(), nullptr);
+        generator.FinishDocument({});
         EXPECT_EQ(generator.WriteError(),
                   "cannot write " + (folder.Path() / "page-1.html").string() + ": Is a directory");
     }

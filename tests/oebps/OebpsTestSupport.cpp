@@ -2,7 +2,6 @@
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
-#include <mupdf/fitz.h>
 
 #include <fstream>
 #include <sstream>
@@ -96,45 +95,6 @@ std::string PageBody(const std::string& pageFile, int pageNumber)
     if (end == std::string::npos)
         end = pageFile.rfind("</body>\r\n</html>\r\n");
     return pageFile.substr(bodyStart, end - bodyStart);
-}
-
-void ContextDeleter::operator()(fz_context* ctx) const
-{
-    fz_drop_context(ctx);
-}
-
-ContextPtr NewContext()
-{
-    ContextPtr ctx(fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT));
-    if (!ctx)
-        throw std::runtime_error("cannot make a MuPDF context");
-    fz_register_document_handlers(ctx.get());
-    return ctx;
-}
-
-namespace
-{
-
-fz_document* Open(fz_context* ctx, const char* path)
-{
-    fz_document* document = nullptr;
-    fz_var(document);
-    fz_try(ctx) document = fz_open_document(ctx, path);
-    fz_catch(ctx) document = nullptr;
-    return document;
-}
-
-} // namespace
-
-OpenDocument::OpenDocument(fz_context* ctx, const std::string& path) : ctx_(ctx), document_(Open(ctx, path.c_str()))
-{
-    if (!document_)
-        throw std::runtime_error("cannot open " + path);
-}
-
-OpenDocument::~OpenDocument()
-{
-    fz_drop_document(ctx_, document_);
 }
 
 } // namespace oebps_test

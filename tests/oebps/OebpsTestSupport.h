@@ -1,6 +1,6 @@
 // Helpers for the OEBPS writers' tests (TemporaryFolder comes with them):
 // reading files back, checking them with libxml2, building text pages by
-// hand and opening documents with MuPDF.
+// hand.
 #pragma once
 
 #include "model/TextPage.h"
@@ -11,9 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct fz_context;
-struct fz_document;
 
 namespace oebps_test
 {
@@ -33,27 +30,5 @@ TextBlock Block(std::vector<TextLine> lines);
 
 // The part of a page file between the page's anchor line and the footer.
 std::string PageBody(const std::string& pageFile, int pageNumber);
-
-// A MuPDF context for one test.
-struct ContextDeleter {
-    void operator()(fz_context* ctx) const;
-};
-using ContextPtr = std::unique_ptr<fz_context, ContextDeleter>;
-ContextPtr NewContext();
-
-// An open document of that context.
-class OpenDocument
-{
-  public:
-    OpenDocument(fz_context* ctx, const std::string& path);
-    ~OpenDocument();
-    OpenDocument(const OpenDocument&) = delete;
-    OpenDocument& operator=(const OpenDocument&) = delete;
-    fz_document* Get() const { return document_; }
-
-  private:
-    fz_context* ctx_;
-    fz_document* document_ = nullptr;
-};
 
 } // namespace oebps_test

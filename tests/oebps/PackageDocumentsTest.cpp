@@ -1,12 +1,10 @@
-// "toc.ncx" and "content.opf" of small documents written by MuPDF: both
-// NCX creators, titles and authors, escaping, and documents without pages.
+// "toc.ncx" and "content.opf" from a document's facts: both NCX creators,
+// titles and authors, escaping, outline targets, and documents without pages.
 #include "oebps/EPubHtmlGenerator.h"
 #include "oebps/KindleNcxCreator.h"
 #include "tests/oebps/OebpsTestSupport.h"
-#include "tests/support/DocumentFixtures.h"
 
 #include <gtest/gtest.h>
-#include <mupdf/fitz.h>
 
 #include <ctime>
 
@@ -15,6 +13,9 @@ namespace
 
 using namespace oebps_test;
 namespace fs = std::filesystem;
+using folvara::model::DocumentFacts;
+using folvara::model::LinkTarget;
+using folvara::model::OutlineEntry;
 
 const std::string NcxHeadBeforeTitle =
     "<?xml version='1.0' encoding='utf-8'?>\r\n"
@@ -49,7 +50,14 @@ std::string TodayUtc()
     return date;
 }
 
-std::string OpfHead(const std::string& title, const std::string& author)
+// content.opf carries the day it was written: the date as it was before
+// and after the writing are the ones it may show.
+struct WritingDays {
+    std::string before = TodayUtc();
+    std::string after;
+};
+
+std::string OpfHead(const std::string& title, const std::string& author, const std::string& date)
 {
     return "<?xml version='1.0' encoding='utf-8'?>\r\n"
            "<package xmlns=\"http://www.idpf.org/2007/opf\" unique-identifier=\"EPB-UUID\" version=\"2.0\">\r\n"
@@ -67,7 +75,7 @@ std::string OpfHead(const std::string& title, const std::string& author)
            "\t\t<dc:language>en-gb</dc:language>\r\n"
            "\t\t<dc:identifier id=\"EPB-UUID\">none</dc:identifier>\r\n"
            "\t\t<dc:date opf:event=\"original-publication\">" +
-           TodayUtc() +
+           date +
            "</dc:date>\r\n"
            "\t</metadata>\r\n"
            "\t<manifest>\r\n"
@@ -90,10 +98,12 @@ std::string FileNavPoint(int index, const std::string& name)
            "\t\t</navPoint>\r\n";
 }
 
-// Writes a document's whole package with empty pages, as the engine would.
-void WritePackage(const fs::path& folder, std::int32_t ncxKind, fz_context* ctx, fz_document* document, int pages,
-                  const std::string& fallbackTitle = "")
+// Writes a document's whole package with empty pages, as the engine would;
+// returns the days the writing took place on.
+WritingDays WritePackage(const fs::path& folder, std::int32_t ncxKind, const DocumentFacts& facts, int pages,
+                         const std::string& fallbackTitle = "")
 {
+    WritingDays days;
     ConversionOptions options;
     options.OutputFolder = folder.string();
     options.NcxKind = ncxKind;
@@ -102,72 +112,76 @@ void WritePackage(const fs::path& folder, std::int32_t ncxKind, fz_context* ctx,
     for (int page = 1; page <= pages; ++page)
         generator.WritePage(TextPage{}, {}, page);
     generator.WriteStyleSheet(TextSheet{});
-    generator.FinishDocument(ctx, document);
+    generator.FinishDocument(facts);
     EXPECT_EQ(generator.WriteError(), "");
+    days.after = TodayUtc();
+    return days;
+}
+
+// True when opf starts with the head for title and author, dated on one of
+// the writing days.
+testing::AssertionResult StartsWithOpfHead(const std::string& opf, const WritingDays& days, const std::string& title,
+                                           const std::string& author)
+{
+    for (const std::string& date : {days.before, days.after})
+        if (opf.find(OpfHead(title, author, date)) == 0)
+            return testing::AssertionSuccess();
+    return testing::AssertionFailure() << opf.substr(0, 1200);
+}
+
+OutlineEntry Entry(const std::string& title, LinkTarget target, std::vector<OutlineEntry> children = {})
+{
+    return OutlineEntry{title, std::move(target), std::move(children)};
+}
+
+LinkTarget ToPage(std::int32_t page)
+{
+    LinkTarget target;
+    target.page = page;
+    return target;
 }
 
 class PackageDocumentsTest : public ::testing::Test
 {
   protected:
-    // A three-page PDF with title, author and a two-level outline.
-    std::string SaveBook(const fixtures::PdfBuilder& builder)
-    {
-        const std::string path = source_ / "book.pdf";
-        builder.Save(path);
-        return path;
-    }
-
-    fixtures::PdfBuilder ThreePages()
-    {
-        fixtures::PdfBuilder builder;
-        builder.AddPage().AddPage().AddPage();
-        return builder;
-    }
-
     void ExpectWellFormed() const
     {
         EXPECT_EQ(XmlProblem(ReadFile(out_ / "toc.ncx")), "");
         EXPECT_EQ(XmlProblem(ReadFile(out_ / "content.opf")), "");
     }
 
-    TemporaryFolder source_;
     TemporaryFolder out_;
-    ContextPtr ctx_ = NewContext();
 };
 
 TEST_F(PackageDocumentsTest, KindleCreatorListsOnePageFileOfThreePages)
 {
-    auto builder = ThreePages();
-    builder.Info("A Book", "Ann Author").Outline("Chapter 1", 0);
-    OpenDocument document(ctx_.get(), SaveBook(builder));
-    WritePackage(out_.Path(), 2, ctx_.get(), document.Get(), 3);
+    DocumentFacts facts;
+    facts.title = "A Book";
+    facts.author = "Ann Author";
+    facts.outline = {Entry("Chapter 1", ToPage(1))};
+    const WritingDays days = WritePackage(out_.Path(), 2, facts, 3);
 
     EXPECT_EQ(ReadFile(out_ / "toc.ncx"), Ncx("A Book", FileNavPoint(0, "page-1")));
-    EXPECT_EQ(ReadFile(out_ / "content.opf"),
-              OpfHead("A Book", "Ann Author") +
-                  "\t\t<item id=\"page-1\" href=\"page-1.html\" media-type=\"application/xhtml+xml\" />\r\n"
-                  "\t</manifest>\r\n"
-                  "\t<spine toc=\"ncx\">\r\n"
-                  "\t\t<itemref idref=\"page-1\" linear=\"yes\" />\r\n"
-                  "\t</spine>\r\n"
-                  "</package>\r\n");
+    const std::string opf = ReadFile(out_ / "content.opf");
+    ASSERT_TRUE(StartsWithOpfHead(opf, days, "A Book", "Ann Author"));
+    EXPECT_EQ(opf.substr(OpfHead("A Book", "Ann Author", days.before).size()),
+              std::string("\t\t<item id=\"page-1\" href=\"page-1.html\" media-type=\"application/xhtml+xml\" />\r\n"
+                          "\t</manifest>\r\n"
+                          "\t<spine toc=\"ncx\">\r\n"
+                          "\t\t<itemref idref=\"page-1\" linear=\"yes\" />\r\n"
+                          "\t</spine>\r\n"
+                          "</package>\r\n"));
     ExpectWellFormed();
 }
 
 TEST_F(PackageDocumentsTest, OutlineCreatorNestsTheOutlineInPreOrder)
 {
-    auto builder = ThreePages();
-    builder.Outline("Part <I> & more", 0).Outline("Second page", 1, 1).Outline("Third page", 2);
-    OpenDocument document(ctx_.get(), SaveBook(builder));
+    DocumentFacts facts;
     // A web link in the outline leads to page 1.
-    {
-        fz_outline_iterator* iterator = fz_new_outline_iterator(ctx_.get(), document.Get());
-        while (fz_outline_iterator_next(ctx_.get(), iterator) == 0) {
-        }
-        fz_outline_item web{const_cast<char*>("Web"), const_cast<char*>("https://example.com/"), 0};
-        fz_outline_iterator_insert(ctx_.get(), iterator, &web);
-        fz_drop_outline_iterator(ctx_.get(), iterator);
-    }
+    LinkTarget web;
+    web.uri = "https://example.com/";
+    facts.outline = {Entry("Part <I> & more", ToPage(1), {Entry("Second page", ToPage(2))}),
+                     Entry("Third page", ToPage(3)), Entry("Web", web)};
     // Pages 1 and 2 in the first file, page 3 in a second one.
     CNcxCreator creator;
     creator.AddPageFile("page-1.html");
@@ -176,7 +190,7 @@ TEST_F(PackageDocumentsTest, OutlineCreatorNestsTheOutlineInPreOrder)
     creator.AddPageFile("page-3.html");
     creator.AddPageNumber("page-3.html", 3);
     std::string error;
-    ASSERT_TRUE(WriteTocNcx(out_.Path(), creator, document.Get(), ctx_.get(), error)) << error;
+    ASSERT_TRUE(WriteTocNcx(out_.Path(), creator, facts, error)) << error;
 
     const std::string navPoints = "\t\t<navPoint id=\"navPoint-1\" playOrder=\"1\">\r\n"
                                   "\t\t\t<navLabel>\r\n"
@@ -206,63 +220,76 @@ TEST_F(PackageDocumentsTest, OutlineCreatorNestsTheOutlineInPreOrder)
     EXPECT_EQ(XmlProblem(ReadFile(out_ / "toc.ncx")), "");
 }
 
-TEST_F(PackageDocumentsTest, AnOutlineTargetInNoPageFileKeepsItsNavPointWithoutContent)
+// Where an outline entry's navigation point leads: its page's file, page 1
+// for an entry without a target, nowhere for a target in no page file or one
+// the document could not resolve.
+TEST_F(PackageDocumentsTest, OutlineTargetsOutsideThePageFilesKeepTheirNavPointWithoutContent)
 {
-    auto builder = ThreePages();
-    builder.Outline("Lost", 2);
-    OpenDocument document(ctx_.get(), SaveBook(builder));
-    CNcxCreator creator;
-    creator.AddPageFile("page-1.html");
-    creator.AddPageNumber("page-1.html", 1);
-    std::string navMap;
-    creator.WriteNavMap(ctx_.get(), document.Get(), navMap);
-    EXPECT_EQ(navMap, "\t\t<navPoint id=\"navPoint-1\" playOrder=\"1\">\r\n"
-                      "\t\t\t<navLabel>\r\n"
-                      "\t\t\t\t<text>Lost</text>\r\n"
-                      "\t\t\t</navLabel>\r\n"
-                      // The content line's indentation stays, without a line end.
-                      "\t\t\t"
-                      "\t\t</navPoint>\r\n");
+    LinkTarget unresolved;
+    unresolved.unresolved = true;
+    const struct {
+        LinkTarget target;
+        std::string content;
+    } cases[] = {
+        {ToPage(1), "<content src=\"page-1.html#page-1\"/>\r\n"},
+        {LinkTarget{}, "<content src=\"page-1.html#page-1\"/>\r\n"},
+        // The content line's indentation stays, without a line end.
+        {ToPage(3), ""},
+        {unresolved, ""},
+    };
+    for (const auto& c : cases) {
+        DocumentFacts facts;
+        facts.outline = {Entry("Lost", c.target)};
+        CNcxCreator creator;
+        creator.AddPageFile("page-1.html");
+        creator.AddPageNumber("page-1.html", 1);
+        std::string navMap;
+        creator.WriteNavMap(facts, navMap);
+        EXPECT_EQ(navMap, "\t\t<navPoint id=\"navPoint-1\" playOrder=\"1\">\r\n"
+                          "\t\t\t<navLabel>\r\n"
+                          "\t\t\t\t<text>Lost</text>\r\n"
+                          "\t\t\t</navLabel>\r\n"
+                          "\t\t\t" +
+                              c.content + "\t\t</navPoint>\r\n")
+            << c.target.page;
+    }
 }
 
 TEST_F(PackageDocumentsTest, WithoutOutlineBothCreatorsListThePageFiles)
 {
-    OpenDocument document(ctx_.get(), SaveBook(ThreePages()));
     CNcxCreator outlineCreator;
     CKindleNcxCreator kindleCreator;
     for (CNcxCreator* creator : {&outlineCreator, static_cast<CNcxCreator*>(&kindleCreator)}) {
         for (const char* name : {"page-1.html", "page-2.html"})
             creator->AddPageFile(name);
         std::string navMap;
-        creator->WriteNavMap(ctx_.get(), document.Get(), navMap);
+        creator->WriteNavMap(DocumentFacts{}, navMap);
         EXPECT_EQ(navMap, FileNavPoint(0, "page-1") + FileNavPoint(1, "page-2"));
     }
 }
 
 TEST_F(PackageDocumentsTest, WithoutTitleOrAuthor)
 {
-    OpenDocument document(ctx_.get(), SaveBook(ThreePages()));
-    WritePackage(out_.Path(), 2, ctx_.get(), document.Get(), 1);
+    const WritingDays days = WritePackage(out_.Path(), 2, DocumentFacts{}, 1);
     EXPECT_EQ(ReadFile(out_ / "toc.ncx").find(NcxHeadBeforeTitle + NcxHeadAfterTitle), 0u);
-    EXPECT_EQ(ReadFile(out_ / "content.opf").find(OpfHead("none", "")), 0u);
+    EXPECT_TRUE(StartsWithOpfHead(ReadFile(out_ / "content.opf"), days, "none", ""));
 }
 
 TEST_F(PackageDocumentsTest, WithoutTitleTheFileNameServesEscaped)
 {
-    OpenDocument document(ctx_.get(), SaveBook(ThreePages()));
-    WritePackage(out_.Path(), 2, ctx_.get(), document.Get(), 1, "Q&A <notes>");
-    EXPECT_EQ(ReadFile(out_ / "content.opf").find(OpfHead("Q&amp;A &lt;notes&gt;", "")), 0u);
+    const WritingDays days = WritePackage(out_.Path(), 2, DocumentFacts{}, 1, "Q&A <notes>");
+    EXPECT_TRUE(StartsWithOpfHead(ReadFile(out_ / "content.opf"), days, "Q&amp;A &lt;notes&gt;", ""));
 }
 
 TEST_F(PackageDocumentsTest, MetadataIsEscapedAndTakenLiterally)
 {
-    auto builder = ThreePages();
-    builder.Info("Tom & \"Jerry\" <##Author##> ##DATE##", "O'Brien & Sons");
-    OpenDocument document(ctx_.get(), SaveBook(builder));
-    WritePackage(out_.Path(), 2, ctx_.get(), document.Get(), 1);
+    DocumentFacts facts;
+    facts.title = "Tom & \"Jerry\" <##Author##> ##DATE##";
+    facts.author = "O'Brien & Sons";
+    const WritingDays days = WritePackage(out_.Path(), 2, facts, 1);
     const std::string title = "Tom &amp; &quot;Jerry&quot; &lt;##Author##&gt; ##DATE##";
     EXPECT_EQ(ReadFile(out_ / "toc.ncx").find(NcxHeadBeforeTitle + title + NcxHeadAfterTitle), 0u);
-    EXPECT_EQ(ReadFile(out_ / "content.opf").find(OpfHead(title, "O'Brien &amp; Sons")), 0u);
+    EXPECT_TRUE(StartsWithOpfHead(ReadFile(out_ / "content.opf"), days, title, "O'Brien &amp; Sons"));
     ExpectWellFormed();
 }
 
@@ -272,26 +299,27 @@ TEST_F(PackageDocumentsTest, LongTitlesAreCutBetweenCharacters)
     std::string title(127, 'a');
     for (int i = 0; i < 100; ++i)
         title += "\xC3\xA9";
-    auto builder = ThreePages();
-    builder.Info(title, "");
-    OpenDocument document(ctx_.get(), SaveBook(builder));
-    WritePackage(out_.Path(), 2, ctx_.get(), document.Get(), 1);
+    DocumentFacts facts;
+    facts.title = title;
+    const WritingDays days = WritePackage(out_.Path(), 2, facts, 1);
     const std::string cut = title.substr(0, 127 + 2 * 64);
     EXPECT_EQ(ReadFile(out_ / "toc.ncx").find(NcxHeadBeforeTitle + cut + NcxHeadAfterTitle), 0u);
-    EXPECT_EQ(ReadFile(out_ / "content.opf").find(OpfHead(cut, "")), 0u);
+    EXPECT_TRUE(StartsWithOpfHead(ReadFile(out_ / "content.opf"), days, cut, ""));
     ExpectWellFormed();
 }
 
 TEST_F(PackageDocumentsTest, ADocumentWithoutPages)
 {
-    WritePackage(out_.Path(), 1, ctx_.get(), nullptr, 0);
+    const WritingDays days = WritePackage(out_.Path(), 1, DocumentFacts{}, 0);
     EXPECT_FALSE(fs::exists(out_.Path() / "page-1.html"));
     EXPECT_EQ(ReadFile(out_ / "styles.css").size(), 249u);
     EXPECT_EQ(ReadFile(out_ / "toc.ncx"), Ncx("", ""));
-    EXPECT_EQ(ReadFile(out_ / "content.opf"), OpfHead("none", "") + "\t</manifest>\r\n"
-                                                                    "\t<spine toc=\"ncx\">\r\n"
-                                                                    "\t</spine>\r\n"
-                                                                    "</package>\r\n");
+    const std::string opf = ReadFile(out_ / "content.opf");
+    ASSERT_TRUE(StartsWithOpfHead(opf, days, "none", ""));
+    EXPECT_EQ(opf.substr(OpfHead("none", "", days.before).size()), "\t</manifest>\r\n"
+                                                                   "\t<spine toc=\"ncx\">\r\n"
+                                                                   "\t</spine>\r\n"
+                                                                   "</package>\r\n");
     ExpectWellFormed();
 }
 

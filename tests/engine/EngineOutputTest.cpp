@@ -2,6 +2,7 @@
 // "toc.ncx" and "content.opf" is well-formed XML, also when the text holds
 // markup characters.
 #include "engine/PDFParser.h"
+#include "oebps/EPubHtmlGenerator.h"
 #include "tests/oebps/OebpsTestSupport.h"
 #include "tests/support/DocumentFixtures.h"
 
@@ -22,6 +23,7 @@ std::string ConvertWithTheEngine(const std::string& pdf, const fs::path& folder)
         return "no engine";
     ConversionOptions options;
     options.NcxKind = 2;
+    options.MakeSink = MakeOebpsWriter;
     std::string reason;
     const HRESULT status = parser->ConvertFile(pdf, folder.string(), options, &reason);
     parser->Release();
