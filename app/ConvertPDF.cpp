@@ -1,5 +1,6 @@
 #include "app/ConvertPDF.h"
 
+#include "app/ConvertMessages.h"
 #include "app/ConvertWorker.h"
 #include "app/MobiBuilder.h"
 #include "app/OptionSettings.h"
@@ -26,6 +27,16 @@ struct WorkFolderCleanup {
 };
 
 } // namespace
+
+bool IsStoppedStatus(std::int32_t status)
+{
+    return status == E_ABORT;
+}
+
+bool IsSucceededStatus(std::int32_t status)
+{
+    return Succeeded(status);
+}
 
 CConvertPDF::CConvertPDF(QObject* parent) : QObject(parent), m_worker(std::make_unique<CConvertWorker>(*this))
 {

@@ -5,6 +5,8 @@ cd "$(dirname "$0")/.."
 scripts/install-packages.sh
 # Every C++ file follows the project's .clang-format.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+# No include cycle between folders; MuPDF only in the engine; the window apart from the engine.
+python3 scripts/check-include-cycles.py
 scripts/setup.sh -DFOLVARA_WERROR=ON
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "$(nproc)"

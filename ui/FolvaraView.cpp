@@ -1,8 +1,8 @@
 #include "ui/FolvaraView.h"
 
+#include "app/ConvertMessages.h"
 #include "app/ConvertPDF.h"
 #include "app/OptionSettings.h"
-#include "engine/Com.h"
 #include "ui/DesktopOpen.h"
 #include "ui/JobListModel.h"
 #include "ui/ResourceText.h"
@@ -296,9 +296,9 @@ void CFolvaraView::OnConvertResult(int index, std::int32_t status, const QString
 {
     if (!m_model->IsValidRow(index))
         return;
-    if (status == E_ABORT)
+    if (IsStoppedStatus(status))
         m_model->SetReady(index);
-    else if (Succeeded(status))
+    else if (IsSucceededStatus(status))
         m_model->SetSucceeded(index, m_model->Item(index).OutputPath);
     else
         m_model->SetFailed(index, reason);
