@@ -8,6 +8,7 @@
 //       converts FILE into OEBPS_DIR through the per-file step and prints
 //       "pages N seconds S status CODE"
 #include "engine/PDFParser.h"
+#include "oebps/EPubHtmlGenerator.h"
 #include "tests/support/DocumentFixtures.h"
 
 #include <chrono>
@@ -34,6 +35,7 @@ class BenchHost final : public IParseWrapperCallback
     {
         options.NcxKind = 2;
         options.IgnoreImages = ignoreImages_ ? 1 : 0;
+        options.MakeSink = MakeOebpsWriter;
     }
     std::int32_t BeginFile(std::int32_t) override { return 0; }
     std::int32_t ReportProgress(std::int32_t pagesDone) override { return pages = pagesDone; }
