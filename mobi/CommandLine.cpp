@@ -63,7 +63,10 @@ const char* const kUsage = "Usage: mobibuild PACKAGE.opf [-c0|-c1|-c2] [-o NAME]
                            "  -o NAME        the book's file name in the package's folder (default: PACKAGE.mobi)\n"
                            "  --mobi6        write a MOBI 6 book alone, without the KF8 part for newer readers\n"
                            "  --ebok         list the book as a book (EBOK) instead of a personal document (PDOC)\n"
-                           "  --help         show this text\n";
+                           "  --help         show this text\n"
+                           "  --version      show the version\n";
+
+const char* const kVersionLine = "mobibuild " FOLVARA_VERSION "\n";
 
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& arguments, std::string& error)
 {
@@ -78,6 +81,9 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& argu
             line.ebok = true;
         } else if (argument == "--help" || argument == "-h") {
             line.help = true;
+            return line;
+        } else if (argument == "--version") {
+            line.version = true;
             return line;
         } else if (argument == "-o") {
             if (i + 1 >= arguments.size()) {

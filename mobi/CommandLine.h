@@ -15,10 +15,13 @@ struct CommandLine {
     bool mobi6Only = false; // --mobi6: no KF8 part
     bool ebok = false;      // --ebok: document type "EBOK" instead of "PDOC"
     bool help = false;      // --help: show the usage and build nothing
+    bool version = false;   // --version: show the version and build nothing
 };
 
 // The usage text, one option a line.
 extern const char* const kUsage;
+// "mobibuild VERSION" and a line end, the project's version.
+extern const char* const kVersionLine;
 
 // Parses the arguments after the program name. On a usage error nothing is
 // returned and `error` holds the message (without the "Error: " prefix).

@@ -17,5 +17,9 @@ int main(int argc, char** argv)
         std::cout << folvara::mobi::kUsage;
         return 0;
     }
+    if (commandLine->version) {
+        std::cout << folvara::mobi::kVersionLine;
+        return 0;
+    }
     return folvara::mobi::runBuilder(*commandLine);
 }
