@@ -2,12 +2,49 @@
 // per user, the main window, and exit status 1 after a normal close.
 #include "app/BuilderToolFile.h"
 #include "app/EmbeddedTool.h"
+#include "res/BuildInfo.h"
 #include "ui/Program.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+namespace
+{
+
+// --help and --version are answered before anything starts, so that they
+// work without a display and write no builder tool. Nothing when neither was
+// asked for.
+std::optional<int> AnswerInformationOption(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--")
+            break;
+        if (argument == "--version") {
+            std::printf("folvara %s\n", FOLVARA_PRODUCT_VERSION);
+            return 0;
+        }
+        if (argument == "--help" || argument == "-h") {
+            std::printf("Usage: folvara [FILE...]\n"
+                        "Converts PDF, XPS and CBZ documents into Kindle e-books in a window.\n"
+                        "  -h, --help  show this text\n"
+                        "  --version   show the version\n");
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    if (const std::optional<int> status = AnswerInformationOption(argc, argv))
+        return *status;
+
     // Written on its own thread while the window starts; also in a second
     // instance, which ends at once.
     CBuilderToolFile builderTool(EmbeddedToolImage());
@@ -15,6 +52,6 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vantrelle"));
     QApplication::setApplicationName(QStringLiteral("Folvara"));
-    QApplication::setDesktopFileName(QStringLiteral("folvara"));
+    QApplication::setDesktopFileName(QStringLiteral("com.vantrelle.Folvara"));
     return RunProgram();
 }
