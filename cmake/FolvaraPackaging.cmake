@@ -1,0 +1,114 @@
+# Installing and packaging: what `cmake --install` puts where (the FHS layout
+# below the prefix, /usr in the package), and the Debian package that CPack's
+# DEB generator makes from it (scripts/package.sh). Included last by the root
+# CMakeLists.txt, once every program target exists.
+#
+# The version lives in the project() call only; the package, the man pages,
+# the AppStream file and every program's --version take it from there.
+include(GNUInstallDirs)
+
+# The day the project's version was released: the AppStream release, the
+# package changelog and the man pages' date. Change it with the version.
+set(FOLVARA_RELEASE_DATE "2026-12-15")
+# FOLVARA_HOMEPAGE_URL comes from res/CMakeLists.txt.
+set(FOLVARA_SCREENSHOT_URL "${FOLVARA_HOMEPAGE_URL}screenshot.png" CACHE STRING
+    "Where software centres fetch docs/screenshot.png from")
+set(FOLVARA_MAINTAINER "Vantrelle <folvara@vantrelle.example>" CACHE STRING
+    "The package's maintainer, name and mail address")
+
+execute_process(COMMAND date -u -d ${FOLVARA_RELEASE_DATE} +%s OUTPUT_VARIABLE _release_epoch
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND date -u -R -d ${FOLVARA_RELEASE_DATE} OUTPUT_VARIABLE FOLVARA_RELEASE_DATE_RFC2822
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+
+# Directories get the usual 0755 whatever the umask of the one who installs.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+
+# The programs. The window program finds its "Skin" folder beside itself, as
+# in the build tree, and the user guide at ../share/folvara/.
+foreach(_program folvara folvara-cli mobibuild)
+  if(TARGET ${_program})
+    install(TARGETS ${_program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+if(TARGET folvara)
+  file(GLOB _skin_pictures CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/skin/*.png)
+  install(FILES ${_skin_pictures} DESTINATION ${CMAKE_INSTALL_BINDIR}/Skin)
+  install(FILES ${CMAKE_SOURCE_DIR}/res/UserGuide.html DESTINATION ${CMAKE_INSTALL_DATADIR}/folvara)
+endif()
+
+# Desktop integration: the menu entry, the icon at its sizes and the AppStream
+# file, all named after the application's id.
+set(_generated ${CMAKE_BINARY_DIR}/share)
+configure_file(${CMAKE_SOURCE_DIR}/res/com.vantrelle.Folvara.metainfo.xml.in
+               ${_generated}/metainfo/com.vantrelle.Folvara.metainfo.xml @ONLY)
+install(FILES ${CMAKE_SOURCE_DIR}/res/com.vantrelle.Folvara.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${_generated}/metainfo/com.vantrelle.Folvara.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+set(_icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+install(FILES ${CMAKE_SOURCE_DIR}/res/svg/folvara.svg DESTINATION ${_icons}/scalable/apps)
+install(FILES ${CMAKE_SOURCE_DIR}/res/folvara.png DESTINATION ${_icons}/256x256/apps)
+install(FILES ${CMAKE_SOURCE_DIR}/res/folvara-48.png DESTINATION ${_icons}/48x48/apps RENAME folvara.png)
+
+# Man pages (docs/man/*.scd) and the package's changelog, made at build time
+# and compressed as Debian wants them.
+find_program(SCDOC_EXECUTABLE scdoc)
+set(_compressed_docs)
+function(folvara_compressed_doc source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} -DOUTPUT=${output} -DSCDOC=${ARGN}
+            -DPROJECT_VERSION=${PROJECT_VERSION} -DFOLVARA_MAINTAINER=${FOLVARA_MAINTAINER}
+            -DFOLVARA_RELEASE_DATE_RFC2822=${FOLVARA_RELEASE_DATE_RFC2822} -DSOURCE_DATE_EPOCH=${_release_epoch}
+            -P ${CMAKE_SOURCE_DIR}/cmake/CompressedDoc.cmake
+    DEPENDS ${source} ${CMAKE_SOURCE_DIR}/cmake/CompressedDoc.cmake VERBATIM)
+  set(_compressed_docs ${_compressed_docs} ${output} PARENT_SCOPE)
+endfunction()
+
+if(SCDOC_EXECUTABLE)
+  foreach(_page folvara folvara-cli mobibuild)
+    folvara_compressed_doc(${CMAKE_SOURCE_DIR}/docs/man/${_page}.1.scd ${_generated}/man/man1/${_page}.1.gz
+                           ${SCDOC_EXECUTABLE})
+    install(FILES ${_generated}/man/man1/${_page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endforeach()
+else()
+  message(STATUS "scdoc not found (Debian package scdoc): no man pages")
+endif()
+
+set(_package_docs ${CMAKE_INSTALL_DATADIR}/doc/folvara)
+folvara_compressed_doc(${CMAKE_SOURCE_DIR}/docs/package/changelog.in ${_generated}/doc/folvara/changelog.gz)
+add_custom_target(folvara_docs ALL DEPENDS ${_compressed_docs})
+install(FILES ${_generated}/doc/folvara/changelog.gz ${CMAKE_SOURCE_DIR}/docs/package/copyright
+        DESTINATION ${_package_docs})
+install(FILES ${CMAKE_SOURCE_DIR}/docs/package/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME folvara)
+
+# The Debian package: build/folvara_VERSION_ARCH.deb from `cpack -G DEB`.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME folvara)
+set(CPACK_PACKAGE_VENDOR Vantrelle)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${FOLVARA_MAINTAINER})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert PDF, XPS and CBZ documents into Kindle e-books")
+# The extended description under the summary; CPack indents it and writes
+# an empty line as " .".
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Folvara batch-converts PDF documents, and also XPS, OpenXPS and CBZ files,
+into e-books for Kindle readers (MOBI files with a MOBI 6 part for older
+Kindles and a KF8 part for newer ones). The text keeps its fonts, sizes and
+colours, and the pictures of every page come along.
+.
+The package holds the window program folvara, the batch converter
+folvara-cli and the MOBI builder mobibuild, which turns any OPF 2.0 package
+into a MOBI book.")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${FOLVARA_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${FOLVARA_HOMEPAGE_URL})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Depends comes from the shared libraries the programs link (dpkg-shlibdeps);
+# MuPDF is linked statically and needs no package.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_SOURCE_GENERATOR "")
+include(CPack)
