@@ -1,7 +1,8 @@
-# Installs the build into a fresh folder and checks that the window program
-# finds what it needs there: its "Skin" folder beside it, the user guide, the
-# desktop entry and the icon.
-# cmake -DBUILD_DIR=... -DPREFIX=... -P CheckInstall.cmake
+# Installs the build into a fresh folder and checks what lands there: the
+# three programs (each naming the project's version), the window program's
+# "Skin" folder beside it, the user guide, the desktop entry, the icons, the
+# AppStream file, the man pages and the package documents.
+# cmake -DBUILD_DIR=... -DPREFIX=... -DVERSION=... -P CheckInstall.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --component Unspecified
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -9,19 +10,37 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 foreach(expected
-    bin/folvara
+    bin/folvara bin/folvara-cli bin/mobibuild
     bin/Skin/add_pdf.png bin/Skin/Remove.png bin/Skin/RemoveAll.png bin/Skin/Convert_to_kindle.png
     bin/Skin/Setting.png bin/Skin/Output.png bin/Skin/Cancel.png
     share/folvara/UserGuide.html
-    share/applications/folvara.desktop
+    share/applications/com.vantrelle.Folvara.desktop
+    share/metainfo/com.vantrelle.Folvara.metainfo.xml
+    share/icons/hicolor/scalable/apps/folvara.svg
     share/icons/hicolor/256x256/apps/folvara.png
-    share/icons/hicolor/48x48/apps/folvara.png)
+    share/icons/hicolor/48x48/apps/folvara.png
+    share/man/man1/folvara.1.gz share/man/man1/folvara-cli.1.gz share/man/man1/mobibuild.1.gz
+    share/doc/folvara/copyright share/doc/folvara/changelog.gz
+    share/lintian/overrides/folvara)
   if(NOT EXISTS ${PREFIX}/${expected})
     message(FATAL_ERROR "not installed: ${expected}")
   endif()
 endforeach()
-file(STRINGS ${PREFIX}/share/applications/folvara.desktop exec REGEX "^Exec=")
+file(STRINGS ${PREFIX}/share/applications/com.vantrelle.Folvara.desktop exec REGEX "^Exec=")
 if(NOT exec STREQUAL "Exec=folvara")
   message(FATAL_ERROR "desktop entry runs '${exec}'")
+endif()
+
+# One version everywhere: each installed program and the AppStream release.
+foreach(program folvara folvara-cli mobibuild)
+  execute_process(COMMAND ${PREFIX}/bin/${program} --version RESULT_VARIABLE result OUTPUT_VARIABLE output
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT result EQUAL 0 OR NOT output STREQUAL "${program} ${VERSION}")
+    message(FATAL_ERROR "${program} --version: status ${result}, '${output}' instead of '${program} ${VERSION}'")
+  endif()
+endforeach()
+file(READ ${PREFIX}/share/metainfo/com.vantrelle.Folvara.metainfo.xml metainfo)
+if(NOT metainfo MATCHES "<release version=\"${VERSION}\" date=\"[0-9]+-[0-9]+-[0-9]+\"")
+  message(FATAL_ERROR "the AppStream file names no release ${VERSION}")
 endif()
 file(REMOVE_RECURSE ${PREFIX})
