@@ -77,6 +77,14 @@ endif()
 set(_package_docs ${CMAKE_INSTALL_DATADIR}/doc/folvara)
 folvara_compressed_doc(${CMAKE_SOURCE_DIR}/docs/package/changelog.in ${_generated}/doc/folvara/changelog.gz)
 add_custom_target(folvara_docs ALL DEPENDS ${_compressed_docs})
+# Everything the install rules take from the build, for building just that
+# (scripts/package.sh): add a target here with its install rule.
+add_custom_target(folvara_installed DEPENDS folvara_docs)
+foreach(_program folvara folvara-cli mobibuild)
+  if(TARGET ${_program})
+    add_dependencies(folvara_installed ${_program})
+  endif()
+endforeach()
 install(FILES ${_generated}/doc/folvara/changelog.gz ${CMAKE_SOURCE_DIR}/docs/package/copyright
         DESTINATION ${_package_docs})
 install(FILES ${CMAKE_SOURCE_DIR}/docs/package/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides

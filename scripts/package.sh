@@ -19,10 +19,11 @@ CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 export CFLAGS CXXFLAGS LDFLAGS
 
-# Warnings stay warnings here: the test build (scripts/test.sh) turns them
-# into errors; a release build does not fail on one the optimiser finds.
+# Warnings stay warnings here: at -O3 GCC 12 reports false -Wrestrict and
+# -Warray-bounds warnings inside libstdc++'s string code. The test build
+# (scripts/test.sh) keeps -Werror.
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOLVARA_WERROR=OFF "$@"
-cmake --build build-release --parallel "$(nproc)"
+cmake --build build-release --parallel "$(nproc)" --target folvara_installed
 rm -rf build-release/package
 cpack -G DEB --config build-release/CPackConfig.cmake -B build-release/package
 mkdir -p build
