@@ -9,6 +9,7 @@
 #include "mobi/NcxDocument.h"
 #include "mobi/OpfPackage.h"
 #include "mobi/PalmDatabase.h"
+#include "mobi/PictureBudget.h"
 #include "mobi/RecordZero.h"
 #include "mobi/XmlDocument.h"
 
@@ -57,7 +58,7 @@ const std::unordered_set<std::string> kIgnoredTypes = {"text/css",
                                                        "text/javascript"};
 
 struct Picture {
-    std::optional<ConvertedImage> image;
+    std::optional<PictureCopies> image;
 };
 
 std::string withFragment(const std::string& target)
@@ -101,11 +102,12 @@ std::string isbnOf(const Metadata& metadata)
     return {};
 }
 
-// Converts the pictures on all cores.
-std::vector<Picture> convertPictures(const OpfPackage& package, const std::vector<std::string>& names,
+// Converts the pictures on all cores, within one memory budget.
+std::vector<Picture> convertPictures(const OpfPackage& package, const std::vector<std::string>& names, bool bothParts,
                                      Diagnostics& diagnostics)
 {
     std::vector<Picture> pictures(names.size());
+    PictureBudget budget(kPictureMemoryBudget);
     std::vector<std::string> problems(names.size());
     std::atomic<std::size_t> next{0};
     auto worker = [&] {
@@ -120,7 +122,7 @@ std::vector<Picture> convertPictures(const OpfPackage& package, const std::vecto
                 problems[i] = "cannot read the picture (" + error + "); it is left out";
                 continue;
             }
-            pictures[i].image = convertImage(content, error);
+            pictures[i].image = convertPicture(content, bothParts, &budget, error);
             if (!pictures[i].image)
                 problems[i] = error + "; the picture is left out";
         }
@@ -320,13 +322,13 @@ std::optional<BuiltBook> buildBook(const std::filesystem::path& opfPath, const B
         if (found == imageNames.end())
             imageNames.push_back(cover->name);
     }
-    std::vector<Picture> converted = convertPictures(package, imageNames, diagnostics);
+    std::vector<Picture> converted = convertPictures(package, imageNames, options.joint, diagnostics);
     std::vector<PictureSlot> slots(imageNames.size());
     std::vector<const ConvertedImage*> imageRecords;
     for (std::size_t i = 0; i < converted.size(); ++i) {
         if (!converted[i].image)
             continue;
-        const ConvertedImage& image = *converted[i].image;
+        const ConvertedImage& image = converted[i].image->small;
         PictureSlot& slot = slots[i];
         slot.present = true;
         slot.recindex = static_cast<std::uint32_t>(imageRecords.size() + 1);
@@ -335,11 +337,23 @@ std::optional<BuiltBook> buildBook(const std::filesystem::path& opfPath, const B
         slot.height = std::max(1, static_cast<int>(image.height * scale));
         imageRecords.push_back(&image);
     }
+    // The KF8 part's larger copies follow the MOBI 6 part's; both parts
+    // number their pictures from the same first image record.
+    std::vector<std::uint32_t> kf8Recindex(slots.size());
+    for (std::size_t i = 0; i < converted.size(); ++i) {
+        if (!slots[i].present)
+            continue;
+        kf8Recindex[i] = slots[i].recindex;
+        if (converted[i].image->large) {
+            imageRecords.push_back(&*converted[i].image->large);
+            kf8Recindex[i] = static_cast<std::uint32_t>(imageRecords.size());
+        }
+    }
     // The library shows a small copy of the cover; a small cover is its own.
     std::optional<ConvertedImage> thumbnail;
     std::optional<std::uint32_t> thumbnailIndex;
     if (coverSlot && slots[*coverSlot].present) {
-        thumbnail = makeThumbnail(*converted[*coverSlot].image);
+        thumbnail = makeThumbnail(converted[*coverSlot].image->small);
         thumbnailIndex = thumbnail ? static_cast<std::uint32_t>(imageRecords.size()) : slots[*coverSlot].recindex - 1;
         if (thumbnail)
             imageRecords.push_back(&*thumbnail);
@@ -441,7 +455,11 @@ std::optional<BuiltBook> buildBook(const std::filesystem::path& opfPath, const B
     exth.push_back(ExthRecord::text(kExthUpdatedTitle, title));
     if (!metadata.language.empty())
         exth.push_back(ExthRecord::text(kExthLanguage, metadata.language));
-    const BookHeader kf8Header = header;
+    BookHeader kf8Header = header;
+    if (coverSlot && slots[*coverSlot].present)
+        for (ExthRecord& record : kf8Header.exth)
+            if (record.type == kExthCoverOffset)
+                record = ExthRecord::number(kExthCoverOffset, kf8Recindex[*coverSlot] - 1);
     if (options.joint) {
         // The KF8 record 0 follows the BOUNDARY record that replaces the EOF.
         header.longHeader = true;
@@ -465,15 +483,15 @@ std::optional<BuiltBook> buildBook(const std::filesystem::path& opfPath, const B
 
     std::string kf8Text;
     if (options.joint) {
-        std::unordered_map<std::string, const PictureSlot*> slotByName;
+        std::unordered_map<std::string, std::uint32_t> recindexByName;
         for (std::size_t i = 0; i < slots.size(); ++i)
             if (slots[i].present)
-                slotByName.emplace(imageNames[i], &slots[i]);
+                recindexByName.emplace(imageNames[i], kf8Recindex[i]);
         const auto picture = [&](const std::string& name) -> std::optional<std::string> {
-            const auto found = slotByName.find(name);
-            if (found == slotByName.end())
+            const auto found = recindexByName.find(name);
+            if (found == recindexByName.end())
                 return std::nullopt;
-            return kf8EmbedReference(found->second->recindex, imageRecords[found->second->recindex - 1]->data);
+            return kf8EmbedReference(found->second, imageRecords[found->second - 1]->data);
         };
         Kf8Text kf8 = buildKf8Text(package, documents, flow.bodySize(), picture, diagnostics);
         if (diagnostics.hasErrors())
@@ -486,10 +504,10 @@ std::optional<BuiltBook> buildBook(const std::filesystem::path& opfPath, const B
             kf8Guide.push_back({link.type, link.title, kf8.positionOf(flow.anchorKeys[link.key]).value_or(0)});
         const std::uint32_t start = startKey ? kf8.positionOf(flow.anchorKeys[*startKey]).value_or(0)
                                              : kf8.positionOf(kf8.files.front().name + "#").value_or(0);
-        std::vector<Bytes> kf8Records = buildKf8Records(
-            kf8, indexEntries(std::move(nodes), kf8.flowZeroEnd()), std::move(kf8Guide),
-            kf8RecordZeroHeader(kf8Header, start, imageRecords.size(),
-                                coverSlot && slots[*coverSlot].present ? slots[*coverSlot].recindex : 0));
+        std::vector<Bytes> kf8Records =
+            buildKf8Records(kf8, indexEntries(std::move(nodes), kf8.flowZeroEnd()), std::move(kf8Guide),
+                            kf8RecordZeroHeader(kf8Header, start, imageRecords.size(),
+                                                coverSlot && slots[*coverSlot].present ? kf8Recindex[*coverSlot] : 0));
         if (records.size() + kf8Records.size() > 0xFFFF || kf8.text.size() > 0xFFFFFFFFu - kTextRecordSize) {
             diagnostics.error(opfName, "the book is too large for a MOBI file");
             return std::nullopt;

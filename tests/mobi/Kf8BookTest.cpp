@@ -371,34 +371,43 @@ TEST(Kf8BookTest, GuideGetsItsOwnIndexAndNamesWhereTheBookOpens)
 TEST(Kf8BookTest, CoverAndThumbnailAreNamedInBothParts)
 {
     TestPackage package;
+    // A photograph-like cover too big for the MOBI 6 part at full quality:
+    // the KF8 part names its own larger copy.
     package.addFile("cover.png", makePng(600, 800, "noise"), "image/png");
     package.addFile("image-1.png", makePng(50, 50, "flat"), "image/png");
     package.addPage("page-1.html", "<p>Text</p><div><img alt=\"img\" src=\"image-1.png\" /></div>");
     package.setCover("cover");
     const BuiltBook book = buildJoint(package, [](BuildOptions& options) { options.documentType = "EBOK"; });
-    EXPECT_EQ(book.imageCount, 3u);
+    // image-1, the cover's MOBI 6 copy, its KF8 copy, the thumbnail
+    EXPECT_EQ(book.imageCount, 4u);
 
     for (bool kf8Part : {true, false}) {
         SCOPED_TRACE(kf8Part ? "KF8 part" : "MOBI 6 part");
         Kf8Reader part(book.file, kf8Part);
         ASSERT_TRUE(part.parsed());
-        EXPECT_EQ(part.exthNumber(EXTH_COVEROFFSET), 1u); // image-1 is used first
-        EXPECT_EQ(part.exthNumber(EXTH_THUMBOFFSET), 2u);
+        EXPECT_EQ(part.exthNumber(EXTH_COVEROFFSET), kf8Part ? 2u : 1u); // image-1 is used first
+        EXPECT_EQ(part.exthNumber(EXTH_THUMBOFFSET), 3u);
         EXPECT_EQ(part.exthNumber(EXTH_HASFAKECOVER), 0u);
         EXPECT_EQ(part.exthText(EXTH_DOCTYPE), "EBOK");
         EXPECT_EQ(part.exthText(EXTH_AUTHOR), "Ann Author");
         const auto resources = part.resources();
-        ASSERT_EQ(resources.size(), 3u);
+        ASSERT_EQ(resources.size(), 4u);
         int width = 0, height = 0, channels = 0;
-        ASSERT_TRUE(stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(resources[2].data()),
-                                          static_cast<int>(resources[2].size()), &width, &height, &channels));
+        ASSERT_TRUE(stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(resources[3].data()),
+                                          static_cast<int>(resources[3].size()), &width, &height, &channels));
         EXPECT_LE(width, kThumbnailWidth);
         EXPECT_LE(height, kThumbnailHeight);
         EXPECT_GT(width, 100);
-        EXPECT_LE(resources[2].size(), kThumbnailLimit);
+        EXPECT_LE(resources[3].size(), kThumbnailLimit);
+        EXPECT_LE(resources[1].size(), kMaxImageRecord);
+        EXPECT_GT(resources[2].size(), kMaxImageRecord);
+        ASSERT_TRUE(stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(resources[2].data()),
+                                          static_cast<int>(resources[2].size()), &width, &height, &channels));
+        EXPECT_EQ(width, 600);
+        EXPECT_EQ(height, 800);
     }
     Kf8Reader kf8(book.file, true);
-    EXPECT_EQ(kf8.exthText(EXTH_KF8COVERURI), "kindle:embed:0002");
+    EXPECT_EQ(kf8.exthText(EXTH_KF8COVERURI), "kindle:embed:0003");
 
     // The reader's own cover extraction finds the cover, not the thumbnail.
     const std::filesystem::path file = writeBook(package, book);
@@ -406,7 +415,7 @@ TEST(Kf8BookTest, CoverAndThumbnailAreNamedInBothParts)
         "mobitool -c -o '" + package.folder().string() + "' '" + file.string() + "' > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string cover = TestPackage::readFile(package.folder() / "book_cover.jpg");
-    EXPECT_EQ(cover, kf8.resources().at(1));
+    EXPECT_EQ(cover, kf8.resources().at(2));
 }
 
 TEST(Kf8BookTest, SmallCoverIsItsOwnThumbnailAndDocumentTypeStaysPdoc)

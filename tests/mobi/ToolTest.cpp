@@ -265,7 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
                      p.write();
                  },
                  1,
-                 {"Warning: image-1.png: cannot decode the picture (outofdata); the picture is left out"},
+                 {"Warning: image-1.png: cannot decode the picture (the file ends before the picture does); the "
+                  "picture is left out"},
                  true},
         BadInput{"missing_image",
                  [](TestPackage& p) {
