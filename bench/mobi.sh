@@ -5,14 +5,20 @@
 #  - the PalmDOC compression ratio beside the smallest output PalmDOC
 #    allows (exhaustive optimal parse) and a plain greedy compressor;
 #  - the mobibuild tool itself, run as the program runs it ("content.opf"
-#    -c1 -o tmp.mobi, a joint MOBI 6 + KF8 book), beside --mobi6 alone.
+#    -c1 -o tmp.mobi, a joint MOBI 6 + KF8 book), beside --mobi6 alone;
+#  - pictures: 12 grey scans of 2544x3300 through mobibuild (both parts,
+#    the MOBI 6 copies included) beside libjpeg-turbo decoding them and
+#    encoding each once at the screen size; peak memory and time of three
+#    8000x8000 16-bit RGBA PNGs beside one of them (and beside an older
+#    mobibuild named by FOLVARA_OLD_MOBIBUILD, for before/after figures).
 #
 #   bench/mobi.sh [BUILD_DIR]      (default: build)
 set -euo pipefail
 build=$(realpath "${1:-build}")
 bench=$build/bin/folvara-mobi-bench
 tool=$build/bin/mobibuild
-[[ -x $bench && -x $tool ]] || { echo "no $bench or $tool: build first" >&2; exit 2; }
+pictures=$build/bin/folvara-picture-bench
+[[ -x $bench && -x $tool && -x $pictures ]] || { echo "no $bench, $tool or $pictures: build first" >&2; exit 2; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -25,5 +31,27 @@ for package in with-pictures text-only; do
     [[ $kind == mobi6 ]] && args+=(--mobi6)
     /usr/bin/time -f "%e s wall, %U+%S s CPU, %M KB peak" -o "$work/time" "$tool" "${args[@]}"
     printf 'mobibuild %-6s %-14s %s, book %s bytes\n' "$kind" "$package:" "$(cat "$work/time")" "$(stat -c %s tmp.mobi)"
+  done
+done
+
+"$pictures" "$work/pictures" > "$work/reference"
+grep -v '^reference-seconds' "$work/reference"
+reference=$(awk '/^reference-seconds/ {print $2}' "$work/reference")
+cd "$work/pictures/scans"
+/usr/bin/time -f "%e %U %S %M" -o "$work/time" "$tool" content.opf -c1 -o tmp.mobi
+read -r wall user sys peak < "$work/time"
+awk -v w="$wall" -v u="$user" -v s="$sys" -v r="$reference" -v m="$peak" -v b="$(stat -c %s tmp.mobi)" 'BEGIN {
+  printf "mobibuild 12 scans, both parts: %.2f s wall = %.2fx the reference; %.2f s CPU = %.2fx; %d KB peak, book %d bytes\n",
+         w, w / r, u + s, (u + s) / r, m, b }'
+candidates=("$tool")
+[[ -n ${FOLVARA_OLD_MOBIBUILD:-} ]] && candidates+=("$FOLVARA_OLD_MOBIBUILD")
+for candidate in "${candidates[@]}"; do
+  for package in huge-one huge; do
+    cd "$work/pictures/$package"
+    /usr/bin/time -v -o "$work/time" "$candidate" content.opf -c1 -o tmp.mobi || true
+    printf '%-40s %-9s 8000x8000 RGBA16 PNGs: %s KB peak, %s wall, %s+%s s CPU\n' "$(basename "$(dirname "$candidate")")/$(basename "$candidate")" \
+      "$package:" "$(awk -F': ' '/Maximum resident/ {print $2}' "$work/time")" \
+      "$(awk -F': ' '/Elapsed/ {print $2}' "$work/time")" "$(awk -F': ' '/User time/ {print $2}' "$work/time")" \
+      "$(awk -F': ' '/System time/ {print $2}' "$work/time")"
   done
 done
