@@ -37,15 +37,16 @@ done
 "$pictures" "$work/pictures" > "$work/reference"
 grep -v '^reference-seconds' "$work/reference"
 reference=$(awk '/^reference-seconds/ {print $2}' "$work/reference")
+referenceCpu=$(awk '/^reference-seconds/ {print $3}' "$work/reference")
 cd "$work/pictures/scans"
 for run in 1 2 3; do # best of three, like the reference
   /usr/bin/time -f "%e %U %S %M" -a -o "$work/scan-times" "$tool" content.opf -c1 -o tmp.mobi
 done
 sort -n "$work/scan-times" | head -1 | {
   read -r wall user sys peak
-  awk -v w="$wall" -v u="$user" -v s="$sys" -v r="$reference" -v m="$peak" -v b="$(stat -c %s tmp.mobi)" 'BEGIN {
-    printf "mobibuild 12 scans, both parts: %.2f s wall = %.2fx the reference; %.2f s CPU = %.2fx; %d KB peak, book %d bytes\n",
-           w, w / r, u + s, (u + s) / r, m, b }'
+  awk -v w="$wall" -v u="$user" -v s="$sys" -v r="$reference" -v rc="$referenceCpu" -v m="$peak" -v b="$(stat -c %s tmp.mobi)" 'BEGIN {
+    printf "mobibuild 12 scans, both parts: %.2f s wall = %.2fx the reference; %.2f s CPU = %.2fx the reference CPU; %d KB peak, book %d bytes\n",
+           w, w / r, u + s, (u + s) / rc, m, b }'
 }
 candidates=("$tool")
 [[ -n ${FOLVARA_OLD_MOBIBUILD:-} ]] && candidates+=("$FOLVARA_OLD_MOBIBUILD")

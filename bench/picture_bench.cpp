@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -175,6 +176,13 @@ double seconds(Clock::duration duration)
     return std::chrono::duration<double>(duration).count();
 }
 
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -204,26 +212,33 @@ int main(int argc, char** argv)
     fs::copy_file(huge / "huge-1.png", hugeOne / "huge-1.png", fs::copy_options::overwrite_existing);
     writePackage(hugeOne, {"huge-1.png"}, "image/png");
 
-    // The reference, best of three runs.
-    double bestDecode = 1e9, bestEncode = 1e9;
+    // The reference, best of three runs, in wall time and in CPU time (the
+    // figure that holds on a busy machine).
+    double bestDecode = 1e9, bestEncode = 1e9, bestCpu = 1e9;
     for (int run = 0; run < 3; ++run) {
         Clock::duration decode{}, encode{};
+        double cpu = 0;
         for (const std::string& file : files) {
             const auto start = Clock::now();
+            const double cpuStart = threadSeconds();
             const Pixels full = decodeFull(file);
             decode += Clock::now() - start;
+            cpu += threadSeconds() - cpuStart;
             const auto [width, height] = fitInside(full.width, full.height, kScreenPictureWidth, kScreenPictureHeight);
             const Pixels screen = resizePixels(full, width, height); // not timed: not libjpeg's work
             const auto encodeStart = Clock::now();
+            const double cpuEncodeStart = threadSeconds();
             encodeOnce(screen);
             encode += Clock::now() - encodeStart;
+            cpu += threadSeconds() - cpuEncodeStart;
         }
         bestDecode = std::min(bestDecode, seconds(decode));
         bestEncode = std::min(bestEncode, seconds(encode));
+        bestCpu = std::min(bestCpu, cpu);
     }
     std::printf("libjpeg-turbo reference: decode %d scans of %dx%d %.3f s + encode each once at 1264x1639 %.3f s "
-                "= %.3f s\n",
-                kScans, kScanWidth, kScanHeight, bestDecode, bestEncode, bestDecode + bestEncode);
-    std::printf("reference-seconds %.4f\n", bestDecode + bestEncode);
+                "= %.3f s wall, %.3f s CPU\n",
+                kScans, kScanWidth, kScanHeight, bestDecode, bestEncode, bestDecode + bestEncode, bestCpu);
+    std::printf("reference-seconds %.4f %.4f\n", bestDecode + bestEncode, bestCpu);
     return 0;
 }
