@@ -120,6 +120,19 @@ Rect PictureBox(const CaptureState& state, fz_matrix ctm)
     return box;
 }
 
+// The transform scaled down, keeping its shape, until the picture it places
+// fits inside the largest screen a reader has.
+fz_matrix ScreenSized(fz_matrix ctm)
+{
+    constexpr float ScreenWidth = 1264;
+    constexpr float ScreenHeight = 1680;
+    const fz_rect placed = fz_transform_rect(fz_unit_rect, ctm);
+    const float width = placed.x1 - placed.x0;
+    const float height = placed.y1 - placed.y0;
+    const float scale = std::min({1.0f, ScreenWidth / std::max(width, 1.0f), ScreenHeight / std::max(height, 1.0f)});
+    return scale < 1 ? fz_post_scale(ctm, scale, scale) : ctm;
+}
+
 void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float, fz_color_params) noexcept
 {
     if (image->w == 0 || image->h == 0)
@@ -133,8 +146,10 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
             ctx,
             [&] {
                 // The decoder is asked for the size the picture covers on
-                // the page (the lengths of the transform's axes).
-                fz_matrix wanted = ctm;
+                // the page (the lengths of the transform's axes), at most the
+                // reader's screen: a comic page of 2544 x 3300 units is
+                // decoded at half size, which is all a Kindle shows of it.
+                fz_matrix wanted = ScreenSized(ctm);
                 int width = 0;
                 int height = 0;
                 decoded.reset(fz_get_pixmap_from_image(ctx, image, nullptr, &wanted, &width, &height));

@@ -198,6 +198,24 @@ TEST(SavedPictures, AreDecodedForTheSizeTheyCoverOnThePage)
     EXPECT_GT(captured.Read(2).width, small.width);
 }
 
+TEST(SavedPictures, AreDecodedNoLargerThanAboutTheReadersScreen)
+{
+    // A scanned comic page covers thousands of units; the reader's screen
+    // (1264 x 1680) shows far fewer pixels. The decoder halves the picture
+    // until it fits in about twice that.
+    PdfBuilder builder;
+    const int image = builder.AddImage(ImageSpec{2600, 3400, Color::Rgb(0, 0, 1)});
+    builder.AddPage(2600, 3400).DrawImage(image, Box{0, 0, 2600, 3400});
+    CapturedPictures captured(builder);
+
+    ASSERT_EQ(captured.images.size(), 1u);
+    const SavedPicture saved = captured.Read(1);
+    EXPECT_LE(saved.width, 2 * 1264);
+    EXPECT_LE(saved.height, 2 * 1680);
+    EXPECT_GE(saved.width, 1264 / 2) << "no smaller than the screen needs";
+    EXPECT_EQ(captured.images[0].box.x1, 2600) << "the box on the page keeps its size";
+}
+
 TEST(SavedPictures, APictureThatCannotBeSavedIsNotListedButUsesUpItsNumber)
 {
     TemporaryFolder folder;
