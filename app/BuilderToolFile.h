@@ -23,8 +23,9 @@
 class CBuilderToolFile
 {
   public:
-    // scrambledImage (the Encode form of the tool) must outlive the object;
-    // an empty image means no tool.
+    // scrambledImage is the Encode form of the tool; the object keeps its own
+    // copy, because its writer thread reads it after the constructor has
+    // returned. An empty image means no tool.
     explicit CBuilderToolFile(QByteArrayView scrambledImage);
     // Waits for the writer thread, then removes the file if this object made it.
     ~CBuilderToolFile();
@@ -43,7 +44,7 @@ class CBuilderToolFile
   private:
     void WriteTool();
 
-    QByteArrayView m_image;
+    const QByteArray m_image;
     QByteArray m_tool; // the unscrambled tool, once the writer has made it
     QString m_toolPath;
     bool m_created = false;

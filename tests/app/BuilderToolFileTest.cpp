@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace
 {
 
@@ -98,6 +100,21 @@ TEST_F(BuilderToolFileTest, FileRemovedByAnotherProgramIsWrittenAgain)
     ASSERT_TRUE(tool.GetToolPath(path));
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(tool.GetToolPath(path));
+    EXPECT_EQ(FileContent(), kTool);
+}
+
+TEST_F(BuilderToolFileTest, ImageMayGoAwayRightAfterTheStart)
+{
+    std::optional<CBuilderToolFile> tool;
+    {
+        QByteArray caller = Scramble(kTool);
+        tool.emplace(caller);
+        // The caller reuses its buffer while the writer thread is still
+        // unscrambling.
+        caller.fill('\0');
+    }
+    QString path;
+    ASSERT_TRUE(tool->GetToolPath(path));
     EXPECT_EQ(FileContent(), kTool);
 }
 
