@@ -45,6 +45,7 @@ void CBatchRun::Start()
 
 void CBatchRun::Stop()
 {
+    m_stopped = true;
     m_controller.Stop();
 }
 
@@ -65,14 +66,18 @@ void CBatchRun::OnDone(int index, const QString& outputPath)
     m_printer.Produced(m_request.displayNames[index], outputPath);
 }
 
-void CBatchRun::OnResult(int index, std::int32_t /*status*/, const QString& reason)
+void CBatchRun::OnResult(int index, std::int32_t status, const QString& reason)
 {
+    // A file given up because of a stop is counted with those never started.
+    if (status == E_ABORT)
+        return;
     ++m_failed;
     m_printer.Failed(m_request.displayNames[index], reason);
 }
 
 void CBatchRun::OnRunFinished()
 {
-    m_printer.Summary(m_succeeded, m_failed);
+    const int notConverted = static_cast<int>(m_request.files.size()) - m_succeeded - m_failed;
+    m_printer.Summary(m_succeeded, m_failed, m_stopped ? notConverted : 0);
     QCoreApplication::exit(ExitStatus());
 }

@@ -35,4 +35,5 @@ class CBatchRun : public QObject
     int m_current = -1;
     int m_succeeded = 0;
     int m_failed = 0;
+    bool m_stopped = false;
 };

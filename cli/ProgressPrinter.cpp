@@ -73,11 +73,15 @@ void CProgressPrinter::Failed(const QString& file, const QString& reason)
     Print(stderr, QStringLiteral("%1: failed: %2\n").arg(file, reason));
 }
 
-void CProgressPrinter::Summary(int succeeded, int failed)
+void CProgressPrinter::Summary(int succeeded, int failed, int stopped)
 {
     ClearBar();
-    if (!m_quiet)
-        Print(stdout, QStringLiteral("%1 converted, %2 failed\n").arg(succeeded).arg(failed));
+    if (m_quiet)
+        return;
+    QString line = QStringLiteral("%1 converted, %2 failed").arg(succeeded).arg(failed);
+    if (stopped > 0)
+        line += QStringLiteral(", %1 not converted (stopped)").arg(stopped);
+    Print(stdout, line + QLatin1Char('\n'));
 }
 
 void CProgressPrinter::DrawBar()

@@ -17,7 +17,8 @@ class CProgressPrinter
     void PagesDone(int pagesDone);
     void Produced(const QString& file, const QString& outputPath);
     void Failed(const QString& file, const QString& reason);
-    void Summary(int succeeded, int failed);
+    // stopped: the files not converted because the run was stopped.
+    void Summary(int succeeded, int failed, int stopped);
 
   private:
     void DrawBar();

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QSettings>
 
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -152,6 +153,36 @@ TEST_F(CliTest, TwoProgramsAtOnceKeepToTheirOwnWorkFolders)
         EXPECT_TRUE(ReadMobi((folder + "/short.mobi").toStdString()).loaded);
     }
     EXPECT_EQ(Leftovers(), QStringList());
+}
+
+class CliStop : public CliTest, public testing::WithParamInterface<int>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliStop, testing::Values(SIGINT, SIGTERM),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGINT ? "sigint" : "sigterm");
+                         });
+
+TEST_P(CliStop, SummaryCountsTheFilesTheStopLeftUnconverted)
+{
+    fixtures::WriteLongDocument((input + "/long.pdf").toStdString(), {.pages = 400});
+    QProcess cli;
+    cli.setWorkingDirectory(input);
+    cli.start(QStringLiteral(FOLVARA_CLI),
+              {"--oebps-only", "-o", output, GoodPdf("first.pdf"), "long.pdf", GoodPdf("last.pdf")});
+    QByteArray out;
+    // The signal comes while the long document is on its pages.
+    while (!out.contains("long.pdf\n  page ") && cli.waitForReadyRead(60000))
+        out += cli.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("long.pdf\n  page ")) << out.toStdString();
+    ::kill(static_cast<pid_t>(cli.processId()), GetParam());
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    out += cli.readAllStandardOutput();
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), 1);
+    EXPECT_TRUE(out.endsWith("1 converted, 0 failed, 2 not converted (stopped)\n")) << out.toStdString();
+    EXPECT_TRUE(cli.readAllStandardError().isEmpty());
 }
 
 struct UsageCase {
