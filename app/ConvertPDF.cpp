@@ -4,6 +4,7 @@
 #include "app/ConvertWorker.h"
 #include "app/MobiBuilder.h"
 #include "app/OptionSettings.h"
+#include "app/OutputFile.h"
 #include "app/UniqueFileName.h"
 #include "app/WorkFolder.h"
 #include "oebps/EPubHtmlGenerator.h"
@@ -102,8 +103,11 @@ void CConvertPDF::OnWorkerFinished()
 
 std::int32_t CConvertPDF::GetOutputFolder(std::string& folder)
 {
+    const QString outputFolder = m_runOptions.OutputFolder.value_or(COptionSettings().OutputPath);
+    // A folder that cannot take the result fails the file before its first
+    // page is read, not after its last.
+    m_outputFailure = folvara::app::prepareOutputFolder(outputFolder);
     if (m_runOptions.OebpsOnly) {
-        const QString outputFolder = m_runOptions.OutputFolder.value_or(COptionSettings().OutputPath);
         m_currentOebpsFolder = MakeUniqueFileName(outputFolder, BaseNameOf(m_currentSource), QString());
     } else {
         QString workFolder;
@@ -112,9 +116,10 @@ std::int32_t CConvertPDF::GetOutputFolder(std::string& folder)
         // Every file starts from an empty package folder.
         QDir(m_currentOebpsFolder).removeRecursively();
     }
-    QDir().mkpath(m_currentOebpsFolder);
+    if (m_outputFailure.isEmpty())
+        m_outputFailure = folvara::app::makeFolder(m_currentOebpsFolder);
     folder = m_currentOebpsFolder.toStdString();
-    return 1;
+    return m_outputFailure.isEmpty() ? 1 : 0;
 }
 
 void CConvertPDF::GetOptions(ConversionOptions& options)
@@ -135,6 +140,7 @@ std::int32_t CConvertPDF::BeginFile(std::int32_t index)
 {
     m_currentIndex = index;
     m_currentOebpsFolder.clear();
+    m_outputFailure.clear();
     Send([this, index] { emit ConvertStart(index); });
     return 1;
 }
@@ -167,6 +173,8 @@ void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, std
         Send([this, index, code, reason] { emit ConvertResult(index, code, reason); });
     };
 
+    if (!m_outputFailure.isEmpty())
+        return fail(E_FAIL, m_outputFailure);
     if (status.code == E_ABORT || m_stopRequested)
         return fail(E_ABORT, kStopped);
     if (!::Succeeded(status.code))
@@ -193,7 +201,8 @@ void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, std
 
 bool CConvertPDF::IsStopRequested()
 {
-    return m_stopRequested;
+    // The engine stops at its first page when the file cannot be written anyway.
+    return m_stopRequested || !m_outputFailure.isEmpty();
 }
 
 void CConvertPDF::Send(std::function<void()> emitter)

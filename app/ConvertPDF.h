@@ -98,6 +98,7 @@ class CConvertPDF : public QObject, public IParseWrapperCallback
     std::int32_t m_currentIndex = 0;
     QString m_currentSource;
     QString m_currentOebpsFolder;
+    QString m_outputFailure; // why the current file cannot be written; worker thread only
     std::atomic<bool> m_stopRequested = false;
     std::atomic<bool> m_closing = false;
     std::unique_ptr<CConvertWorker> m_worker;

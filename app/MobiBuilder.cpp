@@ -1,11 +1,11 @@
 #include "app/MobiBuilder.h"
 
 #include "app/BuilderToolFile.h"
+#include "app/OutputFile.h"
 #include "app/UniqueFileName.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -125,12 +125,14 @@ bool CMobiBuilder::MoveResult(const QString& outputFolder, const QString& source
         m_reason = QStringLiteral("the MOBI builder produced no file");
         return false;
     }
-    const QString target = MakeUniqueFileName(outputFolder, BaseNameOf(sourcePath), QStringLiteral(".mobi"));
-    QFile result(produced);
-    if (!result.rename(target)) {
-        m_reason = QStringLiteral("cannot move the result: %1").arg(result.errorString());
+    // The folder may have been removed while the book was made.
+    m_reason = folvara::app::prepareOutputFolder(outputFolder);
+    if (!m_reason.isEmpty())
         return false;
-    }
+    const QString target = MakeUniqueFileName(outputFolder, BaseNameOf(sourcePath), QStringLiteral(".mobi"));
+    m_reason = folvara::app::placeFile(produced, target);
+    if (!m_reason.isEmpty())
+        return false;
     m_outputPath = target;
     return true;
 }

@@ -27,8 +27,10 @@ class CMobiBuilder
     // (stopRequested became true) or timed out.
     bool Run(const std::atomic<bool>* stopRequested = nullptr);
 
-    // Moves "tmp.mobi" to a unique NAME.mobi in outputFolder, NAME being the
-    // source file's name without extension. Sets OutputPath() on success.
+    // Moves "tmp.mobi" to a unique NAME.mobi in outputFolder (made again when
+    // it has gone), NAME being the source file's name without extension,
+    // never leaving a partial file there (see OutputFile.h). Sets
+    // OutputPath() on success.
     bool MoveResult(const QString& outputFolder, const QString& sourcePath);
 
     QString OutputPath() const { return m_outputPath; }

@@ -371,20 +371,50 @@ TEST_P(EngineFailure, FileFailsWithTheEnginesReasonAndTheNextOneStillConverts)
     EXPECT_TRUE(NoWorkFolderLeft());
 }
 
-TEST_F(ConvertWithBuilder, OutputFolderThatCannotTakeTheFileIsAFailure)
+class UnusableOutputFolder : public ConvertWithBuilder, public testing::WithParamInterface<bool>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, UnusableOutputFolder, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "oebps_only" : "mobi");
+});
+
+TEST_P(UnusableOutputFolder, FailsTheFileBeforeItsFirstPageWithTheFolderAndTheError)
 {
     QFile blocker(environment.Root() + "/not-a-folder");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     CConvertPDF controller;
     ConvertRunOptions options;
+    options.OebpsOnly = GetParam();
     options.OutputFolder = blocker.fileName() + "/books";
     ASSERT_TRUE(controller.SetRunOptions(options));
     Recorder recorder(controller);
-    ASSERT_TRUE(recorder.Run({Item(TwoPagePdf("book.pdf"))}));
+    ASSERT_TRUE(recorder.Run({Item(LongPdf("long.pdf", 40))}));
     const Message& last = recorder.messages.back();
     EXPECT_EQ(last, (Message{WM_CONVERT_RESULT, 0, E_FAIL}));
-    EXPECT_TRUE(last.text.startsWith("cannot move the result: ")) << last.text.toStdString();
+    EXPECT_EQ(last.text, "cannot make the folder " + *options.OutputFolder + ": Not a directory");
+    for (const Message& message : recorder.messages)
+        EXPECT_NE(message.id, WM_CONVERT_PROGRESS) << "no page may be converted for nothing";
     EXPECT_TRUE(NoWorkFolderLeft());
+}
+
+TEST_F(ConvertWithBuilder, OutputFolderRemovedDuringABatchIsMadeAgain)
+{
+    const QString books = output + "/books";
+    CConvertPDF controller;
+    ConvertRunOptions options;
+    options.OutputFolder = books;
+    ASSERT_TRUE(controller.SetRunOptions(options));
+    Recorder recorder(controller);
+    recorder.onMessage = [&](const Message& message) {
+        if (message.id == WM_CONVERT_DONE && message.index == 0) {
+            ASSERT_TRUE(QDir(books).removeRecursively());
+        }
+    };
+    ASSERT_TRUE(recorder.Run({Item(TwoPagePdf("first.pdf")), Item(TwoPagePdf("second.pdf"))}));
+    EXPECT_EQ(recorder.messages.back(), (Message{WM_CONVERT_DONE, 1})) << recorder.messages.back().text.toStdString();
+    EXPECT_EQ(recorder.messages.back().text, books + "/second.mobi");
+    EXPECT_TRUE(ReadMobi((books + "/second.mobi").toStdString()).loaded);
 }
 
 TEST_F(ConvertWithBuilder, StopInALongDocumentEndsTheRunAndReturnsTheFileToReady)

@@ -122,15 +122,26 @@ TEST_F(MobiBuilderTest, NothingProducedMeansNoMove)
     EXPECT_TRUE(QDir(output).isEmpty());
 }
 
-TEST_F(MobiBuilderTest, FailedMoveIsAFailureWithAReason)
+TEST_F(MobiBuilderTest, MoveMakesAnOutputFolderThatWentAwayAndNamesWhatFailed)
 {
-    QFile produced(oebps + "/tmp.mobi");
-    ASSERT_TRUE(produced.open(QIODevice::WriteOnly));
-    produced.close();
+    const auto produce = [this] {
+        QFile produced(oebps + "/tmp.mobi");
+        ASSERT_TRUE(produced.open(QIODevice::WriteOnly));
+        produced.write("book");
+    };
+    produce();
     CMobiBuilder builder(oebps);
-    EXPECT_FALSE(builder.MoveResult(environment.Root() + "/no/such/folder", "/in/book.pdf"));
-    EXPECT_TRUE(builder.OutputPath().isEmpty());
-    EXPECT_TRUE(builder.Reason().startsWith("cannot move the result: ")) << builder.Reason().toStdString();
+    ASSERT_TRUE(QDir(output).removeRecursively());
+    ASSERT_TRUE(builder.MoveResult(output, "/in/book.pdf")) << builder.Reason().toStdString();
+    EXPECT_EQ(ReadFile(output + "/book.mobi"), "book");
+
+    produce();
+    QFile blocker(environment.Root() + "/not-a-folder");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    CMobiBuilder blocked(oebps);
+    EXPECT_FALSE(blocked.MoveResult(blocker.fileName(), "/in/book.pdf"));
+    EXPECT_TRUE(blocked.OutputPath().isEmpty());
+    EXPECT_EQ(blocked.Reason(), "cannot make the folder " + blocker.fileName() + ": Not a directory");
 }
 
 } // namespace
