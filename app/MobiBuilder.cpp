@@ -10,7 +10,11 @@
 #include <QProcess>
 
 #ifdef Q_OS_UNIX
+#include <csignal>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
 #endif
 
 namespace
@@ -72,9 +76,22 @@ bool CMobiBuilder::Run(const std::atomic<bool>* stopRequested)
     process.setWorkingDirectory(m_oebpsFolder);
     process.setStandardOutputFile(QProcess::nullDevice());
 #ifdef Q_OS_UNIX
-    // Its own process group: Ctrl+C in a terminal reaches the program, which
-    // then stops the run and ends the builder, not the builder behind its back.
-    process.setChildProcessModifier([] { setpgid(0, 0); });
+    const pid_t parent = getpid();
+    process.setChildProcessModifier([parent] {
+        // Its own process group: Ctrl+C in a terminal reaches the program,
+        // which then stops the run and ends the builder, not the builder
+        // behind its back.
+        setpgid(0, 0);
+#ifdef Q_OS_LINUX
+        // A program that is killed cannot end its builder, so the kernel
+        // does: the builder would otherwise run on as an orphan. The thread
+        // that starts it is the worker, which waits for it to end.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The program may have died before the line above.
+        if (getppid() != parent)
+            _exit(127);
+#endif
+    });
 #endif
     process.start();
     // Another Folvara program that made the shared tool file may have removed

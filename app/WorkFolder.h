@@ -9,8 +9,20 @@
 #include <QString>
 
 // Puts the work folder's path into folder, creating the folders on the way;
-// false when it does not exist afterwards.
+// false when it does not exist afterwards. The first call in a process also
+// sweeps stale work folders (folvara::app::sweepStaleWorkFolders).
 bool GetWorkFolder(QString& folder);
+
+namespace folvara::app
+{
+
+// Removes the work folders that programs which no longer run left behind
+// (killed, or crashed): those sub-folders of "FOLVARA" named by a process id
+// that no process has. Anything else there stays, as do folders of running
+// processes.
+void sweepStaleWorkFolders();
+
+} // namespace folvara::app
 
 // The work folder's "OEBPS" sub-folder (not created here).
 QString GetOebpsFolder();

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QProcess>
+
+#include <csignal>
 #include <thread>
 
 namespace
@@ -106,6 +109,43 @@ TEST_F(MobiBuilderTest, StopEndsARunningTool)
     EXPECT_FALSE(builder.Run(&stop));
     stopper.join();
     EXPECT_TRUE(builder.WasStopped());
+}
+
+// Running, as far as the process table tells: a zombie has ended.
+bool IsRunning(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype state = line.lastIndexOf(')') + 2;
+    return state < line.size() && line[state] != 'Z' && line[state] != 'X';
+}
+
+TEST_F(MobiBuilderTest, BuilderEndsWhenItsProgramIsKilled)
+{
+    QProcess program;
+    program.start(QStringLiteral(BUILDER_RUN_HELPER), {oebps, "echo $$ > builder.pid\nexec sleep 60"});
+    ASSERT_TRUE(program.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    pid_t builder = 0;
+    while (builder == 0 && clock.elapsed() < 30000) {
+        std::this_thread::sleep_for(20ms);
+        builder = ReadFile(oebps + "/builder.pid").trimmed().toInt();
+    }
+    ASSERT_NE(builder, 0) << "the builder did not start";
+    ASSERT_TRUE(IsRunning(builder));
+
+    program.kill();
+    ASSERT_TRUE(program.waitForFinished());
+    clock.restart();
+    while (IsRunning(builder) && clock.elapsed() < 10000)
+        std::this_thread::sleep_for(20ms);
+    const bool orphaned = IsRunning(builder);
+    if (orphaned)
+        kill(builder, SIGKILL);
+    EXPECT_FALSE(orphaned) << "the builder runs on without its program";
 }
 
 TEST_F(MobiBuilderTest, TimeLimitGrowsWithThePackage)
