@@ -4,6 +4,7 @@
 #include "engine/DocumentFactsReader.h"
 #include "engine/ImageCapture.h"
 #include "engine/MuPdf.h"
+#include "engine/PageTree.h"
 #include "engine/TextCapture.h"
 
 #include <cmath>
@@ -136,18 +137,22 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
     int pageCount = 0;
     bool locked = false;
     if (!engine::Guarded(
-            ctx,
-            [&] {
-                locked = fz_needs_password(ctx, document.get());
-                if (!locked)
-                    pageCount = fz_count_pages(ctx, document.get());
-            },
-            &error)) {
+            ctx, [&] { locked = fz_needs_password(ctx, document.get()); }, &error)) {
         fz_warn(ctx, "cannot open '%s': %s", path.c_str(), error.c_str());
         return Failure("cannot open");
     }
     if (locked)
         return Failure("needs a password");
+    // The document opened, so a failure here is in its page tree.
+    if (!engine::Guarded(
+            ctx, [&] { pageCount = fz_count_pages(ctx, document.get()); }, &error)) {
+        fz_warn(ctx, "cannot count the pages of '%s': %s", path.c_str(), error.c_str());
+        return Failure(engine::kUnreadablePages);
+    }
+    // An empty package would only make the builder fail later, or pass for a
+    // result with --oebps-only.
+    if (pageCount <= 0)
+        return Failure(engine::NoPagesReason(ctx, document.get()));
 
     engine::ReadDocumentFacts(ctx, document.get(), record.facts);
     record.sink->begin(record.facts);

@@ -348,7 +348,14 @@ INSTANTIATE_TEST_SUITE_P(Documents, EngineFailure,
                                                              .Save(path.toStdString());
                                                          return path;
                                                      },
-                                                     "password"}),
+                                                     "password"},
+                                         FailureCase{"no_pages",
+                                                     [](const QString& folder) {
+                                                         const QString path = folder + "/empty.pdf";
+                                                         fixtures::PdfBuilder().Save(path.toStdString());
+                                                         return path;
+                                                     },
+                                                     "the document has no pages"}),
                          [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
 
 TEST_P(EngineFailure, FileFailsWithTheEnginesReasonAndTheNextOneStillConverts)

@@ -155,6 +155,15 @@ TEST_F(CliTest, TwoProgramsAtOnceKeepToTheirOwnWorkFolders)
     EXPECT_EQ(Leftovers(), QStringList());
 }
 
+TEST_F(CliTest, DocumentWithoutPagesFailsAlsoWhenOnlyThePackageIsWanted)
+{
+    fixtures::PdfBuilder().Save((input + "/empty.pdf").toStdString());
+    const CliResult result = RunCli({"--oebps-only", "-o", output, "empty.pdf"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("empty.pdf: failed: the document has no pages")) << result.err.toStdString();
+    EXPECT_TRUE(QDir(output).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot)) << "no empty package stays";
+}
+
 class CliStop : public CliTest, public testing::WithParamInterface<int>
 {
 };

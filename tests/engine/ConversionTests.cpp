@@ -17,6 +17,11 @@ using Calls = std::vector<std::string>;
 namespace
 {
 
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
 // Converts one file as the worker does, into temp's "OEBPS" folder.
 struct Conversion {
     explicit Conversion(const std::string& sourcePath, std::function<void(RecordingHost&)> prepare = {})
@@ -76,19 +81,6 @@ TEST(Conversion, WritesEveryPageThenTheStyleSheetAndPackage)
     EXPECT_NE(run.Read("page-1.html").find("Page number 3"), std::string::npos);
 }
 
-TEST(Conversion, ADocumentWithoutPagesStillGetsStyleSheetAndPackage)
-{
-    TemporaryFolder temp;
-    PdfBuilder().Save(temp / "empty.pdf");
-    Conversion run(temp / "empty.pdf");
-
-    EXPECT_EQ(run.Reports(), (Calls{"ReportPageCount 0"}));
-    EXPECT_EQ(run.host.lastStatus.code, S_OK);
-    EXPECT_TRUE(run.Has("styles.css"));
-    EXPECT_TRUE(run.Has("toc.ncx"));
-    EXPECT_TRUE(run.Has("content.opf"));
-}
-
 TEST(Conversion, APageThatCannotBeLoadedEndsTheDocumentAsFailed)
 {
     TemporaryFolder temp;
@@ -106,7 +98,7 @@ TEST(Conversion, APageThatCannotBeLoadedEndsTheDocumentAsFailed)
     EXPECT_FALSE(run.Has("content.opf"));
 }
 
-TEST(Conversion, FilesThatCannotBeOpenedFailWithoutAnyReportOrFile)
+TEST(Conversion, FilesWithNothingToReadFailWithoutAnyReportOrFile)
 {
     struct Case {
         const char* name;
@@ -118,6 +110,20 @@ TEST(Conversion, FilesThatCannotBeOpenedFailWithoutAnyReportOrFile)
         {"damaged.pdf", [](const std::string& p) { fixtures::WriteDamagedFile(p); }, "cannot open"},
         {"missing.pdf", [](const std::string&) {}, "cannot open"},
         {"really-xps.pdf", [](const std::string& p) { fixtures::WriteXps(p); }, "cannot open"},
+        {"no-pages.pdf", [](const std::string& p) { PdfBuilder().Save(p); }, "the document has no pages"},
+        {"no-page-tree.pdf",
+         [](const std::string& p) {
+             WriteText(p, "%PDF-1.4\n1 0 obj\n<</Type/Catalog>>\nendobj\ntrailer\n<</Root 1 0 R>>\n%%EOF\n");
+         },
+         "damaged: its pages cannot be read"},
+        {"uncounted-pages.pdf",
+         [](const std::string& p) {
+             WriteText(p, "%PDF-1.4\n1 0 obj\n<</Type/Catalog/Pages 2 0 R>>\nendobj\n"
+                          "2 0 obj\n<</Type/Pages/Count 0/Kids[3 0 R]>>\nendobj\n"
+                          "3 0 obj\n<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>\nendobj\n"
+                          "trailer\n<</Root 1 0 R>>\n%%EOF\n");
+         },
+         "damaged: its pages cannot be read"},
     };
     for (const Case& c : cases) {
         TemporaryFolder temp;

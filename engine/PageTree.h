@@ -1,0 +1,23 @@
+// Why a document that opened has no page to convert. MuPDF counts 0 pages
+// both for a document that has none and for a PDF whose page tree it cannot
+// find; the user is told which.
+//
+// Threads: the conversion worker. Never throws; MuPDF's errors stay inside.
+#pragma once
+
+#include <mupdf/fitz.h>
+
+#include <string>
+
+namespace engine
+{
+
+inline constexpr const char* kNoPages = "the document has no pages";
+inline constexpr const char* kUnreadablePages = "damaged: its pages cannot be read";
+
+// The reason for a document whose page count is 0: kUnreadablePages when it
+// is a PDF whose catalog has no page tree, or whose page tree lists pages it
+// does not count; kNoPages otherwise.
+std::string NoPagesReason(fz_context* ctx, fz_document* document);
+
+} // namespace engine
