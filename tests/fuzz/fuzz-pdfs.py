@@ -204,6 +204,8 @@ def main() -> int:
     parser.add_argument("--timeout", type=float, default=10.0, help="seconds per case (default 10)")
     parser.add_argument("--memory-mb", type=int, default=1024, help="peak memory per case (default 1024)")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    parser.add_argument("--stop-after", type=float, default=0,
+                        help="start no case after this many seconds and report those run (default: no limit)")
     parser.add_argument("--out", type=Path, default=None, help="where failing cases are kept (default OUT=BUILD/fuzz-pdfs)")
     arguments = parser.parse_args()
     arguments.build = arguments.build.resolve()
@@ -236,19 +238,32 @@ def main() -> int:
         outcomes: list[Outcome] = []
         lock = threading.Lock()
         started = time.monotonic()
+        def run_in_time(number: int):
+            if arguments.stop_after and time.monotonic() - started > arguments.stop_after:
+                return None
+            return run_case(number, seeds, arguments, work, environment)
+
+        # One line per case as it ends, so that an interrupted run still has
+        # its figures.
+        cases_log = open(arguments.out / "cases.tsv", "w", encoding="utf-8")
         with concurrent.futures.ThreadPoolExecutor(max_workers=arguments.jobs) as pool:
-            futures = [pool.submit(run_case, number, seeds, arguments, work, environment)
-                       for number in range(arguments.cases)]
+            futures = [pool.submit(run_in_time, number) for number in range(arguments.cases)]
             for future in concurrent.futures.as_completed(futures):
                 outcome = future.result()
+                if outcome is None:
+                    continue
                 with lock:
                     outcomes.append(outcome)
+                    cases_log.write(f"{outcome.number}\t{outcome.name}\t{outcome.kind}\t{outcome.seconds:.3f}\t"
+                                    f"{outcome.peak_kb}\t{' '.join(outcome.mutations)}\n")
+                    cases_log.flush()
                     if outcome.kind not in ("ok", "failed-cleanly"):
                         print(f"  {outcome.kind}: {outcome.name} ({' '.join(outcome.mutations)}): {outcome.detail}",
                               flush=True)
                     if len(outcomes) % 100 == 0:
                         print(f"  {len(outcomes)}/{arguments.cases} cases", flush=True)
         elapsed = time.monotonic() - started
+        cases_log.close()
 
     counts = {kind: sum(1 for outcome in outcomes if outcome.kind == kind)
               for kind in ("ok", "failed-cleanly", "crash", "sanitizer", "bad-exit", "timeout", "memory")}
