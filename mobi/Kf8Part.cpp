@@ -194,13 +194,13 @@ PosFid Kf8Text::posFidOf(std::uint32_t position) const
     return {k, position - fragments[k].insertPosition};
 }
 
-Kf8Text buildKf8Text(const OpfPackage& package, const std::vector<const ManifestItem*>& documents, float bodyPt,
+Kf8Text buildKf8Text(const std::vector<ParsedDocument>& documents, StyleSheetFiles& styleSheets, float bodyPt,
                      const std::function<std::optional<std::string>(const std::string&)>& picture,
                      Diagnostics& diagnostics)
 {
     Kf8Text result;
     for (std::size_t i = 0; i < documents.size(); ++i)
-        result.fileByName.emplace(documents[i]->name, i);
+        result.fileByName.emplace(documents[i].item->name, i);
 
     // Style sheets become flows 1, 2 ... in order of first use.
     std::vector<std::string> sheets;
@@ -209,20 +209,17 @@ Kf8Text buildKf8Text(const OpfPackage& package, const std::vector<const Manifest
     references.bodyPt = bodyPt;
     references.picture = picture;
     references.isDocument = [&result](const std::string& name) { return result.fileByName.count(name) > 0; };
-    references.styleSheet = [&](const std::string& name) -> std::optional<std::string> {
+    references.styleSheet = [&](const std::string& name, const std::string& from) -> std::optional<std::string> {
         auto [entry, added] = sheetFlows.try_emplace(name);
-        if (added && isInsidePackage(name)) {
-            const ManifestItem* item = package.itemByName(name);
-            std::string css, error;
-            if (readFile(item ? package.pathOf(*item) : package.folder / name, css, error)) {
-                sheets.push_back(relativeCss(css, bodyPt, false, [&](std::string_view address) {
+        if (added) {
+            if (const std::string* css = styleSheets.text(name, from, diagnostics)) {
+                sheets.push_back(relativeCss(*css, bodyPt, false, [&](std::string_view address) {
                     const ResolvedHref href = resolveHref(name, std::string(address));
                     return href.external ? std::string() : picture(href.name).value_or(std::string());
                 }));
                 entry->second =
                     "kindle:flow:" + base32(static_cast<std::uint32_t>(sheets.size()), 4) + "?mime=text/css";
             }
-            // An unreadable or outside sheet was already reported for the MOBI 6 part.
         }
         return entry->second;
     };
@@ -230,17 +227,8 @@ Kf8Text buildKf8Text(const OpfPackage& package, const std::vector<const Manifest
     std::vector<Kf8Document> written;
     written.reserve(documents.size());
     std::uint32_t nextAid = 0;
-    for (const ManifestItem* item : documents) {
-        std::string content, error;
-        XmlDocument document;
-        if (readFile(package.pathOf(*item), content, error))
-            document = XmlDocument::parse(content, error);
-        if (!document) {
-            diagnostics.error(item->name, "cannot be read for the KF8 part (" + error + ")");
-            return result;
-        }
-        written.push_back(writeKf8Document(document.root(), item->name, references, nextAid));
-    }
+    for (const ParsedDocument& document : documents)
+        written.push_back(writeKf8Document(document.xml.root(), document.item->name, references, nextAid));
 
     // Flow 0: each document's skeleton followed by its fragments.
     std::string& text = result.text;
@@ -253,7 +241,7 @@ Kf8Text buildKf8Text(const OpfPackage& package, const std::vector<const Manifest
     for (std::size_t f = 0; f < written.size(); ++f) {
         const Kf8Document& document = written[f];
         Kf8Text::File file;
-        file.name = documents[f]->name;
+        file.name = documents[f].item->name;
         file.start = static_cast<std::uint32_t>(text.size());
         file.length = static_cast<std::uint32_t>(document.text.size());
         file.firstFragment = result.fragments.size();
@@ -370,8 +358,8 @@ std::vector<Bytes> buildKf8Records(const Kf8Text& text, const std::vector<IndexE
     header.fcisRecord = static_cast<std::uint32_t>(records.size());
     records.push_back(fcisRecord(header.textLength, FcisForm::Kf8));
     records.push_back(endOfFileRecord());
-    header.extraFlags = toc.empty() ? 0x1 : 0x3;
-    header.exthFlags = 0x50;
+    header.extraFlags = toc.empty() ? kExtraMultibyte : kExtraMultibyte | kExtraIndexData;
+    header.exthFlags = kExthFlagsPlain;
     records.front() = buildRecordZero(header);
     return records;
 }

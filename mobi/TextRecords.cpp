@@ -2,10 +2,9 @@
 
 #include "mobi/PalmDocCompressor.h"
 #include "mobi/VarInt.h"
+#include "mobi/WorkerPool.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 namespace folvara::mobi
 {
@@ -104,15 +103,14 @@ std::vector<Bytes> buildTextRecords(std::string_view text, Compression compressi
 {
     const std::size_t count = (text.size() + kTextRecordSize - 1) / kTextRecordSize;
     std::vector<Bytes> records(count);
-    std::atomic<std::size_t> next{0};
-
-    auto worker = [&] {
+    runWorkers(count, [&](JobQueue& queue) {
         PalmDocCompressor compressor;
         // Records are built here first and then copied at their final size,
         // so that the book's memory is not taken up by room for the worst case.
         Bytes scratch;
         scratch.reserve(kTextRecordSize + kTextRecordSize / 8 + 64);
-        for (std::size_t k = next++; k < count; k = next++) {
+        while (const auto job = queue.take()) {
+            const std::size_t k = *job;
             const std::size_t start = k * kTextRecordSize;
             const std::size_t end = std::min(start + kTextRecordSize, text.size());
             const std::string_view piece = text.substr(start, end - start);
@@ -129,15 +127,7 @@ std::vector<Bytes> buildTextRecords(std::string_view text, Compression compressi
             }
             records[k].assign(scratch.begin(), scratch.end());
         }
-    };
-
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    {
-        std::vector<std::jthread> helpers;
-        for (unsigned t = 1; t < threads && t < count; ++t)
-            helpers.emplace_back(worker);
-        worker();
-    } // the helpers have joined here
+    });
     return records;
 }
 
