@@ -4,6 +4,7 @@
 #include "mobi/ElementRoles.h"
 #include "mobi/Mobi6BlockAttributes.h"
 #include "mobi/OpfPackage.h"
+#include "mobi/Utf8.h"
 #include "mobi/XmlDocument.h"
 
 #include <algorithm>
@@ -204,7 +205,7 @@ void HtmlFlattener::addText(std::string_view raw, const ResolvedStyle& style)
         }
         text.push_back(c);
         afterSpace_ = false;
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+        if (!isUtf8Continuation(c))
             ++visible;
     }
     if (text.empty())

@@ -97,31 +97,16 @@ std::vector<Bytes> ncxIndex(const Kf8Text& text, const std::vector<IndexEntry>& 
     CncxWriter cncx;
     std::vector<IndexRecordEntry> entries;
     for (std::size_t i = 0; i < toc.size(); ++i) {
-        const IndexEntry& item = toc[i];
-        IndexRecordEntry entry{ncxEntryLabel(i), 0x8F, {item.offset, item.length, cncx.add(item.label), item.depth}};
-        if (item.parent >= 0) {
-            entry.control |= 0x10;
-            entry.values.push_back(static_cast<std::uint32_t>(item.parent));
-        }
-        if (item.firstChild >= 0) {
-            entry.control |= 0x60;
-            entry.values.push_back(static_cast<std::uint32_t>(item.firstChild));
-            entry.values.push_back(static_cast<std::uint32_t>(item.lastChild));
-        }
-        const PosFid target = text.posFidOf(item.offset);
+        IndexRecordEntry entry = ncxRecordEntry(i, toc[i], cncx);
+        const PosFid target = text.posFidOf(toc[i].offset);
+        entry.control |= kNcxPosFid.mask;
         entry.values.push_back(target.fragment);
         entry.values.push_back(target.offset);
         entries.push_back(std::move(entry));
     }
-    return buildIndexRecords({{1, 1, 0x01},
-                              {2, 1, 0x02},
-                              {3, 1, 0x04},
-                              {4, 1, 0x08},
-                              {21, 1, 0x10},
-                              {22, 1, 0x20},
-                              {23, 1, 0x40},
-                              {6, 2, 0x80}},
-                             entries, cncx.take());
+    return buildIndexRecords(
+        {kNcxOffset, kNcxLength, kNcxLabel, kNcxDepth, kNcxParent, kNcxFirstChild, kNcxLastChild, kNcxPosFid}, entries,
+        cncx.take());
 }
 
 std::vector<Bytes> guideIndex(const Kf8Text& text, std::vector<Kf8GuideEntry> guide)

@@ -1,6 +1,7 @@
 #include "mobi/TextRecords.h"
 
 #include "mobi/PalmDocCompressor.h"
+#include "mobi/Utf8.h"
 #include "mobi/VarInt.h"
 #include "mobi/WorkerPool.h"
 
@@ -8,22 +9,6 @@
 
 namespace folvara::mobi
 {
-
-namespace
-{
-
-int utf8Length(std::uint8_t lead)
-{
-    if (lead >= 0xF0)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
-
-} // namespace
 
 Bytes multibyteEntry(std::string_view text, std::size_t pieceEnd)
 {
@@ -33,10 +18,10 @@ Bytes multibyteEntry(std::string_view text, std::size_t pieceEnd)
         std::size_t lead = pieceEnd;
         for (int back = 0; back < 4 && lead > 0; ++back) {
             --lead;
-            if ((static_cast<std::uint8_t>(text[lead]) & 0xC0) != 0x80)
+            if (!isUtf8Continuation(text[lead]))
                 break;
         }
-        const std::size_t characterEnd = lead + utf8Length(static_cast<std::uint8_t>(text[lead]));
+        const std::size_t characterEnd = lead + utf8SequenceLength(text[lead]);
         if (characterEnd > pieceEnd) {
             const std::size_t overflow = std::min(characterEnd, text.size()) - pieceEnd;
             entry.insert(entry.end(), text.begin() + pieceEnd, text.begin() + pieceEnd + overflow);
