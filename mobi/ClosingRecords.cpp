@@ -1,5 +1,7 @@
 #include "mobi/ClosingRecords.h"
 
+#include <string_view>
+
 namespace folvara::mobi
 {
 
@@ -32,6 +34,12 @@ Bytes fcisRecord(std::uint32_t textLength, FcisForm form)
 Bytes endOfFileRecord()
 {
     return {0xE9, 0x8E, 0x0D, 0x0A};
+}
+
+Bytes boundaryRecord()
+{
+    static constexpr std::string_view kBoundary = "BOUNDARY";
+    return Bytes(kBoundary.begin(), kBoundary.end());
 }
 
 } // namespace folvara::mobi

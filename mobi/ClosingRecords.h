@@ -20,4 +20,8 @@ Bytes fcisRecord(std::uint32_t textLength, FcisForm form);
 
 Bytes endOfFileRecord();
 
+// The record that ends the MOBI 6 part of a joint file in place of its end
+// marker; the KF8 part's record 0 follows it.
+Bytes boundaryRecord();
+
 } // namespace folvara::mobi

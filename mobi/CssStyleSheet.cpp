@@ -1,5 +1,7 @@
 #include "mobi/CssStyleSheet.h"
 
+#include "mobi/CssScanner.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -26,51 +28,28 @@ std::string lowered(std::string_view text)
     return out;
 }
 
-std::string withoutComments(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t start = text.find("/*", i);
-        if (start == std::string_view::npos) {
-            out.append(text.substr(i));
-            break;
-        }
-        out.append(text.substr(i, start - i));
-        const std::size_t end = text.find("*/", start + 2);
-        if (end == std::string_view::npos)
-            break;
-        out.push_back(' ');
-        i = end + 2;
-    }
-    return out;
-}
-
-// Index of the '}' that closes the block opened at `open`, or npos.
-std::size_t closingBrace(std::string_view text, std::size_t open)
-{
-    int depth = 0;
-    char quote = 0;
-    for (std::size_t i = open; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '{') {
-            ++depth;
-        } else if (c == '}' && --depth == 0) {
-            return i;
-        }
-    }
-    return std::string_view::npos;
-}
-
 bool isIdentifierCharacter(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// One "property: value" item of a declaration block.
+void addDeclaration(std::string_view item, std::vector<CssDeclaration>& declarations)
+{
+    const std::size_t colon = item.find(':');
+    if (colon == std::string_view::npos)
+        return;
+    CssDeclaration declaration;
+    declaration.property = lowered(trimmed(item.substr(0, colon)));
+    std::string_view value = trimmed(item.substr(colon + 1));
+    const std::size_t bang = value.rfind('!');
+    if (bang != std::string_view::npos && lowered(trimmed(value.substr(bang + 1))) == "important") {
+        declaration.important = true;
+        value = trimmed(value.substr(0, bang));
+    }
+    declaration.value = std::string(value);
+    if (!declaration.property.empty() && !declaration.value.empty())
+        declarations.push_back(std::move(declaration));
 }
 
 } // namespace
@@ -78,73 +57,70 @@ bool isIdentifierCharacter(char c)
 std::vector<CssDeclaration> parseDeclarations(std::string_view block)
 {
     std::vector<CssDeclaration> declarations;
-    std::size_t start = 0;
-    char quote = 0;
+    std::string item;
     int parentheses = 0;
-    for (std::size_t i = 0; i <= block.size(); ++i) {
-        const char c = i < block.size() ? block[i] : ';';
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-            continue;
+    scanCss(block, [&](const CssPiece& piece) {
+        if (piece.kind == CssPiece::Kind::Semicolon && parentheses == 0) {
+            addDeclaration(item, declarations);
+            item.clear();
+            return;
         }
-        if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '(') {
+        if (piece.kind == CssPiece::Kind::Comment) {
+            item.push_back(' ');
+            return;
+        }
+        if (piece.text == "(")
             ++parentheses;
-        } else if (c == ')') {
+        else if (piece.text == ")")
             parentheses = std::max(0, parentheses - 1);
-        } else if (c == ';' && parentheses == 0) {
-            const std::string_view item = block.substr(start, i - start);
-            start = i + 1;
-            const std::size_t colon = item.find(':');
-            if (colon == std::string_view::npos)
-                continue;
-            CssDeclaration declaration;
-            declaration.property = lowered(trimmed(item.substr(0, colon)));
-            std::string_view value = trimmed(item.substr(colon + 1));
-            const std::size_t bang = value.rfind('!');
-            if (bang != std::string_view::npos && lowered(trimmed(value.substr(bang + 1))) == "important") {
-                declaration.important = true;
-                value = trimmed(value.substr(0, bang));
-            }
-            declaration.value = std::string(value);
-            if (!declaration.property.empty() && !declaration.value.empty())
-                declarations.push_back(std::move(declaration));
-        }
-    }
+        item += piece.text;
+    });
+    addDeclaration(item, declarations);
     return declarations;
 }
 
 void CssStyleSheet::parse(std::string_view source)
 {
-    const std::string text = withoutComments(source);
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t open = text.find_first_of("{;", i);
-        if (open == std::string::npos)
-            break;
-        const std::string_view prelude = trimmed(std::string_view(text).substr(i, open - i));
-        if (text[open] == ';') { // a block-less at-rule such as @import or @charset
-            i = open + 1;
-            continue;
+    using Kind = CssPiece::Kind;
+    std::string prelude, block;
+    int depth = 0;
+    scanCss(source, [&](const CssPiece& piece) {
+        if (piece.kind == Kind::Comment) {
+            (depth == 0 ? prelude : block).push_back(' ');
+            return;
         }
-        const std::size_t close = closingBrace(text, open);
-        if (close == std::string::npos)
-            break;
-        if (!prelude.empty() && prelude.front() != '@') {
-            const auto declarations = parseDeclarations(std::string_view(text).substr(open + 1, close - open - 1));
-            std::size_t from = 0;
-            while (from <= prelude.size()) {
-                std::size_t comma = prelude.find(',', from);
-                if (comma == std::string_view::npos)
-                    comma = prelude.size();
-                addRule(trimmed(prelude.substr(from, comma - from)), declarations);
-                from = comma + 1;
+        if (depth == 0) {
+            if (piece.kind == Kind::OpenBrace) {
+                depth = 1;
+                block.clear();
+            } else if (piece.kind == Kind::Semicolon || piece.kind == Kind::CloseBrace) {
+                prelude.clear(); // a block-less at-rule such as @import, or a stray brace
+            } else {
+                prelude += piece.text;
             }
+            return;
         }
-        i = close + 1;
-    }
+        if (piece.kind == Kind::OpenBrace) {
+            ++depth;
+        } else if (piece.kind == Kind::CloseBrace && --depth == 0) {
+            const std::string_view selectors = trimmed(prelude);
+            // At-rules (@media, @font-face, @page) and their insides are skipped.
+            if (!selectors.empty() && selectors.front() != '@') {
+                const auto declarations = parseDeclarations(block);
+                std::size_t from = 0;
+                while (from <= selectors.size()) {
+                    std::size_t comma = selectors.find(',', from);
+                    if (comma == std::string_view::npos)
+                        comma = selectors.size();
+                    addRule(trimmed(selectors.substr(from, comma - from)), declarations);
+                    from = comma + 1;
+                }
+            }
+            prelude.clear();
+            return;
+        }
+        block += piece.text;
+    });
 }
 
 void CssStyleSheet::addRule(std::string_view selector, const std::vector<CssDeclaration>& declarations)

@@ -1,5 +1,6 @@
 #include "mobi/Kf8Index.h"
 
+#include "mobi/Utf8.h"
 #include "mobi/VarInt.h"
 
 namespace folvara::mobi
@@ -35,9 +36,7 @@ Bytes encodeEntry(const IndexRecordEntry& entry)
 
 std::uint32_t CncxWriter::add(const std::string& text)
 {
-    std::size_t end = std::min(text.size(), kMaxString);
-    while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
+    const std::size_t end = utf8CutPoint(text, kMaxString);
     Bytes item;
     appendForwardVwi(item, static_cast<std::uint32_t>(end));
     item.insert(item.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end));

@@ -1,7 +1,10 @@
 #include "mobi/Kf8Markup.h"
 
+#include "mobi/Ascii.h"
+#include "mobi/ElementRoles.h"
 #include "mobi/Kf8StyleSheet.h"
 #include "mobi/OpfPackage.h"
+#include "mobi/XmlEscape.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -11,12 +14,6 @@ namespace folvara::mobi
 
 namespace
 {
-
-const std::unordered_set<std::string_view> kBlockElements = {
-    "p",      "div",    "h1",  "h2",     "h3",         "h4",     "h5",      "h6",      "blockquote",
-    "ul",     "ol",     "li",  "dl",     "dt",         "dd",     "table",   "caption", "thead",
-    "tbody",  "tfoot",  "tr",  "td",     "th",         "pre",    "section", "article", "aside",
-    "header", "footer", "nav", "figure", "figcaption", "center", "address", "hr"};
 
 const std::unordered_set<std::string_view> kVoidElements = {"br",   "hr",   "img",   "meta",  "link", "col",
                                                             "area", "base", "input", "param", "wbr"};
@@ -32,38 +29,6 @@ std::string qualifiedName(const xmlNs* ns, const xmlChar* name)
     if (ns && ns->prefix)
         result.append(xmlText(ns->prefix)).push_back(':');
     result.append(xmlText(name));
-    return result;
-}
-
-void appendEscaped(std::string& out, std::string_view text, bool attribute)
-{
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            if (attribute) {
-                out += "&quot;";
-                break;
-            }
-            [[fallthrough]];
-        default:
-            out.push_back(c);
-        }
-    }
-}
-
-std::string lowered(std::string_view text)
-{
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), [](unsigned char c) { return std::tolower(c); });
     return result;
 }
 
@@ -154,10 +119,10 @@ class DocumentWriter
 
     void writeStyleSheetLink(const xmlNode* link)
     {
-        if (lowered(attributeOf(link, "rel")).find("stylesheet") == std::string::npos)
+        if (asciiLowered(attributeOf(link, "rel")).find("stylesheet") == std::string::npos)
             return;
         const ResolvedHref href = resolveHref(name_, attributeOf(link, "href"));
-        const auto flow = href.external ? std::nullopt : references_.styleSheet(href.name);
+        const auto flow = href.external ? std::nullopt : references_.styleSheet(href.name, name_);
         if (!flow)
             return;
         doc_.text += "<link rel=\"stylesheet\" type=\"text/css\" href=\"";
@@ -204,7 +169,7 @@ class DocumentWriter
             doc_.text.push_back('"');
         }
         std::string aid;
-        if (inBody && (local == "body" || kBlockElements.count(local))) {
+        if (inBody && (local == "body" || isBlockElement(local))) {
             aid = base32(nextAid_++);
             doc_.text += " aid=\"" + aid + "\"";
         }
@@ -286,7 +251,7 @@ class DocumentWriter
 
     static bool splittable(const xmlNode* node)
     {
-        if (node->type != XML_ELEMENT_NODE || !kBlockElements.count(xmlText(node->name)))
+        if (node->type != XML_ELEMENT_NODE || !isBlockElement(xmlText(node->name)))
             return false;
         for (const xmlNode* child = node->children; child; child = child->next)
             if (child->type == XML_ELEMENT_NODE)

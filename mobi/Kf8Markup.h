@@ -44,9 +44,10 @@ struct Kf8References {
     // "kindle:embed:0001?mime=image/jpeg" for a picture's package name;
     // nothing when the picture is not in the book (the img is left out).
     std::function<std::optional<std::string>(const std::string& name)> picture;
-    // "kindle:flow:0001?mime=text/css" for a style sheet's package name;
-    // nothing when it cannot be read (the link is left out).
-    std::function<std::optional<std::string>(const std::string& name)> styleSheet;
+    // "kindle:flow:0001?mime=text/css" for a style sheet's package name,
+    // linked from the document `from`; nothing when it cannot be read (the
+    // link is left out).
+    std::function<std::optional<std::string>(const std::string& name, const std::string& from)> styleSheet;
     // Whether a package name is one of the book's documents.
     std::function<bool(const std::string& name)> isDocument;
     float bodyPt = 12.0f;

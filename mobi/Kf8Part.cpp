@@ -97,31 +97,16 @@ std::vector<Bytes> ncxIndex(const Kf8Text& text, const std::vector<IndexEntry>& 
     CncxWriter cncx;
     std::vector<IndexRecordEntry> entries;
     for (std::size_t i = 0; i < toc.size(); ++i) {
-        const IndexEntry& item = toc[i];
-        IndexRecordEntry entry{ncxEntryLabel(i), 0x8F, {item.offset, item.length, cncx.add(item.label), item.depth}};
-        if (item.parent >= 0) {
-            entry.control |= 0x10;
-            entry.values.push_back(static_cast<std::uint32_t>(item.parent));
-        }
-        if (item.firstChild >= 0) {
-            entry.control |= 0x60;
-            entry.values.push_back(static_cast<std::uint32_t>(item.firstChild));
-            entry.values.push_back(static_cast<std::uint32_t>(item.lastChild));
-        }
-        const PosFid target = text.posFidOf(item.offset);
+        IndexRecordEntry entry = ncxRecordEntry(i, toc[i], cncx);
+        const PosFid target = text.posFidOf(toc[i].offset);
+        entry.control |= kNcxPosFid.mask;
         entry.values.push_back(target.fragment);
         entry.values.push_back(target.offset);
         entries.push_back(std::move(entry));
     }
-    return buildIndexRecords({{1, 1, 0x01},
-                              {2, 1, 0x02},
-                              {3, 1, 0x04},
-                              {4, 1, 0x08},
-                              {21, 1, 0x10},
-                              {22, 1, 0x20},
-                              {23, 1, 0x40},
-                              {6, 2, 0x80}},
-                             entries, cncx.take());
+    return buildIndexRecords(
+        {kNcxOffset, kNcxLength, kNcxLabel, kNcxDepth, kNcxParent, kNcxFirstChild, kNcxLastChild, kNcxPosFid}, entries,
+        cncx.take());
 }
 
 std::vector<Bytes> guideIndex(const Kf8Text& text, std::vector<Kf8GuideEntry> guide)
@@ -194,13 +179,13 @@ PosFid Kf8Text::posFidOf(std::uint32_t position) const
     return {k, position - fragments[k].insertPosition};
 }
 
-Kf8Text buildKf8Text(const OpfPackage& package, const std::vector<const ManifestItem*>& documents, float bodyPt,
+Kf8Text buildKf8Text(const std::vector<ParsedDocument>& documents, StyleSheetFiles& styleSheets, float bodyPt,
                      const std::function<std::optional<std::string>(const std::string&)>& picture,
                      Diagnostics& diagnostics)
 {
     Kf8Text result;
     for (std::size_t i = 0; i < documents.size(); ++i)
-        result.fileByName.emplace(documents[i]->name, i);
+        result.fileByName.emplace(documents[i].item->name, i);
 
     // Style sheets become flows 1, 2 ... in order of first use.
     std::vector<std::string> sheets;
@@ -209,20 +194,17 @@ Kf8Text buildKf8Text(const OpfPackage& package, const std::vector<const Manifest
     references.bodyPt = bodyPt;
     references.picture = picture;
     references.isDocument = [&result](const std::string& name) { return result.fileByName.count(name) > 0; };
-    references.styleSheet = [&](const std::string& name) -> std::optional<std::string> {
+    references.styleSheet = [&](const std::string& name, const std::string& from) -> std::optional<std::string> {
         auto [entry, added] = sheetFlows.try_emplace(name);
-        if (added && isInsidePackage(name)) {
-            const ManifestItem* item = package.itemByName(name);
-            std::string css, error;
-            if (readFile(item ? package.pathOf(*item) : package.folder / name, css, error)) {
-                sheets.push_back(relativeCss(css, bodyPt, false, [&](std::string_view address) {
+        if (added) {
+            if (const std::string* css = styleSheets.text(name, from, diagnostics)) {
+                sheets.push_back(relativeCss(*css, bodyPt, false, [&](std::string_view address) {
                     const ResolvedHref href = resolveHref(name, std::string(address));
                     return href.external ? std::string() : picture(href.name).value_or(std::string());
                 }));
                 entry->second =
                     "kindle:flow:" + base32(static_cast<std::uint32_t>(sheets.size()), 4) + "?mime=text/css";
             }
-            // An unreadable or outside sheet was already reported for the MOBI 6 part.
         }
         return entry->second;
     };
@@ -230,17 +212,8 @@ Kf8Text buildKf8Text(const OpfPackage& package, const std::vector<const Manifest
     std::vector<Kf8Document> written;
     written.reserve(documents.size());
     std::uint32_t nextAid = 0;
-    for (const ManifestItem* item : documents) {
-        std::string content, error;
-        XmlDocument document;
-        if (readFile(package.pathOf(*item), content, error))
-            document = XmlDocument::parse(content, error);
-        if (!document) {
-            diagnostics.error(item->name, "cannot be read for the KF8 part (" + error + ")");
-            return result;
-        }
-        written.push_back(writeKf8Document(document.root(), item->name, references, nextAid));
-    }
+    for (const ParsedDocument& document : documents)
+        written.push_back(writeKf8Document(document.xml.root(), document.item->name, references, nextAid));
 
     // Flow 0: each document's skeleton followed by its fragments.
     std::string& text = result.text;
@@ -253,7 +226,7 @@ Kf8Text buildKf8Text(const OpfPackage& package, const std::vector<const Manifest
     for (std::size_t f = 0; f < written.size(); ++f) {
         const Kf8Document& document = written[f];
         Kf8Text::File file;
-        file.name = documents[f]->name;
+        file.name = documents[f].item->name;
         file.start = static_cast<std::uint32_t>(text.size());
         file.length = static_cast<std::uint32_t>(document.text.size());
         file.firstFragment = result.fragments.size();
@@ -370,8 +343,8 @@ std::vector<Bytes> buildKf8Records(const Kf8Text& text, const std::vector<IndexE
     header.fcisRecord = static_cast<std::uint32_t>(records.size());
     records.push_back(fcisRecord(header.textLength, FcisForm::Kf8));
     records.push_back(endOfFileRecord());
-    header.extraFlags = toc.empty() ? 0x1 : 0x3;
-    header.exthFlags = 0x50;
+    header.extraFlags = toc.empty() ? kExtraMultibyte : kExtraMultibyte | kExtraIndexData;
+    header.exthFlags = kExthFlagsPlain;
     records.front() = buildRecordZero(header);
     return records;
 }

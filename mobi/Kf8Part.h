@@ -5,7 +5,9 @@
 #include "mobi/Kf8Markup.h"
 #include "mobi/NcxIndex.h"
 #include "mobi/OpfPackage.h"
+#include "mobi/ParseDocuments.h"
 #include "mobi/RecordZero.h"
+#include "mobi/StyleSheetFiles.h"
 
 #include <cstdint>
 #include <functional>
@@ -61,10 +63,11 @@ class Kf8Text
     PosFid posFidOf(std::uint32_t position) const;
 };
 
-// Writes the book's documents for KF8. `picture` maps a picture's package
-// name to its kindle:embed reference (nothing: left out). Problems reading
-// a style sheet are warnings; the documents were checked by the MOBI 6 part.
-Kf8Text buildKf8Text(const OpfPackage& package, const std::vector<const ManifestItem*>& documents, float bodyPt,
+// Writes the book's documents for KF8, from the trees the MOBI 6 part
+// walked too. `picture` maps a picture's package name to its kindle:embed
+// reference (nothing: left out). Style sheets come from `styleSheets`,
+// whose problems are warnings, reported there once.
+Kf8Text buildKf8Text(const std::vector<ParsedDocument>& documents, StyleSheetFiles& styleSheets, float bodyPt,
                      const std::function<std::optional<std::string>(const std::string&)>& picture,
                      Diagnostics& diagnostics);
 

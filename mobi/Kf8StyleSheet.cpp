@@ -1,5 +1,7 @@
 #include "mobi/Kf8StyleSheet.h"
 
+#include "mobi/CssScanner.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -10,12 +12,6 @@ namespace folvara::mobi
 
 namespace
 {
-
-bool isWordCharacter(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '#' || c == '%' || c == '_' || c == '-' ||
-           c == '+';
-}
 
 // Points per unit of the absolute CSS units; 0 for anything else.
 double pointsPer(std::string_view unit)
@@ -78,60 +74,35 @@ std::string convertWord(std::string_view word, float bodyPt)
 
 std::string relativeCss(std::string_view css, float bodyPt, bool declarationsOnly, const CssUrlMapper& mapUrl)
 {
+    using Kind = CssPiece::Kind;
     std::string out;
     out.reserve(css.size());
     int depth = declarationsOnly ? 1 : 0;
-    std::size_t i = 0;
-    while (i < css.size()) {
-        const char c = css[i];
-        if (c == '/' && i + 1 < css.size() && css[i + 1] == '*') {
-            const std::size_t end = css.find("*/", i + 2);
-            const std::size_t stop = end == std::string_view::npos ? css.size() : end + 2;
-            out.append(css.substr(i, stop - i));
-            i = stop;
-        } else if (c == '"' || c == '\'') {
-            std::size_t stop = i + 1;
-            while (stop < css.size() && css[stop] != c)
-                stop += css[stop] == '\\' ? 2 : 1;
-            stop = std::min(stop + 1, css.size());
-            out.append(css.substr(i, stop - i));
-            i = stop;
-        } else if (c == '{' || c == '}') {
-            depth += c == '{' ? 1 : -1;
-            if (depth < 0)
-                depth = 0;
-            out.push_back(c);
-            ++i;
-        } else if (isWordCharacter(c)) {
-            std::size_t stop = i;
-            while (stop < css.size() && isWordCharacter(css[stop]))
-                ++stop;
-            const std::string_view word = css.substr(i, stop - i);
-            if (stop < css.size() && css[stop] == '(' && (word == "url" || word == "URL")) {
-                const std::size_t close = css.find(')', stop);
-                const std::size_t end = close == std::string_view::npos ? css.size() : close;
-                std::string_view address = css.substr(stop + 1, end - stop - 1);
-                while (!address.empty() && (std::isspace(static_cast<unsigned char>(address.front())) ||
-                                            address.front() == '"' || address.front() == '\''))
-                    address.remove_prefix(1);
-                while (!address.empty() && (std::isspace(static_cast<unsigned char>(address.back())) ||
-                                            address.back() == '"' || address.back() == '\''))
-                    address.remove_suffix(1);
-                const std::string replacement = mapUrl ? mapUrl(address) : std::string();
-                if (replacement.empty())
-                    out.append(css.substr(i, end - i));
-                else
-                    out.append("url(" + replacement);
-                i = end;
-                continue;
+    scanCss(css, [&](const CssPiece& piece) {
+        switch (piece.kind) {
+        case Kind::OpenBrace:
+            ++depth;
+            break;
+        case Kind::CloseBrace:
+            depth = depth > 0 ? depth - 1 : 0;
+            break;
+        case Kind::Word:
+            if (depth > 0) {
+                out += convertWord(piece.text, bodyPt);
+                return;
             }
-            out.append(depth > 0 ? convertWord(word, bodyPt) : std::string(word));
-            i = stop;
-        } else {
-            out.push_back(c);
-            ++i;
+            break;
+        case Kind::Url:
+            if (const std::string replacement = mapUrl ? mapUrl(piece.address) : std::string(); !replacement.empty()) {
+                out += "url(" + replacement;
+                return;
+            }
+            break;
+        default:
+            break;
         }
-    }
+        out += piece.text;
+    });
     return out;
 }
 

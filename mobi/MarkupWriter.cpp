@@ -1,5 +1,7 @@
 #include "mobi/MarkupWriter.h"
 
+#include "mobi/XmlEscape.h"
+
 #include <cstdio>
 #include <optional>
 
@@ -15,30 +17,6 @@ struct Tag {
     std::string open;
     std::string_view close;
 };
-
-void appendEscaped(std::string& out, std::string_view text, bool attribute)
-{
-    const char* special = attribute ? "&<>\"" : "&<>";
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find_first_of(special, start)) != std::string_view::npos; start = at + 1) {
-        out.append(text.substr(start, at - start));
-        switch (text[at]) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            out += "&quot;";
-            break;
-        }
-    }
-    out.append(text.substr(start));
-}
 
 std::vector<Tag> tagsFor(const InlineFormat& format, float bodyPt)
 {

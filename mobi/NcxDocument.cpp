@@ -29,11 +29,11 @@ void readNavPoints(const xmlNode* parent, const std::string& ncxName, std::vecto
 
 } // namespace
 
-std::vector<NavPoint> loadNcx(const std::filesystem::path& path, const std::string& name, Diagnostics& diagnostics)
+std::vector<NavPoint> loadNcx(const OpfPackage& package, const std::string& name, Diagnostics& diagnostics)
 {
     std::vector<NavPoint> points;
     std::string content, error;
-    if (!readFile(path, content, error)) {
+    if (!package.read(name, content, error)) {
         diagnostics.warning(name, "cannot read the table of contents (" + error + "); the book has none");
         return points;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The NCX navigation map named by the spine's toc attribute.
 #include "mobi/Diagnostics.h"
+#include "mobi/OpfPackage.h"
 
 #include <filesystem>
 #include <string>
@@ -15,9 +16,9 @@ struct NavPoint {
     std::vector<NavPoint> children;
 };
 
-// Reads the navMap of the NCX file `name` (package-relative) from `path`.
+// Reads the navMap of the package's NCX file `name` (package-relative).
 // A missing or ill-formed NCX is a warning: the book is built without a
 // table of contents.
-std::vector<NavPoint> loadNcx(const std::filesystem::path& path, const std::string& name, Diagnostics& diagnostics);
+std::vector<NavPoint> loadNcx(const OpfPackage& package, const std::string& name, Diagnostics& diagnostics);
 
 } // namespace folvara::mobi

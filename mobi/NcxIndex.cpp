@@ -1,7 +1,5 @@
 #include "mobi/NcxIndex.h"
 
-#include "mobi/Kf8Index.h"
-
 #include <cstdio>
 
 namespace folvara::mobi
@@ -10,9 +8,9 @@ namespace folvara::mobi
 namespace
 {
 
-const std::vector<IndexTag> kFlatTags = {{1, 1, 0x01}, {2, 1, 0x02}, {3, 1, 0x04}, {4, 1, 0x08}};
-const std::vector<IndexTag> kNestedTags = {{1, 1, 0x01},  {2, 1, 0x02},  {3, 1, 0x04}, {4, 1, 0x08},
-                                           {21, 1, 0x10}, {22, 1, 0x20}, {23, 1, 0x40}};
+const std::vector<IndexTag> kFlatTags = {kNcxOffset, kNcxLength, kNcxLabel, kNcxDepth};
+const std::vector<IndexTag> kNestedTags = {kNcxOffset, kNcxLength,     kNcxLabel,    kNcxDepth,
+                                           kNcxParent, kNcxFirstChild, kNcxLastChild};
 
 } // namespace
 
@@ -26,29 +24,34 @@ std::string ncxEntryLabel(std::size_t number)
     return label;
 }
 
+IndexRecordEntry ncxRecordEntry(std::size_t number, const IndexEntry& entry, CncxWriter& labels)
+{
+    IndexRecordEntry record{ncxEntryLabel(number),
+                            kNcxOffset.mask | kNcxLength.mask | kNcxLabel.mask | kNcxDepth.mask,
+                            {entry.offset, entry.length, labels.add(entry.label), entry.depth}};
+    if (entry.parent >= 0) {
+        record.control |= kNcxParent.mask;
+        record.values.push_back(static_cast<std::uint32_t>(entry.parent));
+    }
+    if (entry.firstChild >= 0) {
+        record.control |= kNcxFirstChild.mask | kNcxLastChild.mask;
+        record.values.push_back(static_cast<std::uint32_t>(entry.firstChild));
+        record.values.push_back(static_cast<std::uint32_t>(entry.lastChild));
+    }
+    return record;
+}
+
 std::vector<Bytes> buildNcxIndex(const std::vector<IndexEntry>& entries)
 {
+    // A book without nested entries keeps the flat four-tag layout.
     bool nested = false;
     for (const IndexEntry& entry : entries)
         nested = nested || entry.parent >= 0 || entry.firstChild >= 0 || entry.depth > 0;
 
     CncxWriter labels;
     std::vector<IndexRecordEntry> records;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const IndexEntry& entry = entries[i];
-        IndexRecordEntry record{
-            ncxEntryLabel(i), 0x0F, {entry.offset, entry.length, labels.add(entry.label), entry.depth}};
-        if (nested && entry.parent >= 0) {
-            record.control |= 0x10;
-            record.values.push_back(static_cast<std::uint32_t>(entry.parent));
-        }
-        if (nested && entry.firstChild >= 0) {
-            record.control |= 0x60;
-            record.values.push_back(static_cast<std::uint32_t>(entry.firstChild));
-            record.values.push_back(static_cast<std::uint32_t>(entry.lastChild));
-        }
-        records.push_back(std::move(record));
-    }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        records.push_back(ncxRecordEntry(i, entries[i], labels));
     return buildIndexRecords(nested ? kNestedTags : kFlatTags, records, labels.take());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The MOBI 6 NCX index: the records behind "Go to > Table of Contents".
 #include "mobi/ByteWriter.h"
+#include "mobi/Kf8Index.h"
 
 #include <cstdint>
 #include <string>
@@ -21,6 +22,22 @@ struct IndexEntry {
 
 // The label of entry `number`: upper-case hex with an even number of digits.
 std::string ncxEntryLabel(std::size_t number);
+
+// The tags of an NCX index entry and their bits in its control byte. Both
+// parts write the same tags; KF8 adds the target's fragment and offset.
+inline constexpr IndexTag kNcxOffset{1, 1, 0x01};
+inline constexpr IndexTag kNcxLength{2, 1, 0x02};
+inline constexpr IndexTag kNcxLabel{3, 1, 0x04};
+inline constexpr IndexTag kNcxDepth{4, 1, 0x08};
+inline constexpr IndexTag kNcxParent{21, 1, 0x10};
+inline constexpr IndexTag kNcxFirstChild{22, 1, 0x20};
+inline constexpr IndexTag kNcxLastChild{23, 1, 0x40};
+inline constexpr IndexTag kNcxPosFid{6, 2, 0x80}; // KF8 only
+
+// The index record entry of `entry`, number `number` in index order: its
+// offset, length, label (added to `labels`) and depth, then its parent and
+// children where it has them.
+IndexRecordEntry ncxRecordEntry(std::size_t number, const IndexEntry& entry, CncxWriter& labels);
 
 // Builds the INDX header record, the INDX data records and the CNCX
 // records, in that order. `entries` must already be in index order (all

@@ -1,5 +1,6 @@
 #include "mobi/OpfPackage.h"
 
+#include "mobi/PackageFile.h"
 #include "mobi/XmlDocument.h"
 
 #include <algorithm>
@@ -138,6 +139,11 @@ void OpfPackage::index()
     }
 }
 
+bool OpfPackage::read(const std::string& name, std::string& content, std::string& error) const
+{
+    return readFileInside(realFolder, folder / name, content, error);
+}
+
 bool loadOpfPackage(const std::filesystem::path& path, OpfPackage& package, Diagnostics& diagnostics)
 {
     package.folder = path.parent_path();
@@ -145,8 +151,14 @@ bool loadOpfPackage(const std::filesystem::path& path, OpfPackage& package, Diag
     const std::string& file = package.fileName;
 
     std::string content, error;
-    if (!readFile(path, content, error)) {
+    if (!readRegularFile(path, content, error)) {
         diagnostics.error(path.string(), "cannot read the package document (" + error + ")");
+        return false;
+    }
+    std::error_code failure;
+    package.realFolder = std::filesystem::canonical(package.folder.empty() ? "." : package.folder, failure);
+    if (failure) {
+        diagnostics.error(path.string(), "cannot find the package folder (" + failure.message() + ")");
         return false;
     }
     const XmlDocument doc = XmlDocument::parse(content, error);

@@ -45,8 +45,9 @@ struct GuideReference {
 };
 
 struct OpfPackage {
-    std::filesystem::path folder; // holds the OPF file; every name is relative to it
-    std::string fileName;         // the OPF file's own name, for messages
+    std::filesystem::path folder;     // holds the OPF file; every name is relative to it
+    std::filesystem::path realFolder; // `folder` with every symbolic link followed
+    std::string fileName;             // the OPF file's own name, for messages
     Metadata metadata;
     std::vector<ManifestItem> manifest;
     std::vector<SpineItem> spine;
@@ -56,6 +57,9 @@ struct OpfPackage {
     const ManifestItem* itemById(const std::string& id) const;
     const ManifestItem* itemByName(const std::string& name) const;
     std::filesystem::path pathOf(const ManifestItem& item) const { return folder / item.name; }
+    // Reads the package file `name` (package-relative): only a regular file
+    // whose real path lies inside the real package folder (see readFileInside).
+    bool read(const std::string& name, std::string& content, std::string& error) const;
 
     void index();
 

@@ -12,6 +12,20 @@ namespace folvara::mobi
 
 inline constexpr std::uint32_t kNullRecord = 0xFFFFFFFF;
 
+// EXTH flags (MOBI header offset 128).
+inline constexpr std::uint32_t kExthFlagAlwaysSet = 0x10;
+inline constexpr std::uint32_t kExthFlagHasExth = 0x40;
+inline constexpr std::uint32_t kExthFlagJointMobi6 = 0x800; // the MOBI 6 record 0 of a joint file
+inline constexpr std::uint32_t kExthFlagsPlain = kExthFlagAlwaysSet | kExthFlagHasExth;
+inline constexpr std::uint32_t kExthFlagsJointMobi6 = kExthFlagsPlain | kExthFlagJointMobi6;
+
+// Extra record data flags (offset 240): the trailing entries of text records.
+inline constexpr std::uint16_t kExtraMultibyte = 0x1;
+inline constexpr std::uint16_t kExtraIndexData = 0x2; // TBS entries, written when an NCX index exists
+
+// EXTH 204: the creator software code of the command-line builder on Linux.
+inline constexpr std::uint32_t kCreatorSoftwareLinuxBuilder = 201;
+
 // EXTH record types we write.
 enum ExthType : std::uint32_t {
     kExthAuthor = 100,
@@ -59,12 +73,12 @@ struct BookHeader {
     std::uint32_t fcisRecord = 0;
     std::uint32_t flisRecord = 0;
     std::uint32_t ncxIndexRecord = kNullRecord;
-    std::uint16_t extraFlags = 1;
+    std::uint16_t extraFlags = kExtraMultibyte;
     // KF8 records 0 and the MOBI 6 record 0 of a joint file have the
     // 264-byte header; a KF8 header (version 8) names its FDST and indexes.
     bool longHeader = false;
     std::uint32_t version = 6; // file version and minimum reader version
-    std::uint32_t exthFlags = 0x50;
+    std::uint32_t exthFlags = kExthFlagsPlain;
     std::uint32_t fdstRecord = kNullRecord;
     std::uint32_t flowCount = 1;
     std::uint32_t fragmentIndexRecord = kNullRecord;

@@ -1,30 +1,14 @@
 #include "mobi/TextRecords.h"
 
 #include "mobi/PalmDocCompressor.h"
+#include "mobi/Utf8.h"
 #include "mobi/VarInt.h"
+#include "mobi/WorkerPool.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 namespace folvara::mobi
 {
-
-namespace
-{
-
-int utf8Length(std::uint8_t lead)
-{
-    if (lead >= 0xF0)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
-
-} // namespace
 
 Bytes multibyteEntry(std::string_view text, std::size_t pieceEnd)
 {
@@ -34,10 +18,10 @@ Bytes multibyteEntry(std::string_view text, std::size_t pieceEnd)
         std::size_t lead = pieceEnd;
         for (int back = 0; back < 4 && lead > 0; ++back) {
             --lead;
-            if ((static_cast<std::uint8_t>(text[lead]) & 0xC0) != 0x80)
+            if (!isUtf8Continuation(text[lead]))
                 break;
         }
-        const std::size_t characterEnd = lead + utf8Length(static_cast<std::uint8_t>(text[lead]));
+        const std::size_t characterEnd = lead + utf8SequenceLength(text[lead]);
         if (characterEnd > pieceEnd) {
             const std::size_t overflow = std::min(characterEnd, text.size()) - pieceEnd;
             entry.insert(entry.end(), text.begin() + pieceEnd, text.begin() + pieceEnd + overflow);
@@ -104,15 +88,14 @@ std::vector<Bytes> buildTextRecords(std::string_view text, Compression compressi
 {
     const std::size_t count = (text.size() + kTextRecordSize - 1) / kTextRecordSize;
     std::vector<Bytes> records(count);
-    std::atomic<std::size_t> next{0};
-
-    auto worker = [&] {
+    runWorkers(count, [&](JobQueue& queue) {
         PalmDocCompressor compressor;
         // Records are built here first and then copied at their final size,
         // so that the book's memory is not taken up by room for the worst case.
         Bytes scratch;
         scratch.reserve(kTextRecordSize + kTextRecordSize / 8 + 64);
-        for (std::size_t k = next++; k < count; k = next++) {
+        while (const auto job = queue.take()) {
+            const std::size_t k = *job;
             const std::size_t start = k * kTextRecordSize;
             const std::size_t end = std::min(start + kTextRecordSize, text.size());
             const std::string_view piece = text.substr(start, end - start);
@@ -129,15 +112,7 @@ std::vector<Bytes> buildTextRecords(std::string_view text, Compression compressi
             }
             records[k].assign(scratch.begin(), scratch.end());
         }
-    };
-
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    {
-        std::vector<std::jthread> helpers;
-        for (unsigned t = 1; t < threads && t < count; ++t)
-            helpers.emplace_back(worker);
-        worker();
-    } // the helpers have joined here
+    });
     return records;
 }
 

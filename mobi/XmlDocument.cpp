@@ -4,10 +4,6 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-
 namespace folvara::mobi
 {
 
@@ -77,43 +73,56 @@ bool replaceNamedEntities(std::string_view text, std::string& out)
     return changed;
 }
 
-struct ParseErrors {
-    std::string first;
+// What one parse met: libxml2's first error, folded into one line, and the
+// first entity declaration, which stops the parse before any entity is
+// expanded.
+struct ParseState {
+    std::string firstError;
+    std::string entity;
+    int entityLine = 0;
 
-    static void collect(void* self, xmlError* error)
+    void add(const xmlError* error)
     {
-        auto* errors = static_cast<ParseErrors*>(self);
-        if (error->level < XML_ERR_ERROR || !errors->first.empty())
+        if (!error || error->level < XML_ERR_ERROR || !firstError.empty() || error->code == XML_ERR_USER_STOP)
             return;
-        std::string message = error->message ? error->message : "not well-formed";
-        while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-            message.pop_back();
-        errors->first = "line " + std::to_string(error->line) + ": " + message;
+        firstError = "line " + std::to_string(error->line) + ": " + oneLine(error->message);
+    }
+
+    static std::string oneLine(const char* message)
+    {
+        std::string text = message ? message : "not well-formed";
+        for (char& c : text)
+            if (c == '\n' || c == '\r' || c == '\t')
+                c = ' ';
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        return text.empty() ? std::string("not well-formed") : text;
+    }
+
+    static ParseState* of(void* context)
+    {
+        return static_cast<ParseState*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+    }
+    static void onError(void* context, xmlError* error) { of(context)->add(error); }
+    // Errors raised without the parser's context (out of memory) come here.
+    static void onLooseError(void* self, xmlError* error) { static_cast<ParseState*>(self)->add(error); }
+    static void onEntityDeclaration(void* context, const xmlChar* name, int, const xmlChar*, const xmlChar*, xmlChar*)
+    {
+        auto* parser = static_cast<xmlParserCtxtPtr>(context);
+        ParseState* state = of(context);
+        if (state->entity.empty()) {
+            state->entity = name ? reinterpret_cast<const char*>(name) : "";
+            state->entityLine = parser->input ? parser->input->line : 0;
+        }
+        xmlStopParser(parser);
     }
 };
 
-} // namespace
+struct ParserContextFree {
+    void operator()(xmlParserCtxtPtr context) const { xmlFreeParserCtxt(context); }
+};
 
-bool readFile(const std::filesystem::path& path, std::string& content, std::string& error)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::strerror(errno);
-        return false;
-    }
-    std::error_code sizeError;
-    const auto size = std::filesystem::file_size(path, sizeError);
-    if (sizeError) {
-        error = sizeError.message();
-        return false;
-    }
-    content.resize(size);
-    if (!in.read(content.data(), static_cast<std::streamsize>(size))) {
-        error = "read error";
-        return false;
-    }
-    return true;
-}
+} // namespace
 
 XmlDocument XmlDocument::parse(std::string_view text, std::string& error)
 {
@@ -121,16 +130,32 @@ XmlDocument XmlDocument::parse(std::string_view text, std::string& error)
     if (replaceNamedEntities(text, rewritten))
         text = rewritten;
 
-    ParseErrors errors;
-    xmlSetStructuredErrorFunc(&errors, &ParseErrors::collect);
-    xmlDoc* doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
+    XmlDocument result;
+    const std::unique_ptr<xmlParserCtxt, ParserContextFree> context(xmlNewParserCtxt());
+    if (!context) {
+        error = "out of memory";
+        return result;
+    }
+    ParseState state;
+    context->_private = &state;
+    context->sax->serror = &ParseState::onError;
+    context->sax->entityDecl = &ParseState::onEntityDeclaration;
+    xmlSetStructuredErrorFunc(&state, &ParseState::onLooseError);
+    xmlDoc* doc = xmlCtxtReadMemory(context.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                                    XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
     xmlSetStructuredErrorFunc(nullptr, nullptr);
 
-    XmlDocument result;
+    if (!state.entity.empty()) {
+        // XHTML, NCX and OPF files need no entities of their own; expanding
+        // declared ones lets a small file grow without bound.
+        xmlFreeDoc(doc);
+        error = "line " + std::to_string(state.entityLine) + ": declares the entity '" +
+                ParseState::oneLine(state.entity.c_str()) + "'; files that declare entities are refused";
+        return result;
+    }
     result.doc_.reset(doc);
     if (!doc)
-        error = errors.first.empty() ? std::string("not well-formed XML") : errors.first;
+        error = state.firstError.empty() ? std::string("not well-formed XML") : state.firstError;
     return result;
 }
 

@@ -10,16 +10,15 @@
 namespace folvara::mobi
 {
 
-// Reads a whole file; on failure returns false and puts the reason in `error`.
-bool readFile(const std::filesystem::path& path, std::string& content, std::string& error);
-
 // One parsed XML document. The XHTML named entities ("&nbsp;", "&eacute;"
 // and the rest of the HTML 4 set) are understood although no DTD is read.
 class XmlDocument
 {
   public:
     // Parses `text`; an ill-formed document gives an empty XmlDocument and
-    // the parser's first complaint (with its line) in `error`.
+    // the parser's first complaint (with its line, on one line) in `error`.
+    // A document that declares entities is refused before any of them is
+    // expanded. libxml2 prints nothing. Safe to call on several threads.
     static XmlDocument parse(std::string_view text, std::string& error);
 
     explicit operator bool() const { return doc_ != nullptr; }

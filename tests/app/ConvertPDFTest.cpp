@@ -6,10 +6,10 @@
 #include "app/ConvertMessages.h"
 #include "app/EmbeddedTool.h"
 #include "app/OptionSettings.h"
-#include "tests/app/MobiReader.h"
 #include "tests/app/QtPrinters.h"
 #include "tests/app/ToolImages.h"
 #include "tests/support/DocumentFixtures.h"
+#include "tests/support/MobiReader.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // folvara-cli as a user runs it: a child process with a throw-away HOME.
-#include "tests/app/MobiReader.h"
 #include "tests/app/QtPrinters.h"
 #include "tests/support/DocumentFixtures.h"
+#include "tests/support/MobiReader.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

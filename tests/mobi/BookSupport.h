@@ -1,8 +1,8 @@
 #pragma once
 // Building a test package in-process and the checks most book tests share.
 #include "BuildOrFail.h"
-#include "MobiReader.h"
 #include "TestPackage.h"
+#include "tests/support/MobiReader.h"
 
 #include "mobi/BookBuilder.h"
 

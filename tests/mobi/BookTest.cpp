@@ -167,6 +167,33 @@ TEST(BookTest, LinksAndTargetsLandOnTagStarts)
     EXPECT_NE(text.find("<a href=\"http://example.org/?a=1&amp;b=2\">outside</a>"), std::string::npos);
 }
 
+TEST(BookTest, ManyEmptyTargetsInOneParagraphAllLandOnItsTag)
+{
+    // Each empty anchor moves before the paragraph that has no text yet; a
+    // paragraph full of them (as some converters write) must still put
+    // every one of them there, and in one pass over the flow.
+    constexpr int kTargets = 3000;
+    std::string anchors;
+    for (int i = 0; i < kTargets; ++i)
+        anchors += "<a id=\"t" + std::to_string(i) + "\"></a>";
+    TestPackage package;
+    package.addPage("page-1.html",
+                    "<p>Before</p><div><p>" + anchors + "Words</p></div><p>After <a id=\"late\"></a>end</p>");
+    package.addPage("page-2.html", "<p><a href=\"page-1.html#t0\">first</a> <a href=\"page-1.html#t1500\">middle</a> "
+                                   "<a href=\"page-1.html#t2999\">last</a> <a href=\"page-1.html#late\">late</a></p>");
+    const BuiltBook book = buildOrFail(package);
+
+    const std::string text = MobiReader(book.file).text();
+    const auto targets = fileposTargets(text);
+    ASSERT_EQ(targets.size(), 4u);
+    const std::size_t block = text.find("<div");
+    ASSERT_NE(block, std::string::npos);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(targets[i], block) << "target " << i << " lands in \"" << text.substr(targets[i], 20) << "\"";
+    EXPECT_EQ(text.substr(targets[3], 10), "<a></a>end");
+    EXPECT_EQ(text.find("<a></a>Words"), std::string::npos) << "the targets need no mark inside the text";
+}
+
 TEST(BookTest, NonLinearDocumentsComeAfterTheLinearOnes)
 {
     TestPackage package;

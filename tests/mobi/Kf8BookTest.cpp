@@ -1,8 +1,8 @@
 // Joint MOBI 6 + KF8 books read back with libmobi: both parts, their text,
 // pictures, links and tables of contents, fragments, style sheets, cover.
 #include "BuildOrFail.h"
-#include "Kf8Reader.h"
 #include "TestPackage.h"
+#include "tests/support/MobiReader.h"
 
 #include "mobi/BookBuilder.h"
 #include "mobi/Kf8Thumbnail.h"
@@ -62,7 +62,7 @@ bool wellFormed(const std::string& xml)
     return doc != nullptr;
 }
 
-std::uint32_t fragmentTag(const Kf8Reader& reader, std::size_t fragment, std::size_t tagId, std::size_t value = 0)
+std::uint32_t fragmentTag(const MobiReader& reader, std::size_t fragment, std::size_t tagId, std::size_t value = 0)
 {
     const MOBIIndexEntry& entry = reader.rawml()->frag->entries[fragment];
     for (std::size_t t = 0; t < entry.tags_count; ++t)
@@ -74,7 +74,7 @@ std::uint32_t fragmentTag(const Kf8Reader& reader, std::size_t fragment, std::si
 
 // Flow 0 with every document rebuilt from its skeleton and fragments, the
 // way readers do it: the coordinates of insert positions and pos:fid.
-std::string rebuiltFlowZero(const Kf8Reader& reader)
+std::string rebuiltFlowZero(const MobiReader& reader)
 {
     const std::string flow = reader.flows().at(0);
     const MOBIIndx* skeletons = reader.rawml()->skel;
@@ -97,13 +97,13 @@ std::string rebuiltFlowZero(const Kf8Reader& reader)
     return rebuilt;
 }
 
-std::size_t positionOf(const Kf8Reader& reader, std::uint32_t fragment, std::uint32_t offset)
+std::size_t positionOf(const MobiReader& reader, std::uint32_t fragment, std::uint32_t offset)
 {
     return std::strtoul(reader.rawml()->frag->entries[fragment].label, nullptr, 10) + offset;
 }
 
 // The positions that the kindle:pos:fid links of `text` name, in order.
-std::vector<std::size_t> linkPositions(const Kf8Reader& reader, const std::string& text)
+std::vector<std::size_t> linkPositions(const MobiReader& reader, const std::string& text)
 {
     std::vector<std::size_t> positions;
     static const std::regex link("kindle:pos:fid:([0-9A-V]{4}):off:([0-9A-V]{10})");
@@ -137,7 +137,7 @@ TEST(Kf8BookTest, JointFileCarriesBothPartsWithTextPicturesLinksAndToc)
     addThreePages(package);
     const BuiltBook book = buildJoint(package);
 
-    Kf8Reader kf8(book.file, true);
+    MobiReader kf8(book.file, MobiPart::Kf8);
     ASSERT_TRUE(kf8.loaded());
     EXPECT_TRUE(mobi_is_hybrid(kf8.data()));
     ASSERT_TRUE(kf8.parsed());
@@ -170,7 +170,7 @@ TEST(Kf8BookTest, JointFileCarriesBothPartsWithTextPicturesLinksAndToc)
     for (std::size_t i = 0; i < ncx.size(); ++i) {
         EXPECT_EQ(ncx[i].label, std::string("page-") + std::to_string(i + 1));
         EXPECT_EQ(fragmentTag(kf8, ncx[i].fragment, 3), i) << "entry " << i << " points into another document";
-        EXPECT_EQ(ncx[i].position, positionOf(kf8, ncx[i].fragment, ncx[i].offset));
+        EXPECT_EQ(ncx[i].offset, positionOf(kf8, ncx[i].fragment, ncx[i].fragmentOffset));
     }
 
     // Every place lands exactly: links on their target's tag or the first
@@ -181,11 +181,11 @@ TEST(Kf8BookTest, JointFileCarriesBothPartsWithTextPicturesLinksAndToc)
     EXPECT_EQ(rebuilt.substr(links[0], 14), "<a id=\"target\"");
     EXPECT_EQ(rebuilt.substr(links[1] - 15, 31), "<body aid=\"0\">\n<p aid=\"1\">First");
     for (const auto& entry : ncx) {
-        EXPECT_EQ(rebuilt.substr(entry.position, 4), "<p a") << entry.label;
-        EXPECT_EQ(entry.offset, 0u) << entry.label;
+        EXPECT_EQ(rebuilt.substr(entry.offset, 4), "<p a") << entry.label;
+        EXPECT_EQ(entry.fragmentOffset, 0u) << entry.label;
     }
 
-    Kf8Reader mobi6(book.file, false);
+    MobiReader mobi6(book.file, MobiPart::Mobi6);
     ASSERT_TRUE(mobi6.loaded());
     ASSERT_TRUE(mobi6.parsed());
     EXPECT_EQ(*mobi6.data()->mh->version, 6u);
@@ -207,7 +207,7 @@ TEST(Kf8BookTest, NestedTableOfContentsKeepsItsTree)
     package.setNavigation(
         {{"Part one", "page-1.html", {{"Chapter A", "page-2.html", {}}, {"Chapter B", "page-3.html#target", {}}}}});
     const BuiltBook book = buildJoint(package);
-    Kf8Reader kf8(book.file, true);
+    MobiReader kf8(book.file, MobiPart::Kf8);
     ASSERT_TRUE(kf8.parsed());
     const auto ncx = kf8.ncx();
     ASSERT_EQ(ncx.size(), 3u);
@@ -219,7 +219,7 @@ TEST(Kf8BookTest, NestedTableOfContentsKeepsItsTree)
         EXPECT_EQ(ncx[i].parent, 0);
     }
     EXPECT_EQ(ncx[2].label, "Chapter B");
-    EXPECT_EQ(rebuiltFlowZero(kf8).substr(ncx[2].position, 14), "<a id=\"target\"");
+    EXPECT_EQ(rebuiltFlowZero(kf8).substr(ncx[2].offset, 14), "<a id=\"target\"");
 }
 
 TEST(Kf8BookTest, MobitoolConvertsBothPartsOfTheJointFile)
@@ -249,7 +249,7 @@ TEST(Kf8BookTest, StyleSheetKeepsColoursWithSizesInEmAgainstTheBody)
         "<p><span class=\"s1\">Plenty of body text in twelve points, more than the title has.</span></p>\r\n"
         "<p><span class=\"s1\" style=\"font-size:24pt\">Big</span></p>\r\n");
     const BuiltBook book = buildJoint(package);
-    Kf8Reader kf8(book.file, true);
+    MobiReader kf8(book.file, MobiPart::Kf8);
     ASSERT_TRUE(kf8.parsed());
     const auto flows = kf8.flows();
     ASSERT_EQ(flows.size(), 2u);
@@ -283,7 +283,7 @@ TEST(Kf8BookTest, StyleSheetOutsideThePackageIsNotRead)
     std::filesystem::remove(outside);
     EXPECT_EQ(diagnostics.size(), 1u);
     EXPECT_EQ(book.kf8Text.find("private"), std::string::npos);
-    Kf8Reader kf8(book.file, true);
+    MobiReader kf8(book.file, MobiPart::Kf8);
     ASSERT_TRUE(kf8.parsed());
     EXPECT_EQ(kf8.flows().size(), 1u);
     EXPECT_EQ(kf8.documents().at(0).find("<link"), std::string::npos);
@@ -304,7 +304,7 @@ TEST(Kf8BookTest, LongDocumentsAreCutIntoFragmentsOfAbout8KB)
     package.addPage("page-2.html", "<p>Short</p>");
     const BuiltBook book = buildJoint(package);
 
-    Kf8Reader kf8(book.file, true);
+    MobiReader kf8(book.file, MobiPart::Kf8);
     ASSERT_TRUE(kf8.parsed());
     const MOBIIndx* fragments = kf8.rawml()->frag;
     ASSERT_GE(fragments->entries_count, 5u);
@@ -351,7 +351,7 @@ TEST(Kf8BookTest, GuideGetsItsOwnIndexAndNamesWhereTheBookOpens)
     TestPackage::writeFile(package.opf(), opf);
     const BuiltBook book = buildJoint(package, {}, false);
 
-    Kf8Reader kf8(book.file, true);
+    MobiReader kf8(book.file, MobiPart::Kf8);
     ASSERT_TRUE(kf8.parsed());
     const MOBIIndx* guide = kf8.rawml()->guide;
     ASSERT_NE(guide, nullptr);
@@ -383,7 +383,7 @@ TEST(Kf8BookTest, CoverAndThumbnailAreNamedInBothParts)
 
     for (bool kf8Part : {true, false}) {
         SCOPED_TRACE(kf8Part ? "KF8 part" : "MOBI 6 part");
-        Kf8Reader part(book.file, kf8Part);
+        MobiReader part(book.file, kf8Part ? MobiPart::Kf8 : MobiPart::Mobi6);
         ASSERT_TRUE(part.parsed());
         EXPECT_EQ(part.exthNumber(EXTH_COVEROFFSET), kf8Part ? 2u : 1u); // image-1 is used first
         EXPECT_EQ(part.exthNumber(EXTH_THUMBOFFSET), 3u);
@@ -406,7 +406,7 @@ TEST(Kf8BookTest, CoverAndThumbnailAreNamedInBothParts)
         EXPECT_EQ(width, 600);
         EXPECT_EQ(height, 800);
     }
-    Kf8Reader kf8(book.file, true);
+    MobiReader kf8(book.file, MobiPart::Kf8);
     EXPECT_EQ(kf8.exthText(EXTH_KF8COVERURI), "kindle:embed:0003");
 
     // The reader's own cover extraction finds the cover, not the thumbnail.
@@ -426,7 +426,7 @@ TEST(Kf8BookTest, SmallCoverIsItsOwnThumbnailAndDocumentTypeStaysPdoc)
     package.setCover("cover");
     const BuiltBook book = buildJoint(package);
     EXPECT_EQ(book.imageCount, 1u);
-    Kf8Reader kf8(book.file, true);
+    MobiReader kf8(book.file, MobiPart::Kf8);
     ASSERT_TRUE(kf8.parsed());
     EXPECT_EQ(kf8.exthNumber(EXTH_COVEROFFSET), 0u);
     EXPECT_EQ(kf8.exthNumber(EXTH_THUMBOFFSET), 0u);
@@ -441,7 +441,7 @@ TEST(Kf8BookTest, BookWithoutTocOrStyleSheetStillReads)
     package.addPage("page-1.html", "");
     package.addPage("page-2.html", "<p>Only text</p>");
     const BuiltBook book = buildJoint(package);
-    Kf8Reader kf8(book.file, true);
+    MobiReader kf8(book.file, MobiPart::Kf8);
     ASSERT_TRUE(kf8.parsed());
     EXPECT_TRUE(kf8.ncx().empty());
     const auto documents = kf8.documents();

@@ -1,7 +1,7 @@
 // mobibuild as the program calls it writes a joint book; --mobi6 writes
 // MOBI 6 alone and --ebok changes the document type.
-#include "Kf8Reader.h"
 #include "TestPackage.h"
+#include "tests/support/MobiReader.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST(Kf8ToolTest, TheProgramsCallWritesAJointBook)
     package.addPage("page-1.html", "<p>Joint by default</p>");
     const auto book = runTool(package, "");
     ASSERT_FALSE(book.empty());
-    Kf8Reader kf8(book, true);
+    MobiReader kf8(book, MobiPart::Kf8);
     ASSERT_TRUE(kf8.parsed());
     EXPECT_TRUE(mobi_is_hybrid(kf8.data()));
     EXPECT_EQ(kf8.exthText(EXTH_DOCTYPE), "PDOC");
@@ -52,7 +52,7 @@ TEST(Kf8ToolTest, SwitchesForMobi6AloneAndTheBookDocumentType)
     package.addPage("page-1.html", "<p>Old readers only</p>");
     const auto book = runTool(package, " --mobi6 --ebok");
     ASSERT_FALSE(book.empty());
-    Kf8Reader reader(book, true);
+    MobiReader reader(book, MobiPart::Kf8);
     ASSERT_TRUE(reader.parsed());
     EXPECT_FALSE(mobi_is_hybrid(reader.data()));
     EXPECT_EQ(*reader.data()->mh->version, 6u);

@@ -2,8 +2,8 @@
 // within 127 KB for the MOBI 6 part, grey kept grey, few encodes, and
 // decoding within a memory budget.
 #include "BuildOrFail.h"
-#include "Kf8Reader.h"
 #include "TestPackage.h"
+#include "tests/support/MobiReader.h"
 
 #include "mobi/ImageConverter.h"
 #include "mobi/JpegEncoder.h"
@@ -148,7 +148,7 @@ TEST(PictureBookTest, ComicPageKeepsTheScreenInKf8AndFitsTheLimitInMobi6)
         options.joint = true;
         const BuiltBook book = buildWithOptionsOrFail(package, options);
 
-        Kf8Reader kf8(book.file, true);
+        MobiReader kf8(book.file, MobiPart::Kf8);
         ASSERT_TRUE(kf8.parsed());
         const auto resources = kf8.resources();
         ASSERT_EQ(resources.size(), 2u);
@@ -161,7 +161,7 @@ TEST(PictureBookTest, ComicPageKeepsTheScreenInKf8AndFitsTheLimitInMobi6)
         EXPECT_GT(kf8Picture.size(), kMaxImageRecord);
         EXPECT_LE(kf8Picture.size(), kMaxScreenImageRecord);
 
-        Kf8Reader mobi6(book.file, false);
+        MobiReader mobi6(book.file, MobiPart::Mobi6);
         ASSERT_TRUE(mobi6.parsed());
         const auto small = pictureNumbers(mobi6.flows().at(0), std::regex("recindex=\"([0-9]{5})\""), 10);
         ASSERT_EQ(small.size(), 1u);
@@ -171,7 +171,7 @@ TEST(PictureBookTest, ComicPageKeepsTheScreenInKf8AndFitsTheLimitInMobi6)
         // MOBI 6 alone: the small copy only.
         options.joint = false;
         const BuiltBook alone = buildWithOptionsOrFail(package, options, false);
-        Kf8Reader aloneReader(alone.file, false);
+        MobiReader aloneReader(alone.file, MobiPart::Mobi6);
         ASSERT_TRUE(aloneReader.parsed());
         ASSERT_EQ(aloneReader.resources().size(), 1u);
         EXPECT_LE(aloneReader.resources()[0].size(), kMaxImageRecord);
@@ -329,7 +329,7 @@ TEST(PictureToolTest, HugePictureIsConvertedWithinTheMemoryBudget)
     EXPECT_LT(usage.ru_maxrss, 500L * 1024) << "peak memory in KB";
 
     const std::string file = TestPackage::readFile(package.folder() / "tmp.mobi");
-    Kf8Reader kf8(std::vector<std::uint8_t>(file.begin(), file.end()), true);
+    MobiReader kf8(std::vector<std::uint8_t>(file.begin(), file.end()), MobiPart::Kf8);
     ASSERT_TRUE(kf8.parsed());
     ASSERT_FALSE(kf8.resources().empty());
     const std::string picture = kf8.resources().back();

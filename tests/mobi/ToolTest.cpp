@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -312,7 +313,85 @@ INSTANTIATE_TEST_SUITE_P(
             },
             1,
             {"Warning: styles.css: cannot read the style sheet (No such file or directory); its styles are left out"},
-            true}),
+            true},
+        BadInput{"entity_declaration",
+                 [](TestPackage& p) {
+                     onePage(p);
+                     p.write();
+                     // A few bytes that would grow to megabytes in every attribute naming them.
+                     TestPackage::writeFile(p.folder() / "page-1.html",
+                                            "<?xml version=\"1.0\"?>\n<!DOCTYPE html [\n<!ENTITY big \"" +
+                                                std::string(1000, 'x') +
+                                                "\">\n]>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head/>"
+                                                "<body><p class=\"&big;&big;\" title=\"&big;\">text</p></body></html>");
+                 },
+                 2,
+                 {"Error: page-1.html: the document is not well-formed XHTML (line 3: declares the entity 'big'; files "
+                  "that declare entities are refused)"},
+                 false},
+        BadInput{"parser_message_with_a_line_break",
+                 [](TestPackage& p) {
+                     p.addPage("page-1.html", "<p>caf\xE9</p>");
+                     p.write();
+                 },
+                 2,
+                 {"Error: page-1.html: the document is not well-formed XHTML (line 10: Input is not proper UTF-8, "
+                  "indicate encoding ! Bytes: 0xE9 0x3C 0x2F 0x70)"},
+                 false},
+        BadInput{"style_sheet_linked_to_an_outside_file",
+                 [](TestPackage& p) {
+                     onePage(p);
+                     p.write();
+                     std::filesystem::remove(p.folder() / "styles.css");
+                     std::filesystem::create_symlink("/etc/passwd", p.folder() / "styles.css");
+                 },
+                 1,
+                 {"Warning: styles.css: cannot read the style sheet (it leads to '/etc/passwd', outside the package "
+                  "folder); its styles are left out"},
+                 true},
+        BadInput{"picture_linked_to_an_outside_file",
+                 [](TestPackage& p) {
+                     p.addFile("image-1.png", "", "image/png");
+                     p.addPage("page-1.html", "<p>see</p><div><img src=\"image-1.png\" alt=\"img\"/></div>");
+                     p.write();
+                     std::filesystem::remove(p.folder() / "image-1.png");
+                     std::filesystem::create_symlink("/etc/passwd", p.folder() / "image-1.png");
+                 },
+                 1,
+                 {"Warning: image-1.png: cannot read the picture (it leads to '/etc/passwd', outside the package "
+                  "folder); it is left out"},
+                 true},
+        BadInput{"style_sheet_linked_inside_the_package",
+                 [](TestPackage& p) {
+                     onePage(p);
+                     p.write();
+                     std::filesystem::rename(p.folder() / "styles.css", p.folder() / "real.css");
+                     std::filesystem::create_symlink("real.css", p.folder() / "styles.css");
+                 },
+                 0,
+                 {},
+                 true},
+        BadInput{
+            "style_sheet_is_a_fifo",
+            [](TestPackage& p) {
+                onePage(p);
+                p.write();
+                std::filesystem::remove(p.folder() / "styles.css");
+                ASSERT_EQ(mkfifo((p.folder() / "styles.css").c_str(), 0600), 0);
+            },
+            1,
+            {"Warning: styles.css: cannot read the style sheet (it is not a regular file); its styles are left out"},
+            true},
+        BadInput{"spine_document_is_a_folder",
+                 [](TestPackage& p) {
+                     onePage(p);
+                     p.write();
+                     std::filesystem::remove(p.folder() / "page-1.html");
+                     std::filesystem::create_directory(p.folder() / "page-1.html");
+                 },
+                 2,
+                 {"Error: page-1.html: cannot read the document (it is a folder)"},
+                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToolTest, HighCompressionIsRefusedClearly)

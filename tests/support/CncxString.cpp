@@ -1,4 +1,4 @@
-#include "CncxString.h"
+#include "tests/support/CncxString.h"
 
 std::string cncxString(const MOBIPdbRecord* cncx, std::uint32_t offset)
 {
