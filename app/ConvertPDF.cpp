@@ -1,5 +1,6 @@
 #include "app/ConvertPDF.h"
 
+#include "app/BookWriter.h"
 #include "app/ConvertMessages.h"
 #include "app/ConvertWorker.h"
 #include "app/MobiBuilder.h"
@@ -7,7 +8,6 @@
 #include "app/OutputFile.h"
 #include "app/UniqueFileName.h"
 #include "app/WorkFolder.h"
-#include "oebps/EPubHtmlGenerator.h"
 
 #include <QDir>
 #include <QSemaphore>
@@ -128,12 +128,14 @@ void CConvertPDF::GetOptions(ConversionOptions& options)
     settings.IgnoreImages = m_runOptions.IgnoreImages.value_or(settings.IgnoreImages);
     settings.IgnoreFontSize = m_runOptions.IgnoreFontSize.value_or(settings.IgnoreFontSize);
     settings.IgnoreFontColor = m_runOptions.IgnoreFontColor.value_or(settings.IgnoreFontColor);
+    settings.KeepLines = m_runOptions.KeepLines.value_or(settings.KeepLines);
     // The engine fills OutputFolder; the host fills the rest.
     std::string outputFolder = std::move(options.OutputFolder);
     options = settings.ToConversionOptions();
     options.OutputFolder = std::move(outputFolder);
-    // The pages go straight to the OEBPS folder the builder reads.
-    options.MakeSink = MakeOebpsWriter;
+    // The pages go to the OEBPS folder the builder reads, through the
+    // reflow layout unless the PDF's line breaks are kept.
+    options.MakeSink = MakeBookWriter;
 }
 
 std::int32_t CConvertPDF::BeginFile(std::int32_t index)

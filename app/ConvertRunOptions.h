@@ -10,6 +10,7 @@ struct ConvertRunOptions {
     std::optional<bool> IgnoreImages;
     std::optional<bool> IgnoreFontSize;
     std::optional<bool> IgnoreFontColor;
+    std::optional<bool> KeepLines;
     std::optional<QString> OutputFolder;
     // Write each file's OEBPS package into OutputFolder/NAME/ and build no MOBI.
     bool OebpsOnly = false;

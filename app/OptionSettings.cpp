@@ -11,6 +11,7 @@ namespace
 const QString kIgnoreImages = QStringLiteral("Ignore images");
 const QString kIgnoreFontSize = QStringLiteral("Ignore font size");
 const QString kIgnoreFontColor = QStringLiteral("Ignore font color");
+const QString kKeepLines = QStringLiteral("Keep line breaks");
 const QString kOutputPath = QStringLiteral("Output Path");
 
 QSettings OpenStore()
@@ -40,6 +41,7 @@ void COptionSettings::Load()
     IgnoreImages = ReadSwitch(store, kIgnoreImages);
     IgnoreFontSize = ReadSwitch(store, kIgnoreFontSize);
     IgnoreFontColor = ReadSwitch(store, kIgnoreFontColor);
+    KeepLines = ReadSwitch(store, kKeepLines);
     const QString stored = store.value(kOutputPath).toString();
     if (IsFolder(stored))
         OutputPath = stored;
@@ -53,6 +55,7 @@ void COptionSettings::Save() const
     store.setValue(kIgnoreImages, IgnoreImages ? 1 : 0);
     store.setValue(kIgnoreFontSize, IgnoreFontSize ? 1 : 0);
     store.setValue(kIgnoreFontColor, IgnoreFontColor ? 1 : 0);
+    store.setValue(kKeepLines, KeepLines ? 1 : 0);
     store.setValue(kOutputPath, OutputPath);
 }
 
@@ -66,6 +69,7 @@ ConversionOptions COptionSettings::ToConversionOptions() const
     options.IgnoreFontColor = IgnoreFontColor ? 1 : 0;
     options.IgnoreItalic = 0;
     options.IgnoreBold = 0;
+    options.KeepLines = KeepLines ? 1 : 0;
     return options;
 }
 

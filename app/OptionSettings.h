@@ -1,8 +1,8 @@
-// The user's settings: three content switches and the output folder, kept
-// with QSettings (organization "Vantrelle", application "Folvara") under the
-// value names "Ignore images", "Ignore font size", "Ignore font color" and
-// "Output Path". Nothing is cached: every user makes a COptionSettings, which
-// reads the store when made, and writes all four values only on Save.
+// The user's settings: three content switches, the layout switch and the
+// output folder, kept with QSettings (organization "Vantrelle", application
+// "Folvara") under the value names "Ignore images", "Ignore font size",
+// "Ignore font color", "Keep line breaks" and "Output Path". Nothing is cached: every user makes a COptionSettings,
+// which reads the store when made, and writes all four values only on Save.
 //
 // Threads: any; each load or save reads or writes whole values. Never throws.
 #pragma once
@@ -20,16 +20,18 @@ class COptionSettings
     // Missing or unreadable values give the defaults: switches off, and the
     // default output folder (created) when the stored path is not a folder.
     void Load();
-    // Writes all four values; failures are not reported.
+    // Writes all the values; failures are not reported.
     void Save() const;
 
-    // The engine's options for one document: NcxKind 2, the three switches,
+    // The engine's options for one document: NcxKind 2, the four switches,
     // font family, italic and bold kept.
     ConversionOptions ToConversionOptions() const;
 
     bool IgnoreImages = false;
     bool IgnoreFontSize = false;
     bool IgnoreFontColor = false;
+    // The page's lines as they stand instead of the reflow layout.
+    bool KeepLines = false;
     QString OutputPath;
 };
 

@@ -4,10 +4,12 @@
 //       writes the benchmark documents into DIR: text-200.pdf, text-2000.pdf
 //       (45 lines of text a page) and pictures-200.pdf (text and 4 pictures
 //       a page)
-//   folvara-engine-bench convert FILE OEBPS_DIR [--ignore-images]
-//       converts FILE into OEBPS_DIR through the per-file step and prints
+//   folvara-engine-bench convert FILE OEBPS_DIR [--ignore-images] [--reflow]
+//       converts FILE into OEBPS_DIR through the per-file step (the line
+//       writer, or the reflow layout in front of it) and prints
 //       "pages N seconds S status CODE"
 #include "engine/PDFParser.h"
+#include "layout/ReflowSink.h"
 #include "oebps/EPubHtmlGenerator.h"
 #include "tests/support/DocumentFixtures.h"
 
@@ -23,7 +25,10 @@ namespace
 class BenchHost final : public IParseWrapperCallback
 {
   public:
-    BenchHost(std::string folder, bool ignoreImages) : folder_(std::move(folder)), ignoreImages_(ignoreImages) {}
+    BenchHost(std::string folder, bool ignoreImages, bool reflow)
+        : folder_(std::move(folder)), ignoreImages_(ignoreImages), reflow_(reflow)
+    {
+    }
 
     std::int32_t GetOutputFolder(std::string& folder) override
     {
@@ -35,7 +40,16 @@ class BenchHost final : public IParseWrapperCallback
     {
         options.NcxKind = 2;
         options.IgnoreImages = ignoreImages_ ? 1 : 0;
-        options.MakeSink = MakeOebpsWriter;
+        if (!reflow_) {
+            options.MakeSink = MakeOebpsWriter;
+            return;
+        }
+        // As the application chains them: the layout in front of the writer.
+        options.MakeSink = [](const ConversionOptions& final) -> std::unique_ptr<folvara::model::PageSink> {
+            auto writer = std::make_unique<CEPubHtmlGenerator>(final);
+            folvara::model::FlowSink& flow = writer->FlowInput();
+            return std::make_unique<folvara::layout::ReflowSink>(std::move(writer), flow);
+        };
     }
     std::int32_t BeginFile(std::int32_t) override { return 0; }
     std::int32_t ReportProgress(std::int32_t pagesDone) override { return pages = pagesDone; }
@@ -52,6 +66,7 @@ class BenchHost final : public IParseWrapperCallback
   private:
     std::string folder_;
     bool ignoreImages_;
+    bool reflow_;
 };
 
 int WriteDocuments(const std::filesystem::path& folder)
@@ -63,9 +78,9 @@ int WriteDocuments(const std::filesystem::path& folder)
     return 0;
 }
 
-int Convert(const std::string& file, const std::string& folder, bool ignoreImages)
+int Convert(const std::string& file, const std::string& folder, bool ignoreImages, bool reflow)
 {
-    BenchHost host(folder, ignoreImages);
+    BenchHost host(folder, ignoreImages, reflow);
     const auto start = std::chrono::steady_clock::now();
     ConvertJobItem(host, file, 0);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
@@ -81,12 +96,21 @@ int main(int argc, char** argv)
     try {
         if (argc == 3 && std::strcmp(argv[1], "documents") == 0)
             return WriteDocuments(argv[2]);
-        if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "convert") == 0)
-            return Convert(argv[2], argv[3], argc == 5 && std::strcmp(argv[4], "--ignore-images") == 0);
+        if (argc >= 4 && std::strcmp(argv[1], "convert") == 0) {
+            bool ignoreImages = false, reflow = false, known = true;
+            for (int i = 4; i < argc; ++i) {
+                ignoreImages = ignoreImages || std::strcmp(argv[i], "--ignore-images") == 0;
+                reflow = reflow || std::strcmp(argv[i], "--reflow") == 0;
+                known =
+                    known && (std::strcmp(argv[i], "--ignore-images") == 0 || std::strcmp(argv[i], "--reflow") == 0);
+            }
+            if (known)
+                return Convert(argv[2], argv[3], ignoreImages, reflow);
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "Error: %s\n", error.what());
         return 2;
     }
-    std::fprintf(stderr, "usage: %s documents DIR | convert FILE OEBPS_DIR [--ignore-images]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s documents DIR | convert FILE OEBPS_DIR [--ignore-images] [--reflow]\n", argv[0]);
     return 2;
 }

@@ -35,12 +35,14 @@ BatchRequest ParseCommandLine()
                                             QStringLiteral("Leave out the font sizes."));
     const QCommandLineOption ignoreFontColor(QStringLiteral("ignore-font-color"),
                                              QStringLiteral("Leave out the text colours."));
+    const QCommandLineOption keepLines(QStringLiteral("keep-lines"),
+                                       QStringLiteral("Keep the PDF's line breaks instead of flowing the text."));
     const QCommandLineOption oebpsOnly(QStringLiteral("oebps-only"),
                                        QStringLiteral("Write each file's OEBPS package into <dir>/NAME/ and "
                                                       "build no MOBI file."));
     const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
                                    QStringLiteral("Show no progress; print only the produced paths and failures."));
-    parser.addOptions({outputOption, ignoreImages, ignoreFontSize, ignoreFontColor, oebpsOnly, quiet});
+    parser.addOptions({outputOption, ignoreImages, ignoreFontSize, ignoreFontColor, keepLines, oebpsOnly, quiet});
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A PDF, XPS or CBZ document."),
@@ -73,6 +75,8 @@ BatchRequest ParseCommandLine()
         request.runOptions.IgnoreFontSize = true;
     if (parser.isSet(ignoreFontColor))
         request.runOptions.IgnoreFontColor = true;
+    if (parser.isSet(keepLines))
+        request.runOptions.KeepLines = true;
     request.runOptions.OebpsOnly = parser.isSet(oebpsOnly);
     request.quiet = parser.isSet(quiet);
     return request;

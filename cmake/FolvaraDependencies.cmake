@@ -15,6 +15,9 @@ target_link_directories(folvara_mupdf INTERFACE /usr/lib)
 target_link_libraries(folvara_mupdf INTERFACE ${_mupdf_static_libs} PkgConfig::HARFBUZZ PkgConfig::FREETYPE)
 add_library(MuPDF::MuPDF ALIAS folvara_mupdf)
 
+# ICU's bidi algorithm puts right-to-left lines into reading order.
+pkg_check_modules(ICU_UC REQUIRED IMPORTED_TARGET GLOBAL icu-uc)
+
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Core Widgets Test)

@@ -29,6 +29,9 @@ struct ConversionOptions {
     std::int32_t IgnoreFontColor = 0;  // non-zero: style rules carry no colour
     std::int32_t IgnoreItalic = 0;     // non-zero: style rules carry no italic
     std::int32_t IgnoreBold = 0;       // non-zero: style rules carry no bold
+    // Non-zero: the page sink writes each page's lines as they stand ("Keep
+    // the PDF's line breaks"); zero: through the reflow layout.
+    std::int32_t KeepLines = 0;
     // The book's title when the document names none; the engine fills it
     // with the source file's name without its extension.
     std::string FallbackTitle;

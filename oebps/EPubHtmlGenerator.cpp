@@ -3,7 +3,7 @@
 #include "oebps/KindleNcxCreator.h"
 
 CEPubHtmlGenerator::CEPubHtmlGenerator(const ConversionOptions& options)
-    : CHTMLGenerator(options), ncxCreator_(CreateNcxCreator(options.NcxKind))
+    : CHTMLGenerator(options), ncxCreator_(CreateNcxCreator(options.KeepLines ? options.NcxKind : 1))
 {
     // The generator cannot work without a creator.
     if (!ncxCreator_)
@@ -23,6 +23,7 @@ void CEPubHtmlGenerator::WritePage(const TextPage& page, const std::vector<PageI
 
 void CEPubHtmlGenerator::FinishDocument(const folvara::model::DocumentFacts& facts)
 {
+    flowWriter_.Finish();
     CHTMLGenerator::FinishDocument(facts);
     std::string error;
     if (!WriteTocNcx(OutputFolder(), *ncxCreator_, facts, error))
@@ -39,7 +40,27 @@ CPageFile* CEPubHtmlGenerator::OpenPageFile(std::int32_t pageNumber)
     return file;
 }
 
+CPageFile* CEPubHtmlGenerator::FileForBlock(std::int32_t pageNumber)
+{
+    CPageFile* file = PreparePageFile(pageNumber);
+    return file && file->IsOpen() ? file : nullptr;
+}
+
+void CEPubHtmlGenerator::NotePageAnchor(const CPageFile& file, std::int32_t pageNumber)
+{
+    ncxCreator_->AddPageNumber(file.Name(), pageNumber);
+}
+
+void CEPubHtmlGenerator::NoteHeading(const CPageFile& file, const std::string& id, int level, const std::string& title,
+                                     std::int32_t pageNumber)
+{
+    ncxCreator_->AddHeading(file.Name(), id, level, title, pageNumber);
+}
+
 std::unique_ptr<folvara::model::PageSink> MakeOebpsWriter(const ConversionOptions& options)
 {
-    return std::make_unique<CEPubHtmlGenerator>(options);
+    // Given the pages themselves, the writer keeps their lines.
+    ConversionOptions keepLines = options;
+    keepLines.KeepLines = 1;
+    return std::make_unique<CEPubHtmlGenerator>(keepLines);
 }

@@ -11,6 +11,8 @@
 // one-line reason in WriteError().
 #pragma once
 
+#include "model/Flow.h"
+#include "oebps/FlowWriter.h"
 #include "oebps/HTMLGenerator.h"
 #include "oebps/NcxCreator.h"
 
@@ -18,17 +20,25 @@
 #include <memory>
 #include <vector>
 
-class CEPubHtmlGenerator : public CHTMLGenerator
+class CEPubHtmlGenerator : public CHTMLGenerator, private CFlowTarget
 {
   public:
     // options.NcxKind must be 1 (outline navigation) or 2 (one entry per page
-    // file, what the application uses); any other kind is taken as 2.
+    // file, what the application uses); any other kind is taken as 2. Unless
+    // options.KeepLines is set, the navigation follows the document's
+    // outline, else the flowing book's headings, else the page files,
+    // whatever NcxKind says.
     explicit CEPubHtmlGenerator(const ConversionOptions& options);
+
+    // Where the reflow layout writes the flowing book (instead of pages):
+    // paragraphs and pictures go into page files of about the size limit,
+    // split between paragraphs, and anchors and headings into the navigation.
+    folvara::model::FlowSink& FlowInput() { return flowWriter_; }
     ~CEPubHtmlGenerator() override;
 
     // Also records the page under the page file that holds it.
     void WritePage(const TextPage& page, const std::vector<PageImage>& images, std::int32_t pageNumber) override;
-    // Completes the last page file, then writes "toc.ncx" and "content.opf",
+    // Writes the flow's last anchors, completes the last page file, then writes "toc.ncx" and "content.opf",
     // which list only the page and image files that were written.
     void FinishDocument(const folvara::model::DocumentFacts& facts) override;
 
@@ -37,8 +47,16 @@ class CEPubHtmlGenerator : public CHTMLGenerator
     CPageFile* OpenPageFile(std::int32_t pageNumber) override;
 
   private:
+    CPageFile* FileForBlock(std::int32_t pageNumber) override;
+    void NotePageAnchor(const CPageFile& file, std::int32_t pageNumber) override;
+    void NoteHeading(const CPageFile& file, const std::string& id, int level, const std::string& title,
+                     std::int32_t pageNumber) override;
+
     std::unique_ptr<CNcxCreator> ncxCreator_;
+    CFlowWriter flowWriter_{*this};
 };
 
-// The page sink factory for the OEBPS folder: a CEPubHtmlGenerator for the options.
+// The page sink factory for the OEBPS folder: a CEPubHtmlGenerator for the
+// options that writes each page's lines as they stand (app/BookWriter puts
+// the reflow layout in front of one).
 std::unique_ptr<folvara::model::PageSink> MakeOebpsWriter(const ConversionOptions& options);

@@ -104,7 +104,11 @@ CPageFile* CHTMLGenerator::PreparePageFile(std::int32_t pageNumber)
 
 CPageFile* CHTMLGenerator::OpenPageFile(std::int32_t pageNumber)
 {
+    // The reflow layout may start two files on one long page.
     std::string name = "page-" + std::to_string(pageNumber) + ".html";
+    for (int k = 2; fileNames_.count(name); ++k)
+        name = "page-" + std::to_string(pageNumber) + "-" + std::to_string(k) + ".html";
+    fileNames_.insert(name);
     const std::filesystem::path path = outputFolder_ / name;
     currentPageFile_ = std::make_unique<CPageFile>(std::move(name), path);
     NoteWriteError(currentPageFile_->Error());

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -65,7 +66,9 @@ class CHTMLGenerator : public folvara::model::PageSink
     // The page file the page goes into: the current one, or a new one when
     // there is none or the current one is full.
     virtual CPageFile* PreparePageFile(std::int32_t pageNumber);
-    // Creates the page file named after the page and makes it current.
+    // Creates the page file named after the page ("page-N.html", or
+    // "page-N-K.html" when a file of that name was made before) and makes it
+    // current.
     virtual CPageFile* OpenPageFile(std::int32_t pageNumber);
 
     void CloseCurrentPageFile();
@@ -81,6 +84,7 @@ class CHTMLGenerator : public folvara::model::PageSink
     std::filesystem::path outputFolder_;
     std::int32_t imageCount_ = 0;
     std::vector<std::int32_t> writtenImages_;
+    std::set<std::string> fileNames_;
     StyleFlags styleFlags_;
     std::string writeError_;
 };

@@ -5,6 +5,7 @@
 #include "oebps/XmlText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <string_view>
 #include <utility>
@@ -106,6 +107,19 @@ std::int32_t TargetPage(const folvara::model::LinkTarget& target)
     return target.unresolved ? 0 : 1;
 }
 
+// The letters and digits of a title in lower case, to match an outline entry
+// with a heading whatever blanks, punctuation or case they differ in.
+std::string Comparable(std::string_view title)
+{
+    std::string key;
+    for (const char c : title) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80 || std::isalnum(u))
+            key += static_cast<char>(std::tolower(u));
+    }
+    return key;
+}
+
 } // namespace
 
 void CNcxCreator::AddPageFile(const std::string& name)
@@ -121,10 +135,19 @@ void CNcxCreator::AddPageNumber(const std::string& name, std::int32_t pageNumber
         file->second.push_back(pageNumber);
 }
 
+void CNcxCreator::AddHeading(const std::string& file, const std::string& id, int level, const std::string& title,
+                             std::int32_t pageNumber)
+{
+    headings_.push_back(Heading{file, id, title, std::clamp(level, 1, 3), pageNumber});
+}
+
 void CNcxCreator::WriteNavMap(const folvara::model::DocumentFacts& facts, std::string& out) const
 {
     if (facts.outline.empty()) {
-        WriteFileNavPoints(out);
+        if (headings_.empty())
+            WriteFileNavPoints(out);
+        else
+            WriteHeadingNavPoints(out);
         return;
     }
     int counter = 1;
@@ -162,13 +185,58 @@ void CNcxCreator::WriteOutlineNavPoints(const std::vector<folvara::model::Outlin
         out += "</navLabel>\r\n";
         AppendTabs(out, depth + 2);
         const std::int32_t page = TargetPage(entry.target);
-        if (const std::string* file = FileHoldingPage(page))
+        if (const std::string heading = HeadingTarget(page, entry.title); !heading.empty())
+            out += "<content src=\"" + heading + "\"/>\r\n";
+        else if (const std::string* file = FileHoldingPage(page))
             out += "<content src=\"" + *file + "#page-" + std::to_string(page) + "\"/>\r\n";
         if (!entry.children.empty())
             WriteOutlineNavPoints(entry.children, depth + 1, counter, out);
         AppendTabs(out, depth + 1);
         out += "</navPoint>\r\n";
     }
+}
+
+void CNcxCreator::WriteHeadingNavPoints(std::string& out) const
+{
+    // A heading nests under the nearest one before it of a smaller level.
+    std::vector<int> open;
+    int counter = 1;
+    for (const Heading& heading : headings_) {
+        while (!open.empty() && open.back() >= heading.level) {
+            AppendTabs(out, static_cast<int>(open.size()) + 1);
+            out += "</navPoint>\r\n";
+            open.pop_back();
+        }
+        open.push_back(heading.level);
+        const int depth = static_cast<int>(open.size());
+        const std::string number = std::to_string(counter++);
+        AppendTabs(out, depth + 1);
+        out += "<navPoint id=\"navPoint-" + number + "\" playOrder=\"" + number + "\">\r\n";
+        AppendTabs(out, depth + 2);
+        out += "<navLabel>\r\n";
+        AppendTabs(out, depth + 3);
+        out += "<text>" + XmlEscaped(CutAtCharBoundary(heading.title, 256)) + "</text>\r\n";
+        AppendTabs(out, depth + 2);
+        out += "</navLabel>\r\n";
+        AppendTabs(out, depth + 2);
+        out += "<content src=\"" + heading.file + "#" + heading.id + "\"/>\r\n";
+    }
+    while (!open.empty()) {
+        AppendTabs(out, static_cast<int>(open.size()) + 1);
+        out += "</navPoint>\r\n";
+        open.pop_back();
+    }
+}
+
+std::string CNcxCreator::HeadingTarget(std::int32_t pageNumber, const std::string& title) const
+{
+    const std::string wanted = Comparable(title);
+    if (wanted.empty())
+        return {};
+    for (const Heading& heading : headings_)
+        if (heading.pageNumber == pageNumber && Comparable(heading.title) == wanted)
+            return heading.file + "#" + heading.id;
+    return {};
 }
 
 const std::string* CNcxCreator::FileHoldingPage(std::int32_t pageNumber) const

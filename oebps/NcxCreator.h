@@ -27,6 +27,11 @@ class CNcxCreator
     // name that was never added).
     void AddPageNumber(const std::string& name, std::int32_t pageNumber);
 
+    // Records a heading of the flowing book: its element id in the page file
+    // of that name, its level (1-3), its plain text (UTF-8) and its page.
+    void AddHeading(const std::string& file, const std::string& id, int level, const std::string& title,
+                    std::int32_t pageNumber);
+
     // Writes "content.opf" into folder: metadata (title and author cut to 255
     // bytes between characters, today's date), a manifest of the NCX, the
     // style sheet, the page files and the images with these numbers, and the
@@ -34,7 +39,9 @@ class CNcxCreator
     virtual bool WriteContentOpf(const folvara::model::DocumentFacts& facts,
                                  const std::vector<std::int32_t>& imageNumbers, const std::filesystem::path& folder,
                                  std::string& error) const;
-    // Appends the navigation points of "toc.ncx" to out.
+    // Appends the navigation points of "toc.ncx" to out: the outline's
+    // entries (each at the heading it names on its page, else at the page's
+    // anchor), else the headings, nested by level, else one per page file.
     virtual void WriteNavMap(const folvara::model::DocumentFacts& facts, std::string& out) const;
 
     const std::vector<std::string>& PageFiles() const { return pageFiles_; }
@@ -47,6 +54,16 @@ class CNcxCreator
     void WriteFileNavPoints(std::string& out) const;
 
   private:
+    struct Heading {
+        std::string file, id, title;
+        int level = 1;
+        std::int32_t pageNumber = 0;
+    };
+
+    void WriteHeadingNavPoints(std::string& out) const;
+    // "file#id" of the heading on that page whose text is the title, or empty.
+    std::string HeadingTarget(std::int32_t pageNumber, const std::string& title) const;
+
     // The entries, with their children, at depth (1 for the top level);
     // counter numbers them in pre-order from 1.
     void WriteOutlineNavPoints(const std::vector<folvara::model::OutlineEntry>& entries, int depth, int& counter,
@@ -57,6 +74,7 @@ class CNcxCreator
     std::vector<std::string> pageFiles_;
     std::string fallbackTitle_;
     std::map<std::string, std::vector<std::int32_t>> pagesByFile_;
+    std::vector<Heading> headings_;
 };
 
 // The creator for an NCX kind: 1 CNcxCreator, 2 CKindleNcxCreator, other null.

@@ -24,15 +24,17 @@ CParagraph::CParagraph(CPageFile& pageFile) : pageFile_(pageFile)
     Reset();
 }
 
-void CParagraph::BeginStyle(const TextStyle& style)
+void CParagraph::BeginStyle(const TextStyle& style, bool startsLine)
 {
+    const char* separator = startsLine ? "&nbsp;" : "";
     if (atStart_) {
         AppendSpanStart(text_, style);
         atStart_ = false;
     } else if (currentStyle_->id == style.id) {
-        text_ += "&nbsp;";
+        text_ += separator;
     } else {
-        text_ += "</span>&nbsp;";
+        text_ += "</span>";
+        text_ += separator;
         AppendSpanStart(text_, style);
     }
     currentStyle_ = &style;

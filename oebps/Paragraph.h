@@ -15,9 +15,12 @@ class CParagraph
     explicit CParagraph(CPageFile& pageFile);
 
     // Opens the span of a style that differs from the previous span's: the
-    // first span of the paragraph opens plainly; later ones are joined by
-    // "&nbsp;", closing the open span first when the style's id changes.
-    void BeginStyle(const TextStyle& style);
+    // first span of the paragraph opens plainly. At the start of a further
+    // line of the paragraph the lines are joined by "&nbsp;" (closing the
+    // open span first when the style's id changes); inside a line the new
+    // span follows the old one directly, since the page's own blanks are the
+    // only ones between the spans of a line.
+    void BeginStyle(const TextStyle& style, bool startsLine);
     // Appends one character, escaped.
     void AppendChar(std::int32_t codePoint);
     // Closes the open span and writes the paragraph; a paragraph in which no

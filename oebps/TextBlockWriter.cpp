@@ -15,7 +15,7 @@ void CTextBlockWriter::WriteBlock(CPageFile& pageFile)
         const TextStyle* previousSpanStyle = nullptr;
         for (const TextSpan& span : line.spans) {
             if (span.style != previousSpanStyle && span.style)
-                paragraph.BeginStyle(*span.style);
+                paragraph.BeginStyle(*span.style, previousSpanStyle == nullptr);
             for (const TextChar& ch : span.chars)
                 paragraph.AppendChar(ch.c);
             previousSpanStyle = span.style;

@@ -1,7 +1,8 @@
 // Writes one text block as one or more paragraphs of styled spans.
 //
 // Lines are joined inside a paragraph ("&nbsp;" when the style goes on,
-// "</span>&nbsp;" and a new span when it changes); a line that starts left of
+// "</span>&nbsp;" and a new span when it changes); inside a line a change of
+// style only closes one span and opens the next; a line that starts left of
 // where a short line ended (one ending more than ShortLineMargin before the
 // text's right edge) starts a new paragraph.
 #pragma once

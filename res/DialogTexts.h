@@ -8,6 +8,7 @@ inline constexpr const char* kOutputPathGroup = "Output path";
 inline constexpr const char* kIgnoreImagesText = "Ignore images";
 inline constexpr const char* kIgnoreFontSizeText = "Ignore font size";
 inline constexpr const char* kIgnoreFontColorText = "Ignore font color";
+inline constexpr const char* kKeepLinesText = "Keep the PDF's line breaks";
 inline constexpr const char* kBrowseText = "&Browse...";
 inline constexpr const char* kOpenText = "&Open";
 inline constexpr const char* kOkText = "OK";

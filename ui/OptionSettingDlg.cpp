@@ -42,7 +42,8 @@ QCompleter* MakeFolderCompleter(QObject* parent)
 COptionSettingDlg::COptionSettingDlg(QWidget* owner)
     : QDialog(owner), m_ignoreImages(new QCheckBox(Text(kIgnoreImagesText), this)),
       m_ignoreFontSize(new QCheckBox(Text(kIgnoreFontSizeText), this)),
-      m_ignoreFontColor(new QCheckBox(Text(kIgnoreFontColorText), this)), m_outputPath(new QLineEdit(this)),
+      m_ignoreFontColor(new QCheckBox(Text(kIgnoreFontColorText), this)),
+      m_keepLines(new QCheckBox(Text(kKeepLinesText), this)), m_outputPath(new QLineEdit(this)),
       m_browse(new QPushButton(Text(kBrowseText), this)), m_open(new QPushButton(Text(kOpenText), this)),
       m_ok(new QPushButton(Text(kOkText), this)), m_cancel(new QPushButton(Text(kCancelText), this))
 {
@@ -55,6 +56,7 @@ COptionSettingDlg::COptionSettingDlg(QWidget* owner)
     formatLayout->addWidget(m_ignoreImages);
     formatLayout->addWidget(m_ignoreFontSize);
     formatLayout->addWidget(m_ignoreFontColor);
+    formatLayout->addWidget(m_keepLines);
 
     auto* pathGroup = new QGroupBox(Text(kOutputPathGroup), this);
     auto* pathLayout = new QGridLayout(pathGroup);
@@ -90,6 +92,7 @@ COptionSettingDlg::COptionSettingDlg(QWidget* owner)
     m_ignoreImages->setChecked(m_settings.IgnoreImages);
     m_ignoreFontSize->setChecked(m_settings.IgnoreFontSize);
     m_ignoreFontColor->setChecked(m_settings.IgnoreFontColor);
+    m_keepLines->setChecked(m_settings.KeepLines);
     m_outputPath->setText(QDir::toNativeSeparators(m_settings.OutputPath));
     m_outputPath->setCompleter(MakeFolderCompleter(this));
 }
@@ -116,6 +119,7 @@ void COptionSettingDlg::OnOk()
     m_settings.IgnoreImages = m_ignoreImages->isChecked();
     m_settings.IgnoreFontSize = m_ignoreFontSize->isChecked();
     m_settings.IgnoreFontColor = m_ignoreFontColor->isChecked();
+    m_settings.KeepLines = m_keepLines->isChecked();
     m_settings.OutputPath = QDir::fromNativeSeparators(m_outputPath->text());
 
     bool created = true;

@@ -26,6 +26,7 @@ class COptionSettingDlg : public QDialog
     QCheckBox* IgnoreImagesBox() const { return m_ignoreImages; }
     QCheckBox* IgnoreFontSizeBox() const { return m_ignoreFontSize; }
     QCheckBox* IgnoreFontColorBox() const { return m_ignoreFontColor; }
+    QCheckBox* KeepLinesBox() const { return m_keepLines; }
     QLineEdit* OutputPathEdit() const { return m_outputPath; }
     QPushButton* BrowseButton() const { return m_browse; }
     QPushButton* OpenButton() const { return m_open; }
@@ -41,6 +42,7 @@ class COptionSettingDlg : public QDialog
     QCheckBox* m_ignoreImages;
     QCheckBox* m_ignoreFontSize;
     QCheckBox* m_ignoreFontColor;
+    QCheckBox* m_keepLines;
     QLineEdit* m_outputPath;
     QPushButton* m_browse;
     QPushButton* m_open;

@@ -256,6 +256,26 @@ TEST_F(ConvertWithBuilder, PdfBecomesAMobiFileThatLibmobiReads)
     EXPECT_NE(mobi.markup.find("And the second page"), std::string::npos);
 }
 
+TEST_F(ConvertWithBuilder, ReflowedBookKeepsAParagraphWholeOverAPageBreak)
+{
+    const QString pdf = input + "/Over a page.pdf";
+    const std::string text = fixtures::reflow::WriteParagraphOverPageBreak(pdf.toStdString());
+    CConvertPDF controller;
+    Recorder recorder(controller);
+    ASSERT_TRUE(recorder.Run({Item(pdf)}));
+    ASSERT_EQ(recorder.messages.back().id, WM_CONVERT_DONE) << recorder.messages.back().text.toStdString();
+
+    const MobiSummary mobi = ReadMobi(recorder.messages.back().text.toStdString());
+    ASSERT_TRUE(mobi.loaded);
+    // One paragraph: the words on both sides of the page break, with no
+    // paragraph end between them.
+    const std::size_t before = mobi.markup.find("a mark of each");
+    const std::size_t after = mobi.markup.find("flood on the door");
+    ASSERT_NE(before, std::string::npos) << mobi.markup;
+    ASSERT_NE(after, std::string::npos) << mobi.markup;
+    EXPECT_EQ(mobi.markup.substr(before, after - before).find("</p>"), std::string::npos) << mobi.markup;
+}
+
 TEST_F(ConvertWithBuilder, StartIsRefusedDuringARunAndAcceptedAfterIt)
 {
     CConvertPDF controller;

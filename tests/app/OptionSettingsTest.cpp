@@ -26,16 +26,18 @@ TEST_F(OptionSettingsTest, FirstLoadGivesDefaultsAndMakesTheDefaultFolderButNoSt
     EXPECT_FALSE(settings.IgnoreImages);
     EXPECT_FALSE(settings.IgnoreFontSize);
     EXPECT_FALSE(settings.IgnoreFontColor);
+    EXPECT_FALSE(settings.KeepLines);
     EXPECT_EQ(settings.OutputPath, DefaultFolder());
     EXPECT_TRUE(IsFolder(DefaultFolder()));
     EXPECT_TRUE(Store().allKeys().isEmpty());
 }
 
-TEST_F(OptionSettingsTest, SaveWritesAllFourValuesAndLoadReadsThemBack)
+TEST_F(OptionSettingsTest, SaveWritesAllValuesAndLoadReadsThemBack)
 {
     const QString chosen = environment.MakeFolder("books");
     COptionSettings settings;
     settings.IgnoreFontColor = true;
+    settings.KeepLines = true;
     settings.OutputPath = chosen;
     settings.Save();
 
@@ -43,10 +45,12 @@ TEST_F(OptionSettingsTest, SaveWritesAllFourValuesAndLoadReadsThemBack)
     EXPECT_EQ(store.value("Ignore images").toInt(), 0);
     EXPECT_EQ(store.value("Ignore font size").toInt(), 0);
     EXPECT_EQ(store.value("Ignore font color").toInt(), 1);
+    EXPECT_EQ(store.value("Keep line breaks").toInt(), 1);
     EXPECT_EQ(store.value("Output Path").toString(), chosen);
 
     const COptionSettings loaded;
     EXPECT_TRUE(loaded.IgnoreFontColor);
+    EXPECT_TRUE(loaded.KeepLines);
     EXPECT_FALSE(loaded.IgnoreImages);
     EXPECT_EQ(loaded.OutputPath, chosen);
 }
@@ -91,6 +95,7 @@ TEST_F(OptionSettingsTest, ConversionOptionsCarryTheSwitchesAndFixedValues)
     settings.IgnoreImages = true;
     settings.IgnoreFontSize = false;
     settings.IgnoreFontColor = true;
+    settings.KeepLines = true;
     const ConversionOptions options = settings.ToConversionOptions();
     EXPECT_EQ(options.NcxKind, 2);
     EXPECT_EQ(options.IgnoreImages, 1);
@@ -99,6 +104,7 @@ TEST_F(OptionSettingsTest, ConversionOptionsCarryTheSwitchesAndFixedValues)
     EXPECT_EQ(options.IgnoreFontColor, 1);
     EXPECT_EQ(options.IgnoreItalic, 0);
     EXPECT_EQ(options.IgnoreBold, 0);
+    EXPECT_EQ(options.KeepLines, 1);
 }
 
 TEST_F(OptionSettingsTest, DefaultFolderReportsWhenItCannotBeMade)

@@ -112,18 +112,18 @@ std::vector<PageCase> Cases()
                                                                 Span(S(1), U"cd", Rect{30, 10, 50, 20}),
                                                                 Span(S(0), U"ef", Rect{50, 10, 70, 20})})})}),
                      {},
-                     "<p><span class=\"s0\">ab</span>&nbsp;<span class=\"s1\">cd</span>&nbsp;<span "
+                     "<p><span class=\"s0\">ab</span><span class=\"s1\">cd</span><span "
                      "class=\"s0\">ef</span></p>\r\n"});
     cases.push_back({"SameStyleSpansOfALineRunOn",
                      PageOf({Block({Line(Rect{10, 10, 50, 20}, {Span(S(0), U"ab", Rect{10, 10, 30, 20}),
                                                                 Span(S(0), U"cd", Rect{30, 10, 50, 20})})})}),
                      {},
                      "<p><span class=\"s0\">abcd</span></p>\r\n"});
-    cases.push_back({"AnotherRecordWithTheSameIdJoinsWithNbsp",
+    cases.push_back({"AnotherRecordWithTheSameIdRunsOn",
                      PageOf({Block({Line(Rect{10, 10, 50, 20}, {Span(S(0), U"ab", Rect{10, 10, 30, 20}),
                                                                 Span(&twinOfS0, U"cd", Rect{30, 10, 50, 20})})})}),
                      {},
-                     "<p><span class=\"s0\">ab&nbsp;cd</span></p>\r\n"});
+                     "<p><span class=\"s0\">abcd</span></p>\r\n"});
     cases.push_back({"TextIsEscapedAndEncoded",
                      PageOf({Block({SimpleLine(S(0), U"a<b & c>\"'\u00E9\U0001D400", 10, 10, 200)})}),
                      {},

@@ -33,6 +33,7 @@ ConversionOptions OptionsFor(const fs::path& folder, std::int32_t ncxKind = 2)
     ConversionOptions options;
     options.OutputFolder = folder.string();
     options.NcxKind = ncxKind;
+    options.KeepLines = 1;
     return options;
 }
 

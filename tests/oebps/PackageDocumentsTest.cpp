@@ -107,6 +107,7 @@ WritingDays WritePackage(const fs::path& folder, std::int32_t ncxKind, const Doc
     ConversionOptions options;
     options.OutputFolder = folder.string();
     options.NcxKind = ncxKind;
+    options.KeepLines = 1;
     options.FallbackTitle = fallbackTitle;
     CEPubHtmlGenerator generator(options);
     for (int page = 1; page <= pages; ++page)

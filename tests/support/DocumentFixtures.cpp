@@ -591,4 +591,196 @@ void WriteCbz(const std::string& path, const std::vector<ImageSpec>& pages)
     WriteZip(path, entries, 0);
 }
 
+void WriteXhtmlAsPdf(const std::string& path, const std::string& xhtml, float width, float height)
+{
+    ContextPtr owner = NewContext();
+    fz_context* ctx = owner.get();
+    fz_buffer* buffer = nullptr;
+    fz_stream* stream = nullptr;
+    fz_document* document = nullptr;
+    fz_document_writer* writer = nullptr;
+    fz_page* page = nullptr;
+    fz_var(buffer);
+    fz_var(stream);
+    fz_var(document);
+    fz_var(writer);
+    fz_var(page);
+    fz_try(ctx)
+    {
+        fz_register_document_handlers(ctx);
+        buffer =
+            fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(xhtml.data()), xhtml.size());
+        stream = fz_open_buffer(ctx, buffer);
+        document = fz_open_document_with_stream(ctx, "application/xhtml+xml", stream);
+        fz_layout_document(ctx, document, width, height, 11);
+        writer = fz_new_document_writer(ctx, path.c_str(), "pdf", "");
+        const int pages = fz_count_pages(ctx, document);
+        for (int i = 0; i < pages; ++i) {
+            page = fz_load_page(ctx, document, i);
+            fz_device* device = fz_begin_page(ctx, writer, fz_bound_page(ctx, page));
+            fz_run_page(ctx, page, device, fz_identity, nullptr);
+            fz_end_page(ctx, writer);
+            fz_drop_page(ctx, page);
+            page = nullptr;
+        }
+        fz_close_document_writer(ctx, writer);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_page(ctx, page);
+        fz_drop_document_writer(ctx, writer);
+        fz_drop_document(ctx, document);
+        fz_drop_stream(ctx, stream);
+        fz_drop_buffer(ctx, buffer);
+    }
+    fz_catch(ctx) ThrowCaught(ctx, "cannot write the XHTML page as PDF");
+}
+
+namespace reflow
+{
+namespace
+{
+
+constexpr float Left = 72;
+constexpr float Pitch = 12;
+constexpr float CharWidth = 6; // Courier 10
+
+const TextOptions Body{"Courier", 10, Color::Gray(0), 0, TextMode::Fill};
+
+// Greedy wrapping into lines of at most width characters, the first one two
+// less (it is indented).
+std::vector<std::string> Wrap(const std::string& text, std::size_t width)
+{
+    std::vector<std::string> lines(1);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        const std::size_t room = lines.size() == 1 ? width - 2 : width;
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > room)
+            lines.emplace_back();
+        lines.back() += (lines.back().empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Sets the lines from the baseline down, the first indented by two characters.
+float SetParagraph(PdfBuilder& builder, const std::vector<std::string>& lines, float x, float baseline)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i, baseline += Pitch)
+        builder.Text(x + (i == 0 ? 2 * CharWidth : 0), baseline, lines[i], Body);
+    return baseline;
+}
+
+const char* const Prose =
+    "The mill stood where the river bent twice before the town, and every spring the water rose over the "
+    "lowest stones of its wall. The miller kept a mark of each flood on the door frame, with the year cut "
+    "beside it, so that anybody who came for flour could read the history of the valley while waiting.";
+
+} // namespace
+
+std::string WriteTwoColumnsWithTitle(const std::string& path)
+{
+    const std::string title = "Floods of the Valley";
+    const std::vector<std::string> first = Wrap(Prose, 30);
+    PdfBuilder builder;
+    builder.AddPage().Text(200, 80, title, TextOptions{"Helvetica-Bold", 18, Color::Gray(0), 0, TextMode::Fill});
+    // The first half of the lines in the left column, the rest on the same
+    // rows in the right one: drawn row by row, as a careless producer would.
+    const std::size_t half = (first.size() + 1) / 2;
+    for (std::size_t row = 0; row < half; ++row) {
+        const float baseline = 120 + Pitch * static_cast<float>(row);
+        builder.Text(Left + (row == 0 ? 2 * CharWidth : 0), baseline, first[row], Body);
+        if (half + row < first.size())
+            builder.Text(Left + 31 * CharWidth + 36, baseline, first[half + row], Body);
+    }
+    builder.Save(path);
+    return title + "\n\n" + Prose;
+}
+
+std::string WriteHyphenAtLineEnd(const std::string& path)
+{
+    PdfBuilder builder;
+    builder.AddPage();
+    SetParagraph(
+        builder,
+        {"The survey took a whole winter,", "because the careful manip-", "ulation of every sample was slow", "work."},
+        Left, 120);
+    builder.Save(path);
+    return "The survey took a whole winter, because the careful manipulation of every sample was slow work.";
+}
+
+std::string WriteCompoundAtLineEnd(const std::string& path)
+{
+    PdfBuilder builder;
+    builder.AddPage();
+    SetParagraph(builder,
+                 {"It was a well-known story in the", "valley, and the miller was well-",
+                  "known to every child in town.", "Nobody doubted it."},
+                 Left, 120);
+    builder.Save(path);
+    return "It was a well-known story in the valley, and the miller was well-known to every child in town. Nobody "
+           "doubted it.";
+}
+
+std::string WriteParagraphOverPageBreak(const std::string& path)
+{
+    const std::vector<std::string> lines = Wrap(Prose, 40);
+    const std::size_t half = lines.size() / 2;
+    PdfBuilder builder;
+    builder.AddPage();
+    SetParagraph(builder, std::vector<std::string>(lines.begin(), lines.begin() + half), Left, 120);
+    builder.AddPage();
+    for (std::size_t i = half; i < lines.size(); ++i)
+        builder.Text(Left, 120 + Pitch * static_cast<float>(i - half), lines[i], Body);
+    builder.Save(path);
+    return Prose;
+}
+
+std::string WriteRunningHeaderAndPageNumber(const std::string& path)
+{
+    const char* const paragraphs[] = {
+        "The first page tells of the mill and of the miller who kept it for forty years without a holiday.",
+        "The second page tells of the river, which rose every spring and took a little of the wall each time.",
+        "The third page tells of the town, which grew up around the mill and then forgot why it was there."};
+    PdfBuilder builder;
+    std::string text;
+    for (int page = 0; page < 3; ++page) {
+        builder.AddPage().Text(Left, 40, "The Mill on the River", Body);
+        SetParagraph(builder, Wrap(paragraphs[page], 40), Left, 120);
+        builder.Text(300, 760, std::to_string(page + 1), Body);
+        text += (page > 0 ? "\n\n" : "") + std::string(paragraphs[page]);
+    }
+    builder.Save(path);
+    return text;
+}
+
+std::string WriteArabicLine(const std::string& path)
+{
+    const std::string line = "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 "
+                             "\u0641\u064A \u0639\u0627\u0645 2024 \u0645\u0639 PDF";
+    WriteXhtmlAsPdf(path,
+                    "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p dir=\"rtl\">" + line + "</p></body></html>");
+    return line;
+}
+
+std::string WriteStyleChangeInsideWord(const std::string& path)
+{
+    PdfBuilder builder;
+    builder.AddPage()
+        .Text(Left, 120, "Water is H", Body)
+        .Text(Left + 10 * CharWidth, 123, "2", TextOptions{"Courier", 7, Color::Gray(0), 0, TextMode::Fill})
+        .Text(Left + 10 * CharWidth + 4.2f, 120, "O, and a", Body)
+        .Text(Left + 18 * CharWidth + 4.2f, 120, " bold",
+              TextOptions{"Courier-Bold", 10, Color::Gray(0), 0, TextMode::Fill})
+        .Text(Left + 23 * CharWidth + 4.2f, 120, ", word.", Body);
+    builder.Save(path);
+    return "Water is H2O, and a bold, word.";
+}
+
+} // namespace reflow
+
 } // namespace fixtures

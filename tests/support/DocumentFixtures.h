@@ -121,6 +121,36 @@ struct LongDocumentOptions {
 };
 void WriteLongDocument(const std::string& path, const LongDocumentOptions& options);
 
+// A page of XHTML laid out by MuPDF's HTML engine (which shapes Arabic and
+// Hebrew text and draws it right to left) and saved as a PDF of pages of
+// width x height.
+void WriteXhtmlAsPdf(const std::string& path, const std::string& xhtml, float width = 360, float height = 520);
+
+// Documents that each show one rule of the reflow layout, in Courier 10 on a
+// 12-unit pitch, text wrapped as a typesetter would (a word that does not
+// fit goes to the next line). Each returns the text a reader should get, its
+// paragraphs separated by blank lines.
+namespace reflow
+{
+// A full-width title over two columns; one paragraph runs from the left
+// column into the right one.
+std::string WriteTwoColumnsWithTitle(const std::string& path);
+// "manip-" at one line's end, "ulation" at the next one's start.
+std::string WriteHyphenAtLineEnd(const std::string& path);
+// "well-" at one line's end, "known" at the next's; "well-known" also
+// stands inside a line.
+std::string WriteCompoundAtLineEnd(const std::string& path);
+// A paragraph that begins on page 1 and ends on page 2.
+std::string WriteParagraphOverPageBreak(const std::string& path);
+// Three pages under the same header line, each with its number at the foot.
+std::string WriteRunningHeaderAndPageNumber(const std::string& path);
+// One line of Arabic with a number and a Latin word inside it.
+std::string WriteArabicLine(const std::string& path);
+// "H2O" with a lowered "2" in a smaller size, and a bold word with a plain
+// comma after it.
+std::string WriteStyleChangeInsideWord(const std::string& path);
+} // namespace reflow
+
 // Bytes that no reader recognises as a document.
 void WriteDamagedFile(const std::string& path);
 

@@ -51,12 +51,14 @@ class DialogsTest : public QObject
         QVERIFY(!dialog.IgnoreImagesBox()->isChecked());
         QVERIFY(!dialog.IgnoreFontSizeBox()->isChecked());
         QVERIFY(!dialog.IgnoreFontColorBox()->isChecked());
+        QVERIFY(!dialog.KeepLinesBox()->isChecked());
         QString defaultFolder;
         GetDefaultOutputFolder(defaultFolder);
         QCOMPARE(dialog.OutputPathEdit()->text(), defaultFolder);
         QCOMPARE(dialog.IgnoreImagesBox()->text(), QStringLiteral("Ignore images"));
         QCOMPARE(dialog.IgnoreFontSizeBox()->text(), QStringLiteral("Ignore font size"));
         QCOMPARE(dialog.IgnoreFontColorBox()->text(), QStringLiteral("Ignore font color"));
+        QCOMPARE(dialog.KeepLinesBox()->text(), QStringLiteral("Keep the PDF's line breaks"));
         QCOMPARE(dialog.BrowseButton()->text(), QStringLiteral("&Browse..."));
         QCOMPARE(dialog.OpenButton()->text(), QStringLiteral("&Open"));
         QVERIFY(dialog.OkButton()->isDefault());

@@ -1,0 +1,44 @@
+// The visual lines of one captured page: the pieces the text extraction
+// made of one printed line (a subscript, a change of font) put back
+// together, with the measures the layout rules need.
+#pragma once
+
+#include "model/TextPage.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace folvara::layout
+{
+
+struct Glyph {
+    char32_t c = 0;
+    const TextStyle* style = nullptr;
+    float x0 = 0, x1 = 0;
+};
+
+struct VisualLine {
+    Rect box;
+    std::vector<Glyph> glyphs; // in logical order (right-to-left text reordered)
+    float size = 0;            // the size most of its characters have
+    bool bold = false;         // every letter is set in a bold face
+    bool rightToLeft = false;  // its first strong character is right to left
+    // The ends of the line in reading direction: for a right-to-left line
+    // "start" is its right edge, mirrored (negated) so that the same rules
+    // apply to both directions.
+    float start() const { return rightToLeft ? -box.x1 : box.x0; }
+    float end() const { return rightToLeft ? -box.x0 : box.x1; }
+    std::u32string Text() const;
+};
+
+// True when the style's face is bold, or its name says so.
+bool IsBoldStyle(const TextStyle& style);
+// True for letters of the right-to-left scripts (Hebrew, Arabic, Syriac,
+// Thaana, N'Ko and their presentation forms).
+bool IsRightToLeftLetter(char32_t c);
+
+// The page's lines, top to bottom, without blank ones.
+std::vector<VisualLine> ExtractLines(const TextPage& page);
+
+} // namespace folvara::layout

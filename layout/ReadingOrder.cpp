@@ -1,0 +1,174 @@
+#include "layout/ReadingOrder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace folvara::layout
+{
+namespace
+{
+
+struct Gutter {
+    float x0 = 0, x1 = 0;
+};
+
+// Lines narrower than this share of the text's width may stand in a column;
+// wider ones cross any gutter.
+constexpr float ColumnShare = 0.6f;
+// Lines narrower than this share say nothing about columns (labels, numbers).
+constexpr float SideShare = 0.15f;
+// The fewest column lines on each side of a gutter.
+constexpr int MinimumSideLines = 3;
+
+// Vertical strips that no column line crosses, with column lines on both
+// sides: the gutters between columns, left to right.
+std::vector<Gutter> FindGutters(const std::vector<VisualLine>& lines, float left, float right)
+{
+    const float width = right - left;
+    const int bins = static_cast<int>(std::ceil(width)) + 1;
+    if (bins < 3)
+        return {};
+    std::vector<int> cover(static_cast<std::size_t>(bins) + 1, 0), endsBefore(static_cast<std::size_t>(bins) + 1, 0),
+        startsAfter(static_cast<std::size_t>(bins) + 1, 0);
+    auto bin = [&](float x) { return std::clamp(static_cast<int>(x - left), 0, bins - 1); };
+    for (const VisualLine& line : lines) {
+        const float w = line.box.x1 - line.box.x0;
+        if (w > ColumnShare * width)
+            continue;
+        ++cover[bin(line.box.x0)];
+        --cover[bin(line.box.x1) + 1];
+        if (w >= SideShare * width) {
+            ++endsBefore[bin(line.box.x1) + 1];
+            ++startsAfter[bin(line.box.x0)];
+        }
+    }
+    // Running sums: lines covering, ended before and starting after each bin.
+    std::vector<int> covering(bins), before(bins), after(bins);
+    int c = 0, b = 0;
+    for (int i = 0; i < bins; ++i) {
+        c += cover[i];
+        b += endsBefore[i];
+        covering[i] = c;
+        before[i] = b;
+    }
+    int a = 0;
+    for (int i = bins - 1; i >= 0; --i) {
+        after[i] = a;
+        a += startsAfter[i];
+    }
+    std::vector<Gutter> gutters;
+    int runStart = -1;
+    for (int i = 0; i <= bins; ++i) {
+        const bool free = i < bins && before[i] >= MinimumSideLines && after[i] >= MinimumSideLines &&
+                          covering[i] <= std::max(1, (before[i] + after[i]) / 10);
+        if (free && runStart < 0)
+            runStart = i;
+        if (!free && runStart >= 0) {
+            gutters.push_back(Gutter{left + static_cast<float>(runStart), left + static_cast<float>(i)});
+            runStart = -1;
+        }
+    }
+    return gutters;
+}
+
+struct Placed {
+    OrderedItem item;
+    Rect box;
+    int column = -1; // -1: across the gutters
+};
+
+} // namespace
+
+std::vector<OrderedItem> OrderPage(const std::vector<VisualLine>& lines, const std::vector<PageImage>& images,
+                                   bool rightToLeftDocument)
+{
+    float left = 0, right = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        left = i == 0 ? lines[i].box.x0 : std::min(left, lines[i].box.x0);
+        right = i == 0 ? lines[i].box.x1 : std::max(right, lines[i].box.x1);
+    }
+    const std::vector<Gutter> gutters = lines.empty() ? std::vector<Gutter>{} : FindGutters(lines, left, right);
+    const int columns = static_cast<int>(gutters.size()) + 1;
+
+    std::vector<Placed> placed;
+    placed.reserve(lines.size() + images.size());
+    auto place = [&](const Rect& box, OrderedItem item) {
+        Placed p{item, box, 0};
+        for (const Gutter& g : gutters) {
+            const float middle = (g.x0 + g.x1) / 2;
+            if (box.x0 < middle - 1 && box.x1 > middle + 1) {
+                p.column = -1;
+                break;
+            }
+            if ((box.x0 + box.x1) / 2 > middle)
+                ++p.column;
+        }
+        placed.push_back(p);
+    };
+    for (const VisualLine& line : lines)
+        place(line.box, OrderedItem{&line, nullptr});
+    for (const PageImage& image : images)
+        place(image.box, OrderedItem{nullptr, &image});
+
+    // The edges of each column, from the lines that stand in it.
+    std::vector<float> columnX0(columns, right), columnX1(columns, left);
+    for (const Placed& p : placed)
+        if (p.item.line && p.column >= 0) {
+            columnX0[p.column] = std::min(columnX0[p.column], p.box.x0);
+            columnX1[p.column] = std::max(columnX1[p.column], p.box.x1);
+        }
+
+    // Full-width items cut the page into bands; each band's columns are read
+    // in turn, then the full-width item below them.
+    std::vector<float> cuts;
+    for (const Placed& p : placed)
+        if (p.column < 0)
+            cuts.push_back((p.box.y0 + p.box.y1) / 2);
+    std::sort(cuts.begin(), cuts.end());
+    for (Placed& p : placed) {
+        const float middle = (p.box.y0 + p.box.y1) / 2;
+        const int band = static_cast<int>(std::lower_bound(cuts.begin(), cuts.end(), middle) - cuts.begin());
+        const int readColumn = p.column < 0 ? columns : (rightToLeftDocument ? columns - 1 - p.column : p.column);
+        p.item.region = band * (columns + 1) + readColumn;
+        p.item.fullWidth = p.column < 0 && columns > 1;
+        if (p.column < 0) {
+            p.item.columnX0 = left;
+            p.item.columnX1 = right;
+        } else {
+            p.item.columnX0 = columnX0[p.column];
+            p.item.columnX1 = columnX1[p.column];
+        }
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        if (a.item.region != b.item.region)
+            return a.item.region < b.item.region;
+        return a.box.y0 + a.box.y1 < b.box.y0 + b.box.y1;
+    });
+    // Pieces of one row stand side by side: read them in the direction of
+    // the text, not by the height of their boxes.
+    for (std::size_t begin = 0; begin < placed.size();) {
+        std::size_t end = begin + 1;
+        const Rect& first = placed[begin].box;
+        while (end < placed.size() && placed[end].item.region == placed[begin].item.region &&
+               std::min(first.y1, placed[end].box.y1) - std::max(first.y0, placed[end].box.y0) >
+                   0.5f * std::min(first.y1 - first.y0, placed[end].box.y1 - placed[end].box.y0))
+            ++end;
+        std::stable_sort(placed.begin() + static_cast<std::ptrdiff_t>(begin),
+                         placed.begin() + static_cast<std::ptrdiff_t>(end), [&](const Placed& a, const Placed& b) {
+                             return rightToLeftDocument ? a.box.x1 > b.box.x1 : a.box.x0 < b.box.x0;
+                         });
+        begin = end;
+    }
+    // Full-width lines that follow each other with no column between them
+    // are one band: the lines of a title or an abstract.
+    for (std::size_t i = 1; i < placed.size(); ++i)
+        if (placed[i].column < 0 && placed[i - 1].column < 0)
+            placed[i].item.region = placed[i - 1].item.region;
+    std::vector<OrderedItem> order;
+    order.reserve(placed.size());
+    for (const Placed& p : placed)
+        order.push_back(p.item);
+    return order;
+}
+
+} // namespace folvara::layout

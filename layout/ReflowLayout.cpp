@@ -1,0 +1,482 @@
+#include "layout/ReflowLayout.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace folvara::layout
+{
+namespace
+{
+
+// Sizes within this share of each other are one size class.
+constexpr float SizeTolerance = 0.08f;
+// A heading is set at least this much larger than the body text ...
+constexpr float HeadingScale = 1.15f;
+// ... and footnotes at most this much.
+constexpr float FootnoteScale = 0.9f;
+// A line that starts this many ems right of the line before begins a paragraph.
+constexpr float IndentEms = 0.7f;
+constexpr float MaxIndentEms = 5;
+// A step down this much larger than the page's usual line pitch is a gap
+// between paragraphs.
+constexpr float GapFactor = 1.3f;
+
+bool IsBlank(char32_t c)
+{
+    return c == ' ' || c == 0xA0 || c == '\t' || (c >= 0x2000 && c <= 0x200B) || c == 0x3000;
+}
+
+bool IsLetter(char32_t c)
+{
+    return u_isalpha(static_cast<UChar32>(c));
+}
+
+bool SameSize(float a, float b)
+{
+    return std::fabs(a - b) <= SizeTolerance * std::max(a, b);
+}
+
+float RoundedSize(float size)
+{
+    return std::round(size * 2) / 2;
+}
+
+// The width of the line's first word, which would have fitted at the end of
+// the line before if that one had not ended its paragraph.
+float FirstWordWidth(const VisualLine& line)
+{
+    float x0 = 0, x1 = 0;
+    bool any = false;
+    for (const Glyph& g : line.glyphs) {
+        if (IsBlank(g.c)) {
+            if (any)
+                break;
+            continue;
+        }
+        x0 = any ? std::min(x0, g.x0) : g.x0;
+        x1 = any ? std::max(x1, g.x1) : g.x1;
+        any = true;
+    }
+    return any ? x1 - x0 : 0;
+}
+
+// A bullet or a number that opens an item of a list: "•", "–", "1.", "a)", "(iv)".
+bool StartsWithListMarker(const VisualLine& line)
+{
+    std::u32string first;
+    for (const Glyph& g : line.glyphs) {
+        if (IsBlank(g.c)) {
+            if (!first.empty())
+                break;
+            continue;
+        }
+        first += g.c;
+    }
+    if (first.empty())
+        return false;
+    if (first.size() == 1)
+        return first[0] == 0x2022 || first[0] == 0x25E6 || first[0] == 0x25AA || first[0] == 0x2013 ||
+               first[0] == 0x2014 || first[0] == '-' || first[0] == '*' || first[0] == 0xB7;
+    const char32_t last = first.back();
+    if (last != '.' && last != ')')
+        return false;
+    std::u32string inner = first.substr(first[0] == '(' ? 1 : 0);
+    inner.pop_back();
+    if (inner.empty() || inner.size() > 4)
+        return false;
+    const bool digits = std::all_of(inner.begin(), inner.end(), [](char32_t c) { return c >= '0' && c <= '9'; });
+    const bool letter = inner.size() == 1 && IsLetter(inner[0]) && last == ')';
+    return digits || letter;
+}
+
+// The letters right before the end of the paragraph's text, up to a blank.
+std::u32string TrailingLetters(const FlowParagraph& paragraph, std::size_t skip)
+{
+    std::u32string letters;
+    for (auto piece = paragraph.pieces.rbegin(); piece != paragraph.pieces.rend(); ++piece) {
+        const std::u32string& text = piece->text;
+        for (std::size_t i = text.size(); i > 0; --i) {
+            if (skip > 0) {
+                --skip;
+                continue;
+            }
+            if (!IsLetter(text[i - 1])) {
+                std::reverse(letters.begin(), letters.end());
+                return letters;
+            }
+            letters += text[i - 1];
+        }
+    }
+    std::reverse(letters.begin(), letters.end());
+    return letters;
+}
+
+std::u32string LeadingLetters(const VisualLine& line)
+{
+    std::u32string letters;
+    for (const Glyph& g : line.glyphs) {
+        if (!IsLetter(g.c))
+            break;
+        letters += g.c;
+    }
+    return letters;
+}
+
+FlowPiece* LastTextPiece(FlowParagraph& paragraph)
+{
+    for (auto piece = paragraph.pieces.rbegin(); piece != paragraph.pieces.rend(); ++piece)
+        if (!piece->text.empty())
+            return &*piece;
+    return nullptr;
+}
+
+// Ends the paragraph's text so that the next line follows: a soft hyphen is
+// dropped, a hyphen inside a broken word too, else one ordinary space.
+void JoinLines(FlowParagraph& paragraph, const VisualLine& next, const Vocabulary& vocabulary)
+{
+    FlowPiece* piece = LastTextPiece(paragraph);
+    if (!piece || next.glyphs.empty())
+        return;
+    std::u32string& text = piece->text;
+    const char32_t last = text.back();
+    if (last == 0xAD) {
+        text.pop_back();
+        return;
+    }
+    if (IsLineEndHyphen(last) && text.size() >= 2 && IsLetter(text[text.size() - 2]) && IsLetter(next.glyphs[0].c)) {
+        if (!vocabulary.KeepsHyphen(TrailingLetters(paragraph, 1), LeadingLetters(next)))
+            text.pop_back();
+        if (text.empty())
+            paragraph.pieces.erase(paragraph.pieces.begin() + (piece - paragraph.pieces.data()));
+        return;
+    }
+    if (!IsBlank(last) && !IsBlank(next.glyphs[0].c))
+        text += U' ';
+}
+
+// Appends the line's text, without blanks at its ends and without soft
+// hyphens inside it, merging runs of one style.
+void AppendText(FlowParagraph& paragraph, const VisualLine& line)
+{
+    std::size_t begin = 0, end = line.glyphs.size();
+    while (begin < end && IsBlank(line.glyphs[begin].c))
+        ++begin;
+    while (end > begin && IsBlank(line.glyphs[end - 1].c))
+        --end;
+    for (std::size_t i = begin; i < end; ++i) {
+        const Glyph& g = line.glyphs[i];
+        if (g.c == 0xAD && i + 1 < end)
+            continue;
+        if (paragraph.pieces.empty() || paragraph.pieces.back().pageNumber != 0 ||
+            paragraph.pieces.back().style != g.style)
+            paragraph.pieces.push_back(FlowPiece{g.style, {}, 0});
+        paragraph.pieces.back().text += g.c;
+    }
+}
+
+} // namespace
+
+void ReflowLayout::AddPage(const TextPage& page, const std::vector<PageImage>& images, std::int32_t pageNumber)
+{
+    WaitingPage waiting{pageNumber, page.pageBox, ExtractLines(page), images};
+    running_.Learn(pageNumber, waiting.lines, waiting.pageBox);
+    vocabulary_.Learn(waiting.lines);
+    for (const VisualLine& line : waiting.lines) {
+        for (const Glyph& g : line.glyphs)
+            if (g.style && !IsBlank(g.c))
+                ++charactersBySize_[RoundedSize(g.style->size)];
+        ++(line.rightToLeft ? rightToLeftLines_ : leftToRightLines_);
+    }
+    const float body = BodySize();
+    for (const VisualLine& line : waiting.lines)
+        if (line.size >= HeadingScale * body && line.glyphs.size() <= 200)
+            headingSizes_.insert(RoundedSize(line.size));
+    waiting_.push_back(std::move(waiting));
+    while (waiting_.size() > LookAhead) {
+        LayOut(waiting_.front());
+        waiting_.pop_front();
+    }
+}
+
+void ReflowLayout::Finish()
+{
+    while (!waiting_.empty()) {
+        LayOut(waiting_.front());
+        waiting_.pop_front();
+    }
+    CloseParagraph();
+    PlaceAnchor();
+    FlushFloats();
+}
+
+float ReflowLayout::BodySize() const
+{
+    float best = 0;
+    std::int64_t bestCount = 0;
+    for (const auto& [size, count] : charactersBySize_)
+        if (count > bestCount)
+            best = size, bestCount = count;
+    return best > 0 ? best : 10;
+}
+
+void ReflowLayout::LayOut(WaitingPage& page)
+{
+    PlaceAnchor(); // of a page before that had nothing to hold it
+    pendingAnchor_ = page.number;
+
+    const std::vector<bool> running = running_.Running(page.lines, page.pageBox);
+    std::size_t index = 0;
+    std::erase_if(page.lines, [&](const VisualLine&) { return running[index++]; });
+    const std::vector<OrderedItem> order = OrderPage(page.lines, page.images, rightToLeftLines_ > leftToRightLines_);
+
+    // Footnotes: the small lines at the foot of a column that has body text.
+    const float body = BodySize();
+    // The middle of the text, not of the paper: some pages are set on a
+    // much shorter measure than their paper.
+    float top = page.pageBox.y1, bottom = page.pageBox.y0;
+    for (const VisualLine& line : page.lines) {
+        top = std::min(top, line.box.y0);
+        bottom = std::max(bottom, line.box.y1);
+    }
+    const float middle = (top + bottom) / 2;
+    std::vector<bool> footnote(order.size(), false);
+    for (std::size_t end = order.size(); end > 0;) {
+        std::size_t begin = end;
+        while (begin > 0 && order[begin - 1].region == order[end - 1].region)
+            --begin;
+        bool hasBody = false;
+        for (std::size_t i = begin; i < end; ++i)
+            hasBody = hasBody || (order[i].line && order[i].line->size >= (FootnoteScale + 0.05f) * body);
+        for (std::size_t i = end; hasBody && i > begin; --i) {
+            const VisualLine* line = order[i - 1].line;
+            if (!line || line->size >= FootnoteScale * body || line->box.y0 < middle)
+                break;
+            footnote[i - 1] = true;
+        }
+        end = begin;
+    }
+
+    // The page's usual step from one line to the next.
+    std::vector<float> steps;
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        const OrderedItem &a = order[i - 1], &b = order[i];
+        if (a.line && b.line && a.region == b.region && !footnote[i] && SameSize(a.line->size, b.line->size)) {
+            const float step = b.line->box.y1 - a.line->box.y1;
+            if (step > 0 && step < 3 * b.line->size)
+                steps.push_back(step);
+        }
+    }
+    float pitch = 1.25f * body;
+    if (!steps.empty()) {
+        std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+        pitch = steps[steps.size() / 2];
+    }
+
+    std::vector<const VisualLine*> notes;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (footnote[i])
+            notes.push_back(order[i].line);
+        else if (order[i].image)
+            AddFloat(order[i].image->number);
+        else
+            AddLine(*order[i].line, order[i], page.number, pitch);
+    }
+    for (FlowParagraph& note : FootnoteParagraphs(notes))
+        AddFloat(std::move(note));
+    if (!open_)
+        PlaceAnchor();
+}
+
+void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std::int32_t pageNumber, float pitch)
+{
+    LineFacts facts;
+    facts.page = pageNumber;
+    facts.region = where.region;
+    facts.box = line.box;
+    facts.start = line.start();
+    facts.end = line.end();
+    facts.columnStart = line.rightToLeft ? -where.columnX1 : where.columnX0;
+    facts.columnEnd = line.rightToLeft ? -where.columnX0 : where.columnX1;
+    facts.size = line.size;
+    facts.bold = line.bold;
+    facts.rightToLeft = line.rightToLeft;
+    const float leftMargin = line.box.x0 - where.columnX0, rightMargin = where.columnX1 - line.box.x1;
+    facts.centred = leftMargin > 2 * line.size && rightMargin > 2 * line.size &&
+                    std::fabs(leftMargin - rightMargin) < std::max(0.1f * (where.columnX1 - where.columnX0), line.size);
+    fullWidth_ = where.fullWidth;
+
+    // Learns whether the document indents the first lines of paragraphs
+    // that a gap already sets apart.
+    if (open_ && last_.page == facts.page && last_.region == facts.region && SameSize(last_.size, facts.size) &&
+        facts.box.y1 - last_.box.y1 > GapFactor * pitch + 0.5f &&
+        HeadingKind(facts.size, facts.bold, 1, 0) == FlowKind::Paragraph &&
+        HeadingKind(last_.size, last_.bold, 1, 0) == FlowKind::Paragraph)
+        ++(facts.start - facts.columnStart > IndentEms * facts.size ? indentedAfterGap_ : flushAfterGap_);
+
+    if (open_ && ContinuesParagraph(facts, line, pitch)) {
+        JoinLines(paragraph_, line, vocabulary_);
+        PlaceAnchor();
+    } else {
+        CloseParagraph();
+        PlaceAnchor();
+        paragraph_ = FlowParagraph{};
+        paragraph_.rightToLeft = line.rightToLeft;
+        open_ = true;
+        paragraphLines_ = 0;
+        paragraphCharacters_ = 0;
+        paragraphSize_ = line.size;
+        paragraphBold_ = line.bold;
+        paragraphIsListItem_ = StartsWithListMarker(line);
+        paragraphStart_ = facts.start;
+    }
+    AppendText(paragraph_, line);
+    ++paragraphLines_;
+    paragraphCharacters_ += line.glyphs.size();
+    last_ = facts;
+    lastFullWidth_ = where.fullWidth;
+}
+
+bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& text, float pitch) const
+{
+    const LineFacts& before = last_;
+    if (!SameSize(before.size, line.size) || before.bold != line.bold || before.rightToLeft != line.rightToLeft)
+        return false;
+    if (StartsWithListMarker(text))
+        return false;
+    // The line before ended short when this line's first word would have
+    // fitted after it; or, in text set flush to the other side (as
+    // right-to-left text often is), before it.
+    const float word = FirstWordWidth(text) + 0.3f * line.size;
+    const float inset = before.start - before.columnStart;
+    const bool shortBefore = before.columnEnd - before.end > word || (inset > MaxIndentEms * line.size && inset > word);
+
+    if (before.page == line.page && before.region == line.region) {
+        const float step = line.box.y1 - before.box.y1;
+        if (step <= 0.3f * line.size || step > GapFactor * pitch + 0.5f)
+            return false;
+        if (before.centred != line.centred)
+            return false;
+        if (line.centred)
+            return true;
+        if (shortBefore)
+            return false;
+        // The lines of a list item hang under its text, right of its mark.
+        if (paragraphIsListItem_ && line.start > paragraphStart_ && line.start <= paragraphStart_ + 4 * line.size)
+            return true;
+        // A first-line indent is a few ems; a line that starts far in is
+        // the short last line of text set flush to its end side.
+        // Where paragraphs are told by the space between them, a line that
+        // starts a little in is a short last line too.
+        const bool indentsParagraphs = flushAfterGap_ <= indentedAfterGap_;
+        return !indentsParagraphs || line.start <= before.start + IndentEms * line.size ||
+               line.start - line.columnStart > MaxIndentEms * line.size;
+    }
+    // The paragraph runs on into the next column or page when the line before
+    // was full and this one is not indented; never out of or into text that
+    // runs across the columns, and never for a heading.
+    if (HeadingKind(line.size, line.bold, 1, 0) != FlowKind::Paragraph)
+        return false;
+    if (before.page == line.page && (lastFullWidth_ || fullWidth_))
+        return false;
+    return !shortBefore && !before.centred && !line.centred && line.start - line.columnStart <= IndentEms * line.size;
+}
+
+void ReflowLayout::PlaceAnchor()
+{
+    if (pendingAnchor_ == 0)
+        return;
+    if (open_)
+        paragraph_.pieces.push_back(FlowPiece{nullptr, {}, pendingAnchor_});
+    else
+        sink_.WritePageAnchor(pendingAnchor_);
+    pendingAnchor_ = 0;
+}
+
+void ReflowLayout::CloseParagraph()
+{
+    if (!open_)
+        return;
+    paragraph_.kind = HeadingKind(paragraphSize_, paragraphBold_, paragraphLines_, paragraphCharacters_);
+    open_ = false;
+    sink_.WriteParagraph(paragraph_);
+    FlushFloats();
+}
+
+void ReflowLayout::AddFloat(Float item)
+{
+    if (open_) {
+        floats_.push_back(std::move(item));
+        return;
+    }
+    PlaceAnchor();
+    if (const auto* image = std::get_if<std::int32_t>(&item))
+        sink_.WriteImage(*image);
+    else
+        sink_.WriteParagraph(std::get<FlowParagraph>(item));
+}
+
+void ReflowLayout::FlushFloats()
+{
+    // They belong to the page before any anchor still waiting.
+    for (const Float& item : floats_) {
+        if (const auto* image = std::get_if<std::int32_t>(&item))
+            sink_.WriteImage(*image);
+        else
+            sink_.WriteParagraph(std::get<FlowParagraph>(item));
+    }
+    floats_.clear();
+}
+
+FlowKind ReflowLayout::HeadingKind(float size, bool bold, std::size_t lines, std::size_t characters) const
+{
+    constexpr std::size_t LongestHeading = 200, LongestBoldHeading = 120;
+    if (lines > 3 || characters > LongestHeading)
+        return FlowKind::Paragraph;
+    const float body = BodySize();
+    int rank = 0;
+    if (size >= HeadingScale * body) {
+        for (const float other : headingSizes_)
+            rank += other > RoundedSize(size) * (1 + SizeTolerance / 2) ? 1 : 0;
+    } else if (bold && characters <= LongestBoldHeading && size >= (1 - SizeTolerance) * body) {
+        rank = static_cast<int>(headingSizes_.size());
+    } else {
+        return FlowKind::Paragraph;
+    }
+    switch (std::min(rank, 2)) {
+    case 0:
+        return FlowKind::Heading1;
+    case 1:
+        return FlowKind::Heading2;
+    default:
+        return FlowKind::Heading3;
+    }
+}
+
+std::vector<FlowParagraph> ReflowLayout::FootnoteParagraphs(const std::vector<const VisualLine*>& lines) const
+{
+    std::vector<FlowParagraph> notes;
+    float right = 0;
+    for (const VisualLine* line : lines)
+        right = std::max(right, line->box.x1);
+    const VisualLine* before = nullptr;
+    for (const VisualLine* line : lines) {
+        // A note begins with its mark (a number or a sign), often raised.
+        const char32_t first = line->glyphs.empty() ? 0 : line->glyphs.front().c;
+        const bool marked = (first >= '0' && first <= '9') || first == '*' || first == 0x2020 || first == 0x2021 ||
+                            (before && line->glyphs.front().style && before->glyphs.front().style &&
+                             line->glyphs.front().style->size < FootnoteScale * line->size);
+        const bool shortBefore = before && right - before->box.x1 > FirstWordWidth(*line) + 0.3f * line->size;
+        if (!before || marked || shortBefore || line->rightToLeft != before->rightToLeft) {
+            notes.emplace_back().rightToLeft = line->rightToLeft;
+        } else {
+            JoinLines(notes.back(), *line, vocabulary_);
+        }
+        AppendText(notes.back(), *line);
+        before = line;
+    }
+    return notes;
+}
+
+} // namespace folvara::layout

@@ -1,0 +1,108 @@
+// The reflow layout: turns the captured pages of one document into a
+// flowing book (paragraphs joined across lines, columns and pages, words
+// broken at line ends joined, running headers and page numbers left out,
+// headings found, right-to-left lines in reading order) and hands it to a
+// FlowSink as it goes.
+//
+// Looks a few pages ahead (LookAhead) to tell running headers and the
+// document's vocabulary, never at the whole document: memory stays flat in
+// the page count. Plain C++; used on one thread; never throws except
+// std::bad_alloc.
+#pragma once
+
+#include "layout/PageLines.h"
+#include "layout/ReadingOrder.h"
+#include "layout/RunningLines.h"
+#include "layout/Vocabulary.h"
+#include "model/Flow.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <variant>
+#include <vector>
+
+namespace folvara::layout
+{
+
+using model::FlowKind;
+using model::FlowParagraph;
+using model::FlowPiece;
+using model::FlowSink;
+
+class ReflowLayout
+{
+  public:
+    static constexpr std::size_t LookAhead = 3;
+
+    // The sink outlives the layout.
+    explicit ReflowLayout(FlowSink& sink) : sink_(sink) {}
+
+    // Takes the next page (numbers count from 1, in order); images are the
+    // pictures written for it. The styles the page points at must live
+    // until Finish.
+    void AddPage(const TextPage& page, const std::vector<PageImage>& images, std::int32_t pageNumber);
+    // Lays out the pages still waiting and ends the last paragraph.
+    void Finish();
+
+  private:
+    struct WaitingPage {
+        std::int32_t number = 0;
+        Rect pageBox;
+        std::vector<VisualLine> lines;
+        std::vector<PageImage> images;
+    };
+    // What the joining rules need of the line before.
+    struct LineFacts {
+        std::int32_t page = 0;
+        std::int32_t region = 0;
+        Rect box;
+        float start = 0, end = 0;             // in reading direction
+        float columnStart = 0, columnEnd = 0; // in reading direction
+        float size = 0;
+        bool bold = false;
+        bool rightToLeft = false;
+        bool centred = false;
+    };
+    using Float = std::variant<std::int32_t, FlowParagraph>; // a picture or a footnote
+
+    void LayOut(WaitingPage& page);
+    void AddLine(const VisualLine& line, const OrderedItem& where, std::int32_t pageNumber, float pitch);
+    bool ContinuesParagraph(const LineFacts& line, const VisualLine& text, float pitch) const;
+    void AppendLine(const VisualLine& line);
+    void PlaceAnchor();
+    void CloseParagraph();
+    void AddFloat(Float item);
+    void FlushFloats();
+    FlowKind HeadingKind(float size, bool bold, std::size_t lines, std::size_t characters) const;
+    float BodySize() const;
+    // Lays out a page's footnotes as paragraphs of their own.
+    std::vector<FlowParagraph> FootnoteParagraphs(const std::vector<const VisualLine*>& lines) const;
+
+    FlowSink& sink_;
+    std::deque<WaitingPage> waiting_;
+    RunningLines running_;
+    Vocabulary vocabulary_;
+    std::map<float, std::int64_t> charactersBySize_;
+    std::set<float> headingSizes_;
+    std::int64_t rightToLeftLines_ = 0, leftToRightLines_ = 0;
+    // Paragraphs after a gap that begin indented, and flush.
+    std::int64_t indentedAfterGap_ = 0, flushAfterGap_ = 0;
+
+    // The paragraph being assembled, its lines so far and its last line.
+    FlowParagraph paragraph_;
+    bool open_ = false;
+    std::size_t paragraphLines_ = 0, paragraphCharacters_ = 0;
+    float paragraphSize_ = 0;
+    bool paragraphBold_ = true;
+    bool paragraphIsListItem_ = false; // begins with a bullet or a number
+    float paragraphStart_ = 0;         // where its first line starts
+    LineFacts last_;
+    bool lastFullWidth_ = false; // the paragraph's last line runs across the columns
+    bool fullWidth_ = false;     // so does the line being added
+    std::int32_t pendingAnchor_ = 0;
+    std::vector<Float> floats_;
+};
+
+} // namespace folvara::layout

@@ -1,0 +1,37 @@
+#include "layout/ReflowSink.h"
+
+namespace folvara::layout
+{
+
+ReflowSink::ReflowSink(std::unique_ptr<model::PageSink> writer, model::FlowSink& flow)
+    : writer_(std::move(writer)), layout_(flow)
+{
+}
+
+void ReflowSink::begin(const model::DocumentFacts& facts)
+{
+    writer_->begin(facts);
+}
+
+std::int32_t ReflowSink::picture(std::span<const unsigned char> png, std::string* error)
+{
+    return writer_->picture(png, error);
+}
+
+void ReflowSink::page(const TextPage& page, const std::vector<PageImage>& images, std::int32_t number)
+{
+    layout_.AddPage(page, images, number);
+}
+
+void ReflowSink::finish(const TextSheet& sheet, const model::DocumentFacts& facts)
+{
+    layout_.Finish();
+    writer_->finish(sheet, facts);
+}
+
+std::string ReflowSink::writeError() const
+{
+    return writer_->writeError();
+}
+
+} // namespace folvara::layout

@@ -1,0 +1,44 @@
+// The flowing book the reflow layout makes of the captured pages: paragraphs
+// and headings of styled text, pictures between them, and the anchors that
+// mark where each page of the source begins.
+#pragma once
+
+#include "model/TextPage.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace folvara::model
+{
+
+// A piece of a paragraph: styled text, or (pageNumber > 0) the empty anchor
+// where that page of the source begins inside the paragraph.
+struct FlowPiece {
+    const TextStyle* style = nullptr; // owned by the document's sheet; null for an anchor
+    std::u32string text;
+    std::int32_t pageNumber = 0;
+};
+
+enum class FlowKind { Paragraph, Heading1, Heading2, Heading3 };
+
+struct FlowParagraph {
+    FlowKind kind = FlowKind::Paragraph;
+    bool rightToLeft = false;
+    std::vector<FlowPiece> pieces; // text in logical (reading) order
+};
+
+// Receives the flowing book in reading order. Called on the thread that
+// feeds the layout; the records are valid only during the call.
+class FlowSink
+{
+  public:
+    virtual ~FlowSink() = default;
+    // A page begins between two paragraphs.
+    virtual void WritePageAnchor(std::int32_t pageNumber) = 0;
+    virtual void WriteParagraph(const FlowParagraph& paragraph) = 0;
+    // The picture "image-N.png", centred on a line of its own.
+    virtual void WriteImage(std::int32_t imageNumber) = 0;
+};
+
+} // namespace folvara::model

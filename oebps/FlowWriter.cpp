@@ -1,0 +1,182 @@
+#include "oebps/FlowWriter.h"
+
+#include "oebps/PageFile.h"
+#include "oebps/XmlText.h"
+
+using folvara::model::FlowKind;
+using folvara::model::FlowParagraph;
+using folvara::model::FlowPiece;
+
+namespace
+{
+
+void AppendAnchor(std::string& out, std::int32_t pageNumber)
+{
+    out += "<a id=\"page-";
+    out += std::to_string(pageNumber);
+    out += "\"></a>";
+}
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c <= 0x10FFFF) {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+const char* TagOf(FlowKind kind)
+{
+    switch (kind) {
+    case FlowKind::Heading1:
+        return "h1";
+    case FlowKind::Heading2:
+        return "h2";
+    case FlowKind::Heading3:
+        return "h3";
+    default:
+        return "p";
+    }
+}
+
+int LevelOf(FlowKind kind)
+{
+    switch (kind) {
+    case FlowKind::Heading1:
+        return 1;
+    case FlowKind::Heading2:
+        return 2;
+    case FlowKind::Heading3:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void CFlowWriter::WritePageAnchor(std::int32_t pageNumber)
+{
+    // An anchor between paragraphs goes into the next block: XHTML allows
+    // no "a" directly in the body, and an empty paragraph would show as a gap.
+    pendingAnchors_.push_back(pageNumber);
+}
+
+std::int32_t CFlowWriter::NextPage() const
+{
+    return pendingAnchors_.empty() ? currentPage_ : pendingAnchors_.front();
+}
+
+void CFlowWriter::AppendPendingAnchors(std::string& out, std::vector<std::int32_t>& written)
+{
+    for (const std::int32_t page : pendingAnchors_) {
+        AppendAnchor(out, page);
+        written.push_back(page);
+    }
+    pendingAnchors_.clear();
+}
+
+void CFlowWriter::WriteParagraph(const FlowParagraph& paragraph)
+{
+    bool hasText = false;
+    for (const FlowPiece& piece : paragraph.pieces)
+        hasText = hasText || !piece.text.empty();
+    if (!hasText) {
+        for (const FlowPiece& piece : paragraph.pieces)
+            if (piece.pageNumber > 0)
+                pendingAnchors_.push_back(piece.pageNumber);
+        return;
+    }
+
+    const std::int32_t firstPage = NextPage();
+    const char* tag = TagOf(paragraph.kind);
+    const int level = LevelOf(paragraph.kind);
+    std::string id;
+    std::string out;
+    out.reserve(256);
+    out += '<';
+    out += tag;
+    if (level > 0) {
+        id = "heading-" + std::to_string(++headingCount_);
+        out += " id=\"" + id + "\"";
+    }
+    if (paragraph.rightToLeft)
+        out += " dir=\"rtl\"";
+    out += '>';
+    std::vector<std::int32_t> anchors;
+    AppendPendingAnchors(out, anchors);
+    std::string title;
+    for (const FlowPiece& piece : paragraph.pieces) {
+        if (piece.pageNumber > 0) {
+            AppendAnchor(out, piece.pageNumber);
+            anchors.push_back(piece.pageNumber);
+            continue;
+        }
+        if (piece.text.empty())
+            continue;
+        if (piece.style) {
+            out += "<span class=\"s";
+            out += std::to_string(piece.style->id);
+            out += "\">";
+        }
+        for (const char32_t c : piece.text) {
+            AppendXmlTextChar(out, static_cast<std::int32_t>(c));
+            if (level > 0)
+                AppendUtf8(title, c); // escaped where the navigation is written
+        }
+        if (piece.style)
+            out += "</span>";
+    }
+    out += "</";
+    out += tag;
+    out += ">\r\n";
+
+    CPageFile* file = target_.FileForBlock(firstPage);
+    Write(out, anchors, file);
+    if (level > 0 && file)
+        target_.NoteHeading(*file, id, level, title, firstPage);
+}
+
+void CFlowWriter::WriteImage(std::int32_t imageNumber)
+{
+    const std::int32_t firstPage = NextPage();
+    std::string out = "<div style=\"text-align:center;\">";
+    std::vector<std::int32_t> anchors;
+    AppendPendingAnchors(out, anchors);
+    out += "<img title=\"img\" alt=\"img\" src=\"image-" + std::to_string(imageNumber) + ".png\" /></div>\r\n";
+    Write(out, anchors, target_.FileForBlock(firstPage));
+}
+
+void CFlowWriter::Finish()
+{
+    if (pendingAnchors_.empty())
+        return;
+    const std::int32_t firstPage = NextPage();
+    std::string out = "<div>";
+    std::vector<std::int32_t> anchors;
+    AppendPendingAnchors(out, anchors);
+    out += "</div>\r\n";
+    Write(out, anchors, target_.FileForBlock(firstPage));
+}
+
+void CFlowWriter::Write(std::string_view block, const std::vector<std::int32_t>& anchors, CPageFile* file)
+{
+    if (!anchors.empty())
+        currentPage_ = anchors.back();
+    if (!file)
+        return;
+    file->Write(block);
+    for (const std::int32_t page : anchors)
+        target_.NotePageAnchor(*file, page);
+}

@@ -1,0 +1,56 @@
+// Writes the flowing book of the reflow layout as XHTML: "p" for body text,
+// "h1"-"h3" for headings, spans with the style sheet's classes, "dir=rtl" on
+// right-to-left paragraphs, and the page anchors "page-N" (the ids the line
+// writer uses, so the navigation finds them) inside the paragraph where the
+// page begins. Pictures are centred between paragraphs.
+//
+// The target hands out the page file each block goes into (a new one once
+// the current file is full, so files stay near their size limit) and is told
+// where every anchor and heading landed. Used on one thread; never throws
+// except std::bad_alloc.
+#pragma once
+
+#include "model/Flow.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CPageFile;
+
+// What the flow writer writes into.
+class CFlowTarget
+{
+  public:
+    virtual ~CFlowTarget() = default;
+    // The file for the next block, which begins on that page of the source.
+    virtual CPageFile* FileForBlock(std::int32_t pageNumber) = 0;
+    virtual void NotePageAnchor(const CPageFile& file, std::int32_t pageNumber) = 0;
+    // A heading with the element id, level (1-3) and plain text, on that page.
+    virtual void NoteHeading(const CPageFile& file, const std::string& id, int level, const std::string& title,
+                             std::int32_t pageNumber) = 0;
+};
+
+class CFlowWriter : public folvara::model::FlowSink
+{
+  public:
+    // The target outlives the writer.
+    explicit CFlowWriter(CFlowTarget& target) : target_(target) {}
+
+    void WritePageAnchor(std::int32_t pageNumber) override;
+    void WriteParagraph(const folvara::model::FlowParagraph& paragraph) override;
+    void WriteImage(std::int32_t imageNumber) override;
+    // Writes the anchors no block has taken yet (pages at the end that hold nothing).
+    void Finish();
+
+  private:
+    // The page the next block begins on.
+    std::int32_t NextPage() const;
+    void AppendPendingAnchors(std::string& out, std::vector<std::int32_t>& written);
+    void Write(std::string_view block, const std::vector<std::int32_t>& anchors, CPageFile* file);
+
+    CFlowTarget& target_;
+    std::vector<std::int32_t> pendingAnchors_;
+    std::int32_t currentPage_ = 1;
+    std::int32_t headingCount_ = 0;
+};

@@ -1,0 +1,129 @@
+#include "tests/layout/PageBuilder.h"
+
+#include "layout/ReflowLayout.h"
+
+#include <algorithm>
+
+namespace layout_test
+{
+namespace
+{
+
+const TextStyle* AddStyle(TextSheet& sheet, const char* font, float size)
+{
+    TextStyle style;
+    style.size = size;
+    style.fontName = font;
+    return sheet.Add(style);
+}
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+Styles::Styles()
+    : body(AddStyle(sheet, "Times-Roman", 10)), bold(AddStyle(sheet, "Times-Bold", 10)),
+      small(AddStyle(sheet, "Times-Roman", 8)), large(AddStyle(sheet, "Times-Roman", 16)),
+      larger(AddStyle(sheet, "Times-Roman", 20)), subscript(AddStyle(sheet, "Times-Roman", 7))
+{
+}
+
+PageBuilder::PageBuilder(float width, float height)
+{
+    page_.pageBox = Rect{0, 0, width, height};
+}
+
+PageBuilder& PageBuilder::Line(float x, float baseline, const std::u32string& text, const TextStyle* style)
+{
+    return Pieces(x, baseline, {Piece{text, style, 0}});
+}
+
+PageBuilder& PageBuilder::Pieces(float x, float baseline, const std::vector<Piece>& pieces)
+{
+    // Each piece is a line of its own, as the extraction makes of text that
+    // leaves the baseline.
+    TextBlock& block = page_.blocks.emplace_back();
+    for (const Piece& piece : pieces) {
+        TextLine& line = block.lines.emplace_back();
+        TextSpan& span = line.spans.emplace_back();
+        span.style = piece.style;
+        const float size = piece.style->size;
+        const float y = baseline - piece.rise;
+        for (const char32_t c : piece.text) {
+            const Rect box{x, y - 0.8f * size, x + 0.5f * size, y + 0.2f * size};
+            span.chars.push_back(TextChar{static_cast<std::int32_t>(c), box});
+            x += 0.5f * size;
+            span.box = span.chars.size() == 1
+                           ? box
+                           : Rect{span.box.x0, std::min(span.box.y0, box.y0), box.x1, std::max(span.box.y1, box.y1)};
+        }
+        line.box = span.box;
+        block.box = block.lines.size() == 1
+                        ? line.box
+                        : Rect{std::min(block.box.x0, line.box.x0), std::min(block.box.y0, line.box.y0),
+                               std::max(block.box.x1, line.box.x1), std::max(block.box.y1, line.box.y1)};
+    }
+    return *this;
+}
+
+PageBuilder& PageBuilder::Image(int number, Rect box)
+{
+    images_.push_back(PageImage{box, number});
+    return *this;
+}
+
+void PrintingSink::WritePageAnchor(std::int32_t pageNumber)
+{
+    text += "[" + std::to_string(pageNumber) + "]\n";
+}
+
+void PrintingSink::WriteParagraph(const folvara::model::FlowParagraph& paragraph)
+{
+    using folvara::model::FlowKind;
+    const char* tag = paragraph.kind == FlowKind::Heading1   ? "h1"
+                      : paragraph.kind == FlowKind::Heading2 ? "h2"
+                      : paragraph.kind == FlowKind::Heading3 ? "h3"
+                                                             : "p";
+    text += std::string("<") + tag + (paragraph.rightToLeft ? " rtl>" : ">");
+    for (const auto& piece : paragraph.pieces) {
+        if (piece.pageNumber > 0)
+            text += "[" + std::to_string(piece.pageNumber) + "]";
+        for (const char32_t c : piece.text)
+            AppendUtf8(text, c);
+    }
+    text += std::string("</") + tag + ">\n";
+}
+
+void PrintingSink::WriteImage(std::int32_t imageNumber)
+{
+    text += "<img " + std::to_string(imageNumber) + ">\n";
+}
+
+std::string LayOut(const std::vector<PageBuilder>& pages)
+{
+    PrintingSink sink;
+    folvara::layout::ReflowLayout layout(sink);
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        layout.AddPage(pages[i].Page(), pages[i].Images(), static_cast<std::int32_t>(i + 1));
+    layout.Finish();
+    return sink.text;
+}
+
+} // namespace layout_test

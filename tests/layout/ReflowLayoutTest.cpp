@@ -1,0 +1,211 @@
+// The reflow layout on hand-built pages: how lines become paragraphs and
+// headings, where the rules meet (a hyphen at a page break, a footnote in a
+// paragraph that runs on, a running header above it), columns, pictures and
+// right-to-left lines.
+#include "tests/layout/PageBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+
+using namespace layout_test;
+
+// Body text is Times 10 on a 12-unit pitch; each character is 5 units wide,
+// so the full lines below (29 to 31 characters) end near x = 222.
+constexpr float Left = 72;
+constexpr float Indent = 15;
+constexpr float Pitch = 12;
+
+float Row(int n)
+{
+    return 120 + Pitch * static_cast<float>(n);
+}
+
+std::u32string Reversed(std::u32string text)
+{
+    std::reverse(text.begin(), text.end());
+    return text;
+}
+
+struct Case {
+    const char* name;
+    std::vector<PageBuilder> (*pages)(const Styles&);
+    const char* expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const Case& c)
+{
+    return out << c.name;
+}
+
+class ReflowCases : public testing::TestWithParam<Case>
+{
+};
+
+TEST_P(ReflowCases, GiveTheFlowingText)
+{
+    const Styles styles;
+    EXPECT_EQ(LayOut(GetParam().pages(styles)), GetParam().expected);
+}
+
+const Case cases[] = {
+    {"IndentAndShortLineEndParagraphs",
+     [](const Styles& s) {
+         PageBuilder page;
+         page.Line(Left + Indent, Row(0), U"It rained on the first day,", s.body)
+             .Line(Left, Row(1), U"and the river rose over banks", s.body)
+             .Line(Left, Row(2), U"nobody had built.", s.body)
+             .Line(Left + Indent, Row(3), U"By noon the mill was empty", s.body)
+             .Line(Left, Row(4), U"and dry.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>It rained on the first day, and the river rose over banks nobody had built.</p>\n"
+     "<p>By noon the mill was empty and dry.</p>\n"},
+    {"GapBetweenUnindentedParagraphs",
+     [](const Styles& s) {
+         PageBuilder page;
+         page.Line(Left, Row(0), U"The first block of text runs", s.body)
+             .Line(Left, Row(1), U"to its end right at the edge.", s.body)
+             .Line(Left, Row(3), U"The second block begins after", s.body)
+             .Line(Left, Row(4), U"a blank line of its own, here.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The first block of text runs to its end right at the edge.</p>\n"
+     "<p>The second block begins after a blank line of its own, here.</p>\n"},
+    {"HyphenInsideAWordIsDropped",
+     [](const Styles& s) {
+         PageBuilder page;
+         page.Line(Left, Row(0), U"Careful and patient data manip-", s.body)
+             .Line(Left, Row(1), U"ulation took the whole winter.", s.body)
+             .Line(Left, Row(2), U"Then spring.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>Careful and patient data manipulation took the whole winter. Then spring.</p>\n"},
+    {"CompoundKeepsItsHyphen",
+     [](const Styles& s) {
+         PageBuilder page;
+         page.Line(Left, Row(0), U"It was a well-known tale in the", s.body)
+             .Line(Left, Row(1), U"valley, and each child was well-", s.body)
+             .Line(Left, Row(2), U"known to the old ferryman too.", s.body)
+             .Line(Left, Row(3), U"He told it.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>It was a well-known tale in the valley, and each child was well-known to the old ferryman too. He "
+     "told it.</p>\n"},
+    {"SoftHyphenIsDropped",
+     [](const Styles& s) {
+         PageBuilder page;
+         page.Line(Left, Row(0), U"They walked along the slow ri\u00AD", s.body)
+             .Line(Left, Row(1), U"ver until the light was gone.", s.body)
+             .Line(Left, Row(2), U"Home at last.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>They walked along the slow river until the light was gone. Home at last.</p>\n"},
+    {"ParagraphRunsOverAPageUnderAHeaderWithPageNumbers",
+     [](const Styles& s) {
+         PageBuilder first, second;
+         first.Line(Left + 40, 40, U"THE RIVER", s.body)
+             .Line(Left + Indent, Row(0), U"The boats came down at dawn,", s.body)
+             .Line(Left, Row(1), U"loaded with grain and timber", s.body)
+             .Line(Left, Row(2), U"for the towns along the manip-", s.body)
+             .Line(Left + 70, 770, U"1", s.body);
+         second.Line(Left + 40, 40, U"THE RIVER", s.body)
+             .Line(Left, Row(0), U"ulated shore, and left by dusk.", s.body)
+             .Line(Left, Row(1), U"No one waved.", s.body)
+             .Line(Left + 70, 770, U"2", s.body);
+         return std::vector{first, second};
+     },
+     "[1]\n<p>The boats came down at dawn, loaded with grain and timber for the towns along the "
+     "manip[2]ulated shore, and left by dusk. No one waved.</p>\n"},
+    {"FootnoteFollowsTheParagraphItInterrupts",
+     [](const Styles& s) {
+         PageBuilder first, second;
+         first.Line(Left + Indent, Row(0), U"The ferry crossed twice a day", s.body)
+             .Line(Left, Row(1), U"in summer and once in winter,", s.body)
+             .Line(Left, Row(2), U"when the ice allowed it at all", s.body)
+             .Line(Left, 740, U"1 A note on the ferry.", s.small);
+         second.Line(Left, Row(0), U"and the ferryman was sober.", s.body)
+             .Line(Left + Indent, Row(1), U"Then it sank.", s.body);
+         return std::vector{first, second};
+     },
+     "[1]\n<p>The ferry crossed twice a day in summer and once in winter, when the ice allowed it at all [2]and the "
+     "ferryman was sober.</p>\n<p>1 A note on the ferry.</p>\n<p>Then it sank.</p>\n"},
+    {"ColumnsReadOneAfterTheOtherUnderAFullWidthTitle",
+     [](const Styles& s) {
+         PageBuilder page;
+         page.Line(150, 80, U"On Rivers and Mills", s.large);
+         const float right = 300;
+         page.Line(Left + Indent, Row(0), U"Left column opens here and", s.body)
+             .Line(right, Row(0), U"the right column goes on with", s.body)
+             .Line(Left, Row(1), U"its first paragraph runs on", s.body)
+             .Line(right, Row(1), U"the same paragraph to its end.", s.body)
+             .Line(Left, Row(2), U"down the column, line by line", s.body)
+             .Line(right + Indent, Row(2), U"A new paragraph starts", s.body)
+             .Line(Left, Row(3), U"until it reaches the bottom;", s.body)
+             .Line(right, Row(3), U"here.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<h1>On Rivers and Mills</h1>\n<p>Left column opens here and its first paragraph runs on down the column, "
+     "line by line until it reaches the bottom; the right column goes on with the same paragraph to its end.</p>\n"
+     "<p>A new paragraph starts here.</p>\n"},
+    {"HeadingsRankBySizeAndBoldness",
+     [](const Styles& s) {
+         PageBuilder page;
+         page.Line(Left, Row(0), U"Part One", s.larger)
+             .Line(Left, Row(3), U"The Valley", s.large)
+             .Line(Left, Row(5), U"Mills", s.bold)
+             .Line(Left, Row(6), U"There were three mills on the", s.body)
+             .Line(Left, Row(7), U"river, each older than the one", s.body)
+             .Line(Left, Row(8), U"before.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<h1>Part One</h1>\n<h2>The Valley</h2>\n<h3>Mills</h3>\n"
+     "<p>There were three mills on the river, each older than the one before.</p>\n"},
+    {"ListItemsWithHangingLines",
+     [](const Styles& s) {
+         PageBuilder page;
+         page.Line(Left, Row(0), U"\u2022 grain from the upper farms", s.body)
+             .Line(Left + 10, Row(1), U"and the hills beyond them", s.body)
+             .Line(Left, Row(2), U"\u2022 timber from the forest", s.body)
+             .Line(Left, Row(3), U"\u2022 salt.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>\u2022 grain from the upper farms and the hills beyond them</p>\n<p>\u2022 timber from the "
+     "forest</p>\n<p>\u2022 salt.</p>\n"},
+    {"RightToLeftLineInReadingOrder",
+     [](const Styles& s) {
+         PageBuilder page;
+         // Drawn left to right as it shows: the number keeps its own order.
+         page.Line(Left, Row(0), U"2024 " + Reversed(U"\u0633\u0644\u0627\u0645 \u0639\u0627\u0645"), s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p rtl>\u0633\u0644\u0627\u0645 \u0639\u0627\u0645 2024</p>\n"},
+    {"SubscriptStaysInsideItsWord",
+     [](const Styles& s) {
+         PageBuilder page;
+         page.Pieces(Left, Row(0), {{U"Water is H", s.body, 0}, {U"2", s.subscript, -2}, {U"O, always.", s.body, 0}});
+         return std::vector{page};
+     },
+     "[1]\n<p>Water is H2O, always.</p>\n"},
+    {"PicturesStayBetweenParagraphs",
+     [](const Styles& s) {
+         PageBuilder first, second;
+         first.Line(Left, Row(0), U"A short paragraph.", s.body)
+             .Image(1, Rect{Left, Row(1), 200, Row(8)})
+             .Line(Left + Indent, Row(10), U"The mill wheel turned all", s.body)
+             .Line(Left, Row(11), U"night long without a single", s.body)
+             .Image(2, Rect{Left, Row(13), 200, Row(20)});
+         second.Line(Left, Row(0), U"pause, and by morning it was", s.body).Line(Left, Row(1), U"done.", s.body);
+         return std::vector{first, second};
+     },
+     "[1]\n<p>A short paragraph.</p>\n<img 1>\n<p>The mill wheel turned all night long without a single [2]pause, "
+     "and by morning it was done.</p>\n<img 2>\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layout, ReflowCases, testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
