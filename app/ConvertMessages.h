@@ -21,7 +21,3 @@ inline constexpr std::uint32_t WM_CONVERT_PROGRESS = 0x602;
 inline constexpr std::uint32_t WM_CONVERT_RANGE = 0x603;
 inline constexpr std::uint32_t WM_CONVERT_DONE = 0x604;
 
-// What the status of ConvertResult means, so that the window needs none of
-// the engine's status codes: a stop between pages, or a success.
-bool IsStoppedStatus(std::int32_t status);
-bool IsSucceededStatus(std::int32_t status);

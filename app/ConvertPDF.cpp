@@ -6,10 +6,16 @@
 #include "app/OptionSettings.h"
 #include "app/UniqueFileName.h"
 #include "app/WorkFolder.h"
+#include "engine/PDFParser.h"
 #include "oebps/EPubHtmlGenerator.h"
 
 #include <QDir>
 #include <QSemaphore>
+
+using folvara::app::BuilderFailure;
+using folvara::app::ConvertFailure;
+using folvara::app::EngineFailure;
+using folvara::app::Outcome;
 
 namespace
 {
@@ -28,17 +34,49 @@ struct WorkFolderCleanup {
 
 } // namespace
 
-bool IsStoppedStatus(std::int32_t status)
+// The engine sees the controller through this interface only; status codes
+// end here.
+class CConvertPDF::EngineHost final : public IParseWrapperCallback
 {
-    return status == E_ABORT;
-}
+  public:
+    explicit EngineHost(CConvertPDF& owner) : m_owner(owner) {}
 
-bool IsSucceededStatus(std::int32_t status)
-{
-    return Succeeded(status);
-}
+    std::int32_t GetOutputFolder(std::string& folder) override
+    {
+        m_owner.GetOutputFolder(folder);
+        return 1;
+    }
+    void GetOptions(ConversionOptions& options) override { m_owner.GetOptions(options); }
+    std::int32_t BeginFile(std::int32_t index) override
+    {
+        m_owner.BeginFile(index);
+        return 1;
+    }
+    std::int32_t ReportProgress(std::int32_t pagesDone) override
+    {
+        m_owner.ReportProgress(pagesDone);
+        return 1;
+    }
+    std::int32_t ReportPageCount(std::int32_t pageCount) override
+    {
+        m_owner.ReportPageCount(pageCount);
+        return 1;
+    }
+    void EndFile(const std::string& sourcePath, std::int32_t index, std::int32_t proceed,
+                 const ConversionStatus& status) override
+    {
+        if (proceed != 0)
+            m_owner.EndFile(sourcePath, index, status);
+    }
+    bool IsStopRequested() override { return m_owner.m_stopRequested; }
 
-CConvertPDF::CConvertPDF(QObject* parent) : QObject(parent), m_worker(std::make_unique<CConvertWorker>(*this))
+  private:
+    CConvertPDF& m_owner;
+};
+
+CConvertPDF::CConvertPDF(QObject* parent)
+    : QObject(parent), m_worker(std::make_unique<CConvertWorker>([this](const ConvertItemList& jobs) { RunJobs(jobs); },
+                                                                 [this] { OnWorkerFinished(); }, this))
 {
 }
 
@@ -84,12 +122,13 @@ bool CConvertPDF::IsRunning() const
 
 void CConvertPDF::RunJobs(const ConvertItemList& jobs)
 {
+    EngineHost host(*this);
     for (qsizetype index = 0; index < jobs.size() && !m_stopRequested; ++index) {
         const ConvertItem& item = jobs[index];
         if (item.State != ConvertItemState::Ready)
             continue;
         m_currentSource = item.SourcePath;
-        ConvertJobItem(*this, item.SourcePath.toStdString(), static_cast<std::int32_t>(index));
+        ConvertJobItem(host, item.SourcePath.toStdString(), static_cast<std::int32_t>(index));
     }
 }
 
@@ -100,7 +139,7 @@ void CConvertPDF::OnWorkerFinished()
     emit RunFinished();
 }
 
-std::int32_t CConvertPDF::GetOutputFolder(std::string& folder)
+void CConvertPDF::GetOutputFolder(std::string& folder)
 {
     if (m_runOptions.OebpsOnly) {
         const QString outputFolder = m_runOptions.OutputFolder.value_or(COptionSettings().OutputPath);
@@ -114,7 +153,6 @@ std::int32_t CConvertPDF::GetOutputFolder(std::string& folder)
     }
     QDir().mkpath(m_currentOebpsFolder);
     folder = m_currentOebpsFolder.toStdString();
-    return 1;
 }
 
 void CConvertPDF::GetOptions(ConversionOptions& options)
@@ -131,49 +169,47 @@ void CConvertPDF::GetOptions(ConversionOptions& options)
     options.MakeSink = MakeOebpsWriter;
 }
 
-std::int32_t CConvertPDF::BeginFile(std::int32_t index)
+void CConvertPDF::BeginFile(std::int32_t index)
 {
     m_currentIndex = index;
+    m_currentPageCount = -1;
     m_currentOebpsFolder.clear();
     Send([this, index] { emit ConvertStart(index); });
-    return 1;
 }
 
-std::int32_t CConvertPDF::ReportProgress(std::int32_t pagesDone)
+void CConvertPDF::ReportProgress(std::int32_t pagesDone)
 {
     const int index = m_currentIndex;
     Post([this, index, pagesDone] { emit ConvertProgress(index, pagesDone); });
-    return 1;
 }
 
-std::int32_t CConvertPDF::ReportPageCount(std::int32_t pageCount)
+void CConvertPDF::ReportPageCount(std::int32_t pageCount)
 {
     const int index = m_currentIndex;
+    m_currentPageCount = pageCount;
     Post([this, index, pageCount] { emit ConvertRange(index, pageCount); });
-    return 1;
 }
 
-void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, std::int32_t proceed,
-                          const ConversionStatus& status)
+void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, const ConversionStatus& status)
 {
-    if (proceed == 0)
-        return;
     const bool oebpsOnly = m_runOptions.OebpsOnly;
     const WorkFolderCleanup cleanup{!oebpsOnly};
-    const auto fail = [&](HRESULT code, const QString& reason) {
+    const auto fail = [&](const ConvertFailure& failure) {
         // A half-written package is no result.
         if (oebpsOnly && !m_currentOebpsFolder.isEmpty())
             QDir(m_currentOebpsFolder).removeRecursively();
-        Send([this, index, code, reason] { emit ConvertResult(index, code, reason); });
+        Send([this, index, failure] { emit ConvertResult(index, failure); });
     };
 
     if (status.code == E_ABORT || m_stopRequested)
-        return fail(E_ABORT, kStopped);
+        return fail({Outcome::Stopped, kStopped, {}});
     if (!::Succeeded(status.code))
-        return fail(E_FAIL, status.reason.empty() ? QStringLiteral("conversion failed")
-                                                  : QString::fromStdString(status.reason));
+        return fail(EngineFailure(status.reason));
     if (m_currentOebpsFolder.isEmpty())
-        return fail(E_FAIL, QStringLiteral("the conversion engine is not available"));
+        return fail({Outcome::Failed, QStringLiteral("the conversion engine is not available"), {}});
+    // An empty package would only make the builder fail in its own words.
+    if (m_currentPageCount == 0)
+        return fail({Outcome::Failed, QString::fromUtf8(folvara::app::kNoPages), {}});
 
     QString produced;
     if (oebpsOnly) {
@@ -181,19 +217,15 @@ void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, std
     } else {
         CMobiBuilder builder(m_currentOebpsFolder);
         if (!builder.Run(&m_stopRequested))
-            return fail(builder.WasStopped() ? E_ABORT : E_FAIL, builder.Reason());
+            return fail(builder.WasStopped() ? ConvertFailure{Outcome::Stopped, kStopped, {}}
+                                             : BuilderFailure(builder.Reason()));
         // The output folder is the one stored now, at the end of the file.
         const QString outputFolder = m_runOptions.OutputFolder.value_or(COptionSettings().OutputPath);
         if (!builder.MoveResult(outputFolder, QString::fromStdString(sourcePath)))
-            return fail(E_FAIL, builder.Reason());
+            return fail(BuilderFailure(builder.Reason()));
         produced = builder.OutputPath();
     }
     Send([this, index, produced] { emit ConvertDone(index, produced); });
-}
-
-bool CConvertPDF::IsStopRequested()
-{
-    return m_stopRequested;
 }
 
 void CConvertPDF::Send(std::function<void()> emitter)

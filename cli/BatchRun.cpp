@@ -1,5 +1,7 @@
 #include "cli/BatchRun.h"
 
+#include "app/OutputFolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -24,8 +26,9 @@ CBatchRun::CBatchRun(const BatchRequest& request, bool interactive)
 
 void CBatchRun::Start()
 {
+    // A folder that cannot be made fails each file with the reason.
     if (const auto& folder = m_request.runOptions.OutputFolder)
-        QDir().mkpath(*folder);
+        folvara::app::MakeOutputFolder(*folder);
     m_controller.SetRunOptions(m_request.runOptions);
 
     // Missing files fail at once; the rest go to the controller in order.
@@ -65,9 +68,13 @@ void CBatchRun::OnDone(int index, const QString& outputPath)
     m_printer.Produced(m_request.displayNames[index], outputPath);
 }
 
-void CBatchRun::OnResult(int index, std::int32_t /*status*/, const QString& reason)
+void CBatchRun::OnResult(int index, const folvara::app::ConvertFailure& failure)
 {
     ++m_failed;
+    // One line: the plain reason, with the engine's or builder's words after it.
+    QString reason = failure.reason;
+    if (!failure.detail.isEmpty())
+        reason += QStringLiteral(" (%1)").arg(failure.detail);
     m_printer.Failed(m_request.displayNames[index], reason);
 }
 

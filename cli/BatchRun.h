@@ -26,7 +26,7 @@ class CBatchRun : public QObject
   private:
     void OnStart(int index);
     void OnDone(int index, const QString& outputPath);
-    void OnResult(int index, std::int32_t status, const QString& reason);
+    void OnResult(int index, const folvara::app::ConvertFailure& failure);
     void OnRunFinished();
 
     BatchRequest m_request;

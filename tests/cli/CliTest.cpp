@@ -133,6 +133,26 @@ TEST_F(CliTest, StoredSettingsAreTheDefaultsAndAreNeverSaved)
     EXPECT_EQ(Leftovers(), QStringList());
 }
 
+TEST_F(CliTest, KeepSwitchesOverrideTheStoredOnesAndTheOutputFolderFollowsTheDialogsRules)
+{
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Vantrelle", "Folvara");
+        store.setValue("Ignore images", 1);
+    }
+    const QString book = GoodPdf("pictures.pdf");
+    // A quoted "~" reaches the program as it stands; every missing level is made.
+    const QString home = QDir::homePath() + "/cli books/new/levels";
+    const CliResult kept = RunCli({"--oebps-only", "--keep-images", "-o", "~/cli books/new/levels", book});
+    ASSERT_EQ(kept.exitCode, 0) << kept.err.toStdString();
+    EXPECT_FALSE(QDir(home + "/pictures").entryList({"*.png"}).isEmpty());
+
+    const CliResult stored = RunCli({"--oebps-only", "-o", output, book});
+    ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+    EXPECT_TRUE(QDir(output + "/pictures").entryList({"*.png"}).isEmpty());
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Vantrelle", "Folvara");
+    EXPECT_EQ(store.value("Ignore images").toInt(), 1) << "the command line never saves";
+}
+
 TEST_F(CliTest, TwoProgramsAtOnceKeepToTheirOwnWorkFolders)
 {
     const QString book = "long.pdf";
@@ -170,13 +190,18 @@ class CliUsage : public CliTest, public testing::WithParamInterface<UsageCase>
 {
 };
 
-INSTANTIATE_TEST_SUITE_P(Arguments, CliUsage,
-                         testing::Values(UsageCase{"no_files", {}, 2, "no FILE given"},
-                                         UsageCase{"unknown_option", {"--bogus", "a.pdf"}, 2, "bogus"},
-                                         UsageCase{"output_without_folder", {"a.pdf", "-o"}, 2, "Missing value"},
-                                         UsageCase{"help", {"--help"}, 0, "--oebps-only"},
-                                         UsageCase{"version", {"--version"}, 0, "folvara-cli "}),
-                         [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CliUsage,
+    testing::Values(UsageCase{"no_files", {}, 2, "no FILE given"},
+                    UsageCase{"unknown_option", {"--bogus", "a.pdf"}, 2, "bogus"},
+                    UsageCase{"output_without_folder", {"a.pdf", "-o"}, 2, "Missing value"},
+                    UsageCase{"help", {"--help"}, 0, "--oebps-only"},
+                    UsageCase{
+                        "help_names_the_source_of_other_switches", {"--help"}, 0, "settings of the Folvara window"},
+                    UsageCase{"help_lists_the_keep_switches", {"--help"}, 0, "--keep-font-color"},
+                    UsageCase{"contradicting_switches", {"--ignore-images", "--keep-images", "a.pdf"}, 2, "contradict"},
+                    UsageCase{"version", {"--version"}, 0, "folvara-cli "}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.label); });
 
 TEST_P(CliUsage, ExitStatusAndMessage)
 {
