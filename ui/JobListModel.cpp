@@ -1,10 +1,13 @@
 #include "ui/JobListModel.h"
 
 #include "ui/ResourceText.h"
+#include "ui/SkinIcons.h"
+#include "ui/StatusColours.h"
 
 #include <QBrush>
 #include <QFileInfo>
 #include <QFont>
+#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -27,8 +30,7 @@ QString FileName(const QString& path)
 
 } // namespace
 
-CJobListModel::CJobListModel(QObject* parent)
-    : QAbstractTableModel(parent), m_rowIcon(QStringLiteral(":/res/pdf_row.png"))
+CJobListModel::CJobListModel(QObject* parent) : QAbstractTableModel(parent)
 {
 }
 
@@ -52,7 +54,7 @@ QVariant CJobListModel::data(const QModelIndex& index, int role) const
         case Qt::DisplayRole:
             return FileName(item.SourcePath);
         case Qt::DecorationRole:
-            return m_rowIcon;
+            return folvara::ui::RowIcon(folvara::ui::KindOfDocument(item.SourcePath));
         case Qt::ToolTipRole:
             return item.SourcePath;
         default:
@@ -65,17 +67,19 @@ QVariant CJobListModel::data(const QModelIndex& index, int role) const
         if (item.State == ConvertItemState::Succeeded)
             return FileName(item.OutputPath);
         if (item.State == ConvertItemState::Failed)
-            return ResourceText(IDS_FAILED);
+            return ResourceText(IDS_FAILED) + QStringLiteral(": ") + m_failures.at(index.row()).reason;
         return {};
     case Qt::ToolTipRole:
         if (item.State == ConvertItemState::Failed)
-            return m_reasons.at(index.row());
+            return m_failures.at(index.row()).FullText();
         if (item.State == ConvertItemState::Succeeded && QFileInfo(item.OutputPath).isFile())
             return item.OutputPath;
         return {};
     case Qt::ForegroundRole:
         if (IsLink(index))
-            return QBrush(QColor(0, 0, 255));
+            return QBrush(folvara::ui::LinkColour(QGuiApplication::palette()));
+        if (IsFailure(index))
+            return QBrush(folvara::ui::ErrorColour(QGuiApplication::palette()));
         return {};
     case Qt::FontRole:
         if (IsLink(index)) {
@@ -106,7 +110,7 @@ bool CJobListModel::AddFile(const QString& path)
     beginInsertRows({}, row, row);
     m_items.append(ConvertItem{QFileInfo(path).absoluteFilePath(), ConvertItemState::Ready, {}});
     m_canonicalPaths.append(comparable);
-    m_reasons.append(QString());
+    m_failures.append(folvara::app::ConvertFailure{});
     endInsertRows();
     return true;
 }
@@ -123,7 +127,7 @@ void CJobListModel::RemoveRows(QList<int> rows)
         beginRemoveRows({}, row, row);
         m_items.removeAt(row);
         m_canonicalPaths.removeAt(row);
-        m_reasons.removeAt(row);
+        m_failures.removeAt(row);
         endRemoveRows();
     }
 }
@@ -133,7 +137,7 @@ void CJobListModel::RemoveAll()
     beginResetModel();
     m_items.clear();
     m_canonicalPaths.clear();
-    m_reasons.clear();
+    m_failures.clear();
     endResetModel();
 }
 
@@ -149,6 +153,12 @@ bool CJobListModel::IsLink(const QModelIndex& index) const
            m_items.at(index.row()).State == ConvertItemState::Succeeded;
 }
 
+bool CJobListModel::IsFailure(const QModelIndex& index) const
+{
+    return index.isValid() && IsValidRow(index.row()) && index.column() == StatusColumn &&
+           m_items.at(index.row()).State == ConvertItemState::Failed;
+}
+
 void CJobListModel::SetConverting(int row)
 {
     SetState(row, ConvertItemState::Converting);
@@ -162,11 +172,11 @@ void CJobListModel::SetSucceeded(int row, const QString& outputPath)
     SetState(row, ConvertItemState::Succeeded);
 }
 
-void CJobListModel::SetFailed(int row, const QString& reason)
+void CJobListModel::SetFailed(int row, const folvara::app::ConvertFailure& failure)
 {
     if (!IsValidRow(row))
         return;
-    m_reasons[row] = reason;
+    m_failures[row] = failure;
     SetState(row, ConvertItemState::Failed);
 }
 

@@ -66,7 +66,7 @@ int main(int argc, char* argv[])
 
     int exitCode = 1;
     bool taken = false;
-    CConvertPDF& controller = frame.View().Controller();
+    CConvertPDF& controller = frame.Controller();
     QObject::connect(&controller, &CConvertPDF::ConvertProgress, &frame, [&](int row, int pagesDone) {
         if (taken || row != 1 || pagesDone < kLongDocumentPages / 2)
             return;
