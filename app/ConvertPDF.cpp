@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QSemaphore>
 
+#include <utility>
+
 using folvara::app::BuilderFailure;
 using folvara::app::ConvertFailure;
 using folvara::app::EngineFailure;
@@ -69,6 +71,14 @@ class CConvertPDF::EngineHost final : public IParseWrapperCallback
             m_owner.EndFile(sourcePath, index, status);
     }
     bool IsStopRequested() override { return m_owner.m_stopRequested; }
+    bool GetPassword(const std::string& /*sourcePath*/, int attempt, std::string& password) override
+    {
+        return m_owner.GetPassword(attempt, password);
+    }
+    void ReportMessage(const std::string& message) override
+    {
+        m_owner.m_currentMessages.append(QString::fromStdString(message));
+    }
 
   private:
     CConvertPDF& m_owner;
@@ -98,6 +108,11 @@ bool CConvertPDF::SetRunOptions(const ConvertRunOptions& options)
         return false;
     m_runOptions = options;
     return true;
+}
+
+void CConvertPDF::SetPasswordProvider(PasswordProvider provider)
+{
+    m_passwordProvider = std::move(provider);
 }
 
 bool CConvertPDF::Start(const ConvertItemList& list)
@@ -172,7 +187,7 @@ void CConvertPDF::GetOptions(ConversionOptions& options)
 void CConvertPDF::BeginFile(std::int32_t index)
 {
     m_currentIndex = index;
-    m_currentPageCount = -1;
+    m_currentMessages.clear();
     m_currentOebpsFolder.clear();
     Send([this, index] { emit ConvertStart(index); });
 }
@@ -186,12 +201,38 @@ void CConvertPDF::ReportProgress(std::int32_t pagesDone)
 void CConvertPDF::ReportPageCount(std::int32_t pageCount)
 {
     const int index = m_currentIndex;
-    m_currentPageCount = pageCount;
     Post([this, index, pageCount] { emit ConvertRange(index, pageCount); });
+}
+
+bool CConvertPDF::GetPassword(int attempt, std::string& password)
+{
+    if (m_stopRequested)
+        return false;
+    // A password given for the run is tried once.
+    if (m_runOptions.Password) {
+        if (attempt > 1)
+            return false;
+        password = m_runOptions.Password->toStdString();
+        return true;
+    }
+    if (!m_passwordProvider)
+        return false;
+    // Shared: Send gives up waiting when the controller goes away.
+    const auto given = std::make_shared<std::optional<QString>>();
+    const QString source = m_currentSource;
+    Send([this, given, source, attempt] { *given = m_passwordProvider(source, attempt); });
+    if (!*given || m_stopRequested)
+        return false;
+    password = (*given)->toStdString();
+    return true;
 }
 
 void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, const ConversionStatus& status)
 {
+    if (!m_currentMessages.isEmpty()) {
+        const QStringList messages = std::exchange(m_currentMessages, {});
+        Send([this, index, messages] { emit ConvertMessages(index, messages); });
+    }
     const bool oebpsOnly = m_runOptions.OebpsOnly;
     const WorkFolderCleanup cleanup{!oebpsOnly};
     const auto fail = [&](const ConvertFailure& failure) {
@@ -207,9 +248,6 @@ void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, con
         return fail(EngineFailure(status.reason));
     if (m_currentOebpsFolder.isEmpty())
         return fail({Outcome::Failed, QStringLiteral("the conversion engine is not available"), {}});
-    // An empty package would only make the builder fail in its own words.
-    if (m_currentPageCount == 0)
-        return fail({Outcome::Failed, QString::fromUtf8(folvara::app::kNoPages), {}});
 
     QString produced;
     if (oebpsOnly) {

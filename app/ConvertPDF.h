@@ -9,7 +9,8 @@
 // reaches the users of this header. Nothing here throws.
 //
 // Per file, in this order: ConvertStart (sent), ConvertRange (posted),
-// ConvertProgress for pages 1..N (posted), then exactly one of
+// ConvertProgress for pages 1..N (posted), ConvertMessages (sent; only when
+// MuPDF said something about the file), then exactly one of
 //   ConvertDone(index, path)         the MOBI file (or, in OEBPS-only mode,
 //                                    the package folder) was produced;
 //   ConvertResult(index, failure)    nothing was produced: failure.outcome is
@@ -30,11 +31,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CConvertWorker;
@@ -60,6 +63,14 @@ class CConvertPDF : public QObject
     // switches). Refused (false) while a run is in progress.
     bool SetRunOptions(const ConvertRunOptions& options);
 
+    // Asks the user for the password of a file (attempt counts from 1 and
+    // grows after a wrong one); nothing means the user gave none. Called on
+    // this controller's thread while the worker waits. Without a provider
+    // (and without a password in the run options) a file that needs a
+    // password fails with "needs a password".
+    using PasswordProvider = std::function<std::optional<QString>(const QString& sourcePath, int attempt)>;
+    void SetPasswordProvider(PasswordProvider provider);
+
     // Starts a run over a copy of list. False, changing nothing, while a run
     // is in progress.
     bool Start(const ConvertItemList& list);
@@ -75,6 +86,9 @@ class CConvertPDF : public QObject
     void ConvertProgress(int index, int pagesDone);                             // WM_CONVERT_PROGRESS
     void ConvertDone(int index, const QString& outputPath);                     // WM_CONVERT_DONE
     void ConvertResult(int index, const folvara::app::ConvertFailure& failure); // WM_CONVERT_RESULT
+    // MuPDF's own warnings and errors about the file, oldest first, each one
+    // line beginning "warning: " or "error: ".
+    void ConvertMessages(int index, const QStringList& messages);
     void RunFinished();
 
   private:
@@ -96,14 +110,16 @@ class CConvertPDF : public QObject
     void ReportProgress(std::int32_t pagesDone);
     void ReportPageCount(std::int32_t pageCount);
     void EndFile(const std::string& sourcePath, std::int32_t index, const ConversionStatus& status);
+    bool GetPassword(int attempt, std::string& password);
 
     QPointer<QObject> m_notifyWindow;
     ConvertRunOptions m_runOptions;
     bool m_running = false; // from Start until RunFinished; this thread only
     std::int32_t m_currentIndex = 0;
-    std::int32_t m_currentPageCount = -1; // -1 until the engine reports it
     QString m_currentSource;
     QString m_currentOebpsFolder;
+    QStringList m_currentMessages; // MuPDF's, for the file being converted
+    PasswordProvider m_passwordProvider;
     std::atomic<bool> m_stopRequested = false;
     std::atomic<bool> m_closing = false;
     std::unique_ptr<CConvertWorker> m_worker;

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 CBatchRun::CBatchRun(const BatchRequest& request, bool interactive)
     : m_request(request), m_printer(interactive, request.quiet, static_cast<int>(request.files.size()))
 {
@@ -19,6 +21,8 @@ CBatchRun::CBatchRun(const BatchRequest& request, bool interactive)
         if (index == m_current)
             m_printer.PagesDone(pagesDone);
     });
+    connect(&m_controller, &CConvertPDF::ConvertMessages, this,
+            [this](int, const QStringList& messages) { m_messages = messages; });
     connect(&m_controller, &CConvertPDF::ConvertDone, this, &CBatchRun::OnDone);
     connect(&m_controller, &CConvertPDF::ConvertResult, this, &CBatchRun::OnResult);
     connect(&m_controller, &CConvertPDF::RunFinished, this, &CBatchRun::OnRunFinished);
@@ -66,6 +70,14 @@ void CBatchRun::OnDone(int index, const QString& outputPath)
 {
     ++m_succeeded;
     m_printer.Produced(m_request.displayNames[index], outputPath);
+    PrintMessages(index);
+}
+
+void CBatchRun::PrintMessages(int index)
+{
+    const QStringList messages = std::exchange(m_messages, {});
+    if (m_request.verbose)
+        m_printer.Messages(m_request.displayNames[index], messages);
 }
 
 void CBatchRun::OnResult(int index, const folvara::app::ConvertFailure& failure)
@@ -76,6 +88,7 @@ void CBatchRun::OnResult(int index, const folvara::app::ConvertFailure& failure)
     if (!failure.detail.isEmpty())
         reason += QStringLiteral(" (%1)").arg(failure.detail);
     m_printer.Failed(m_request.displayNames[index], reason);
+    PrintMessages(index);
 }
 
 void CBatchRun::OnRunFinished()

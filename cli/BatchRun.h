@@ -28,6 +28,8 @@ class CBatchRun : public QObject
     void OnDone(int index, const QString& outputPath);
     void OnResult(int index, const folvara::app::ConvertFailure& failure);
     void OnRunFinished();
+    // With -v, MuPDF's messages about the file just reported.
+    void PrintMessages(int index);
 
     BatchRequest m_request;
     CProgressPrinter m_printer;
@@ -35,4 +37,5 @@ class CBatchRun : public QObject
     int m_current = -1;
     int m_succeeded = 0;
     int m_failed = 0;
+    QStringList m_messages; // MuPDF's, for the current file; printed after its result
 };

@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -51,10 +52,19 @@ BatchRequest ParseCommandLine()
                                                       "build no MOBI file."));
     const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
                                    QStringLiteral("Show no progress; print only the produced paths and failures."));
+    const QCommandLineOption verbose({QStringLiteral("v"), QStringLiteral("verbose")},
+                                     QStringLiteral("Print MuPDF's own warnings and errors about each file, after "
+                                                    "the file's result."));
+    const QCommandLineOption passwordFile(QStringLiteral("password-file"),
+                                          QStringLiteral("Open password-protected documents with the password on "
+                                                         "the first line of <file>."),
+                                          QStringLiteral("file"));
     parser.addOptions({outputOption, ignoreImages, keepImages, ignoreFontSize, keepFontSize, ignoreFontColor,
-                       keepFontColor, oebpsOnly, quiet});
+                       keepFontColor, oebpsOnly, quiet, verbose, passwordFile});
     const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption versionOption = parser.addVersionOption();
+    // Only the long form: -v is --verbose here.
+    const QCommandLineOption versionOption(QStringLiteral("version"), QStringLiteral("Displays version information."));
+    parser.addOption(versionOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A PDF, XPS, OpenXPS or CBZ document."),
                                  QStringLiteral("FILE..."));
 
@@ -94,5 +104,17 @@ BatchRequest ParseCommandLine()
     override(ignoreFontColor, keepFontColor, request.runOptions.IgnoreFontColor);
     request.runOptions.OebpsOnly = parser.isSet(oebpsOnly);
     request.quiet = parser.isSet(quiet);
+    request.verbose = parser.isSet(verbose);
+    // Read from a file, never from the command line, where other users of
+    // the machine could see it.
+    if (parser.isSet(passwordFile)) {
+        QFile file(parser.value(passwordFile));
+        if (!file.open(QIODevice::ReadOnly))
+            UsageError(QStringLiteral("cannot read the password file %1: %2").arg(file.fileName(), file.errorString()));
+        QByteArray line = file.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        request.runOptions.Password = QString::fromUtf8(line);
+    }
     return request;
 }

@@ -39,6 +39,7 @@ constexpr StringEntry kStringTable[] = {
     {IDS_BATCH_SUMMARY, "%1 converted, %2 failed in %3"},
     {IDS_PASSWORD_PROMPT, "\"%1\" is protected by a password.\nPassword:"},
     {IDS_PASSWORD_TITLE, "Password"},
+    {IDS_PASSWORD_WRONG, "That password does not open it."},
     {ID_FILE_ADD, "Add PDF files for conversion"},
     {ID_CONVERT, "Convert the listed PDF files"},
     {ID_REMOVE, "Remove item from list"},

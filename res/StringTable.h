@@ -27,6 +27,7 @@ inline constexpr int IDS_COPYRIGHT_LINE = 154;  // "Copyright (C) %s Vantrelle"
 inline constexpr int IDS_BATCH_SUMMARY = 155;   // "%1 converted, %2 failed in %3": the status bar after a run
 inline constexpr int IDS_PASSWORD_PROMPT = 156; // the password dialog's question; %1 is the file's name
 inline constexpr int IDS_PASSWORD_TITLE = 157;  // "Password"
+inline constexpr int IDS_PASSWORD_WRONG = 158;  // put before the prompt after a wrong password
 
 // The text with this number, or null when there is none. Command numbers
 // (Commands.h) give the commands' prompts.

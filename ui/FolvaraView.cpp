@@ -336,6 +336,12 @@ void CFolvaraView::ShowResult(int index, const folvara::app::ConvertFailure& fai
     FinishRow(index);
 }
 
+void CFolvaraView::ShowMessages(int index, const QStringList& messages)
+{
+    if (!messages.isEmpty())
+        m_model->SetLastMessage(index, messages.last());
+}
+
 void CFolvaraView::ShowRunEnded()
 {
     m_progress.Hide();

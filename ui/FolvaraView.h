@@ -72,6 +72,8 @@ class CFolvaraView : public QTreeView
     void ShowProgress(int index, int pagesDone);
     void ShowDone(int index, const QString& outputPath);
     void ShowResult(int index, const folvara::app::ConvertFailure& failure);
+    // MuPDF's messages about a file: the row keeps the last for its tooltip.
+    void ShowMessages(int index, const QStringList& messages);
     void ShowRunEnded();
 
   signals:

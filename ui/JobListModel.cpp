@@ -69,12 +69,17 @@ QVariant CJobListModel::data(const QModelIndex& index, int role) const
         if (item.State == ConvertItemState::Failed)
             return ResourceText(IDS_FAILED) + QStringLiteral(": ") + m_failures.at(index.row()).reason;
         return {};
-    case Qt::ToolTipRole:
+    case Qt::ToolTipRole: {
+        QString tip;
         if (item.State == ConvertItemState::Failed)
-            return m_failures.at(index.row()).FullText();
-        if (item.State == ConvertItemState::Succeeded && QFileInfo(item.OutputPath).isFile())
-            return item.OutputPath;
-        return {};
+            tip = m_failures.at(index.row()).FullText();
+        else if (item.State == ConvertItemState::Succeeded && QFileInfo(item.OutputPath).isFile())
+            tip = item.OutputPath;
+        else
+            return {};
+        const QString& message = m_lastMessages.at(index.row());
+        return message.isEmpty() ? tip : tip + u'\n' + message;
+    }
     case Qt::ForegroundRole:
         if (IsLink(index))
             return QBrush(folvara::ui::LinkColour(QGuiApplication::palette()));
@@ -111,6 +116,7 @@ bool CJobListModel::AddFile(const QString& path)
     m_items.append(ConvertItem{QFileInfo(path).absoluteFilePath(), ConvertItemState::Ready, {}});
     m_canonicalPaths.append(comparable);
     m_failures.append(folvara::app::ConvertFailure{});
+    m_lastMessages.append(QString());
     endInsertRows();
     return true;
 }
@@ -128,6 +134,7 @@ void CJobListModel::RemoveRows(QList<int> rows)
         m_items.removeAt(row);
         m_canonicalPaths.removeAt(row);
         m_failures.removeAt(row);
+        m_lastMessages.removeAt(row);
         endRemoveRows();
     }
 }
@@ -138,6 +145,7 @@ void CJobListModel::RemoveAll()
     m_items.clear();
     m_canonicalPaths.clear();
     m_failures.clear();
+    m_lastMessages.clear();
     endResetModel();
 }
 
@@ -161,7 +169,17 @@ bool CJobListModel::IsFailure(const QModelIndex& index) const
 
 void CJobListModel::SetConverting(int row)
 {
+    if (IsValidRow(row))
+        m_lastMessages[row].clear();
     SetState(row, ConvertItemState::Converting);
+}
+
+void CJobListModel::SetLastMessage(int row, const QString& message)
+{
+    if (!IsValidRow(row))
+        return;
+    m_lastMessages[row] = message;
+    RowChanged(row);
 }
 
 void CJobListModel::SetSucceeded(int row, const QString& outputPath)

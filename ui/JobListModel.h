@@ -1,7 +1,8 @@
 // The job list as the file list shows it: one row per ConvertItem with two
 // columns, the file name (with the icon of its kind: PDF, XPS or CBZ) and the
 // status (nothing, the MOBI file's name as a link, or "Failed: <reason>" in
-// the error colour with the whole reason as tooltip). Texts, icons, colours
+// the error colour with the whole reason, and MuPDF's last message about the
+// file, as tooltip). Texts, icons, colours
 // and tooltips are made on demand from the entries and the application's
 // palette; nothing is stored twice.
 //
@@ -45,6 +46,9 @@ class CJobListModel : public QAbstractTableModel
     void SetSucceeded(int row, const QString& outputPath);
     void SetFailed(int row, const folvara::app::ConvertFailure& failure);
     void SetReady(int row);
+    // MuPDF's last message about the row's file, added to the status
+    // tooltip; a new run of the row starts without one.
+    void SetLastMessage(int row, const QString& message);
 
     // True when the cell shows a link: the status of a Succeeded row.
     bool IsLink(const QModelIndex& index) const;
@@ -58,4 +62,5 @@ class CJobListModel : public QAbstractTableModel
     ConvertItemList m_items;
     QStringList m_canonicalPaths;                   // per row: the path AddFile compares
     QList<folvara::app::ConvertFailure> m_failures; // per row: why the file failed
+    QStringList m_lastMessages;                     // per row: MuPDF's last message
 };

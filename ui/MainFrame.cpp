@@ -10,6 +10,7 @@
 #include "ui/JobListModel.h"
 #include "ui/MainToolBar.h"
 #include "ui/OptionSettingDlg.h"
+#include "ui/PasswordDialog.h"
 #include "ui/ProgramLinks.h"
 #include "ui/ResourceText.h"
 
@@ -112,7 +113,10 @@ void CMainFrame::ConnectController()
         ++m_runConverted;
         m_view->ShowDone(index, outputPath);
     });
+    connect(m_controller, &CConvertPDF::ConvertMessages, m_view, &CFolvaraView::ShowMessages);
     connect(m_controller, &CConvertPDF::ConvertResult, this, &CMainFrame::OnFileResult);
+    m_controller->SetPasswordProvider(
+        [this](const QString& sourcePath, int attempt) { return folvara::ui::AskPassword(this, sourcePath, attempt); });
     connect(m_controller, &CConvertPDF::RunFinished, this, &CMainFrame::OnRunFinished);
 }
 

@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, EngineFailure,
                                                          fixtures::WriteDamagedFile(path.toStdString());
                                                          return path;
                                                      },
-                                                     ""},
+                                                     "damaged: its pages cannot be read"},
                                          FailureCase{"password",
                                                      [](const QString& folder) {
                                                          const QString path = folder + "/locked.pdf";
@@ -354,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, EngineFailure,
                                                              .Save(path.toStdString());
                                                          return path;
                                                      },
-                                                     "password"}),
+                                                     "needs a password"}),
                          [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
 
 TEST_P(EngineFailure, FileFailsWithTheEnginesReasonAndTheNextOneStillConverts)

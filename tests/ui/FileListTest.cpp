@@ -24,6 +24,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -35,6 +36,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using folvara::app::Outcome;
 
@@ -492,6 +494,86 @@ class FileListTest : public QObject
         QVERIFY(StatusTip(view, 0).startsWith(status.mid(QStringLiteral("Failed: ").size())));
         QVERIFY(!view.Progress().Bar()->isVisible());
         QVERIFY(!view.Model().IsLink(view.Model().index(0, CJobListModel::StatusColumn)));
+    }
+
+    void aProtectedDocumentAsksForItsPassword_data()
+    {
+        QTest::addColumn<QStringList>("answers"); // typed in turn; an empty one cancels
+        QTest::addColumn<QString>("status");
+        QTest::newRow("answered") << QStringList{"open sesame"} << "converted";
+        QTest::newRow("wrong, then right") << QStringList{"guess", "open sesame"} << "converted";
+        QTest::newRow("cancelled") << QStringList{QString()} << "Failed: needs a password";
+    }
+
+    void aProtectedDocumentAsksForItsPassword()
+    {
+        if (!HaveBuilder())
+            QSKIP("this build carries no MOBI builder");
+        QFETCH(QStringList, answers);
+        QFETCH(QString, status);
+        CMainFrame frame;
+        CFolvaraView& view = frame.View();
+        QDir(m_files.path()).mkpath(QString::fromLatin1(QTest::currentDataTag()));
+        const QString path =
+            m_files.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("/locked.pdf"));
+        fixtures::PdfBuilder()
+            .AddPage()
+            .Text(72, 100, "secret text")
+            .UserPassword("open sesame")
+            .Save(path.toStdString());
+        view.AddFile(path);
+
+        QStringList prompts;
+        std::vector<std::shared_ptr<ModalWatcher>> watchers;
+        std::function<void()> answerNext = [&] {
+            watchers.push_back(OnNextModal<QInputDialog>([&](QInputDialog* dialog) {
+                prompts.append(dialog->labelText());
+                QCOMPARE(dialog->textEchoMode(), QLineEdit::Password);
+                const QString answer = answers.value(prompts.size() - 1);
+                if (answer.isEmpty()) {
+                    dialog->reject();
+                    return;
+                }
+                if (prompts.size() < answers.size())
+                    answerNext();
+                dialog->setTextValue(answer);
+                dialog->accept();
+            }));
+        };
+        answerNext();
+        QSignalSpy finished(&frame.Controller(), &CConvertPDF::RunFinished);
+        frame.OnCommand(ID_CONVERT);
+        QVERIFY(finished.wait(kRunTimeoutMs));
+
+        QCOMPARE(prompts.size(), answers.size());
+        for (const QString& prompt : prompts)
+            QVERIFY2(prompt.contains(QStringLiteral("\"locked.pdf\"")), qPrintable(prompt));
+        if (prompts.size() > 1)
+            QVERIFY(prompts[1].startsWith(QStringLiteral("That password does not open it.")));
+        if (status == u"converted")
+            QCOMPARE(State(view, 0), ConvertItemState::Succeeded);
+        else
+            QCOMPARE(StatusText(view, 0), status);
+        // Never kept: not in the row.
+        QVERIFY(!StatusTip(view, 0).contains(QStringLiteral("sesame")));
+    }
+
+    void openXpsAndAnExtensionlessPdfAreConverted()
+    {
+        if (!HaveBuilder())
+            QSKIP("this build carries no MOBI builder");
+        CMainFrame frame;
+        CFolvaraView& view = frame.View();
+        QDir(m_files.path()).mkpath(QStringLiteral("kinds-run"));
+        const QString openXps = m_files.filePath(QStringLiteral("kinds-run/slides.oxps"));
+        fixtures::WriteXps(openXps.toStdString(), {.pages = 2});
+        view.AddFile(openXps);
+        view.AddFile(WritePdf(m_files.filePath(QStringLiteral("kinds-run/report")), 2));
+        QSignalSpy finished(&frame.Controller(), &CConvertPDF::RunFinished);
+        frame.OnCommand(ID_CONVERT);
+        QVERIFY(finished.wait(kRunTimeoutMs));
+        QCOMPARE(StatusText(view, 0), QStringLiteral("slides.mobi"));
+        QCOMPARE(StatusText(view, 1), QStringLiteral("report.mobi"));
     }
 
     void theEndOfARunIsSummedUpInTheStatusBar()
