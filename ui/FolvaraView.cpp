@@ -21,6 +21,8 @@ namespace
 {
 
 constexpr int kStatusColumnReserve = 160;
+// Room around a status text: the cell's margins and the elision's slack.
+constexpr int kStatusTextMargin = 16;
 
 // Keeps a link blue on a selected row too, where the style would otherwise
 // use the selection's text colour.
@@ -98,7 +100,24 @@ CFolvaraView::~CFolvaraView() = default;
 
 void CFolvaraView::SetupColumns(int windowWidth)
 {
-    header()->resizeSection(CJobListModel::FileColumn, windowWidth - kStatusColumnReserve);
+    m_fileColumnWidth = windowWidth - kStatusColumnReserve;
+    header()->resizeSection(CJobListModel::FileColumn, m_fileColumnWidth);
+}
+
+void CFolvaraView::FitStatusColumn()
+{
+    // The status column takes what its longest text needs, so that a
+    // failure's reason can be read in the row, but leaves the names at least
+    // half of the list.
+    const QFontMetrics metrics(font());
+    int needed = 0;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        needed = std::max(
+            needed, metrics.horizontalAdvance(m_model->index(row, CJobListModel::StatusColumn).data().toString()));
+    const int available = viewport()->width();
+    const int widest = std::max(available / 2, m_fileColumnWidth);
+    const int fileWidth = std::clamp(available - needed - kStatusTextMargin, available / 2, widest);
+    header()->resizeSection(CJobListModel::FileColumn, fileWidth);
 }
 
 int CFolvaraView::BrowseForFiles(QWidget* owner)
@@ -334,6 +353,7 @@ void CFolvaraView::ShowResult(int index, const folvara::app::ConvertFailure& fai
     else
         m_model->SetFailed(index, failure);
     FinishRow(index);
+    FitStatusColumn();
 }
 
 void CFolvaraView::ShowMessages(int index, const QStringList& messages)

@@ -26,6 +26,9 @@ class CFolvaraView : public QTreeView
 
     // Column 0 ("Documents") gets windowWidth - 160 pixels, "Status" the rest.
     void SetupColumns(int windowWidth);
+    // Widens "Status" (down to half the list for the names) when a row's
+    // status text needs more room, as a failure's reason does.
+    void FitStatusColumn();
 
     // The add-files dialog (PDF, XPS, OpenXPS and CBZ, or any file; any
     // number of files); adds every chosen file. Returns the number of names
@@ -101,4 +104,5 @@ class CFolvaraView : public QTreeView
     CJobListModel* m_model;
     CRowProgress m_progress;
     bool m_converting = false;
+    int m_fileColumnWidth = 0; // the width SetupColumns gave the names
 };

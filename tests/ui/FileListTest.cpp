@@ -478,6 +478,8 @@ class FileListTest : public QObject
         settings.IgnoreImages = ignoreImages;
         settings.Save();
         CMainFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
         CFolvaraView& view = frame.View();
         QDir(m_files.path()).mkpath(QStringLiteral("failing"));
         const QString path = m_files.filePath(QStringLiteral("failing/") + name);
@@ -492,6 +494,11 @@ class FileListTest : public QObject
         QCOMPARE(State(view, 0), ConvertItemState::Failed);
         QCOMPARE(StatusText(view, 0), status);
         QVERIFY(StatusTip(view, 0).startsWith(status.mid(QStringLiteral("Failed: ").size())));
+        // The reason can be read in the row: its column makes room for it,
+        // up to half of the list.
+        const int textWidth = view.fontMetrics().horizontalAdvance(status);
+        QVERIFY2(view.columnWidth(CJobListModel::StatusColumn) >= std::min(textWidth, view.viewport()->width() / 2),
+                 qPrintable(QString::number(view.columnWidth(CJobListModel::StatusColumn))));
         QVERIFY(!view.Progress().Bar()->isVisible());
         QVERIFY(!view.Model().IsLink(view.Model().index(0, CJobListModel::StatusColumn)));
     }
