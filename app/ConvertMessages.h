@@ -4,7 +4,7 @@
 //
 //   message               value   delivery  signal
 //   WM_CONVERT_START      0x600   sent      ConvertStart(index)
-//   WM_CONVERT_RESULT     0x601   sent      ConvertResult(index, status, reason)
+//   WM_CONVERT_RESULT     0x601   sent      ConvertResult(index, failure)
 //   WM_CONVERT_PROGRESS   0x602   posted    ConvertProgress(index, pagesDone)
 //   WM_CONVERT_RANGE      0x603   posted    ConvertRange(index, pageCount)
 //   WM_CONVERT_DONE       0x604   sent      ConvertDone(index, outputPath)
@@ -20,8 +20,3 @@ inline constexpr std::uint32_t WM_CONVERT_RESULT = 0x601;
 inline constexpr std::uint32_t WM_CONVERT_PROGRESS = 0x602;
 inline constexpr std::uint32_t WM_CONVERT_RANGE = 0x603;
 inline constexpr std::uint32_t WM_CONVERT_DONE = 0x604;
-
-// What the status of ConvertResult means, so that the window needs none of
-// the engine's status codes: a stop between pages, or a success.
-bool IsStoppedStatus(std::int32_t status);
-bool IsSucceededStatus(std::int32_t status);

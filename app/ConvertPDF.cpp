@@ -8,9 +8,17 @@
 #include "app/OutputFile.h"
 #include "app/UniqueFileName.h"
 #include "app/WorkFolder.h"
+#include "engine/PDFParser.h"
 
 #include <QDir>
 #include <QSemaphore>
+
+#include <utility>
+
+using folvara::app::BuilderFailure;
+using folvara::app::ConvertFailure;
+using folvara::app::EngineFailure;
+using folvara::app::Outcome;
 
 namespace
 {
@@ -29,17 +37,54 @@ struct WorkFolderCleanup {
 
 } // namespace
 
-bool IsStoppedStatus(std::int32_t status)
+// The engine sees the controller through this interface only; status codes
+// end here.
+class CConvertPDF::EngineHost final : public IParseWrapperCallback
 {
-    return status == E_ABORT;
-}
+  public:
+    explicit EngineHost(CConvertPDF& owner) : m_owner(owner) {}
 
-bool IsSucceededStatus(std::int32_t status)
-{
-    return Succeeded(status);
-}
+    std::int32_t GetOutputFolder(std::string& folder) override { return m_owner.GetOutputFolder(folder); }
+    void GetOptions(ConversionOptions& options) override { m_owner.GetOptions(options); }
+    std::int32_t BeginFile(std::int32_t index) override
+    {
+        m_owner.BeginFile(index);
+        return 1;
+    }
+    std::int32_t ReportProgress(std::int32_t pagesDone) override
+    {
+        m_owner.ReportProgress(pagesDone);
+        return 1;
+    }
+    std::int32_t ReportPageCount(std::int32_t pageCount) override
+    {
+        m_owner.ReportPageCount(pageCount);
+        return 1;
+    }
+    void EndFile(const std::string& sourcePath, std::int32_t index, std::int32_t proceed,
+                 const ConversionStatus& status) override
+    {
+        if (proceed != 0)
+            m_owner.EndFile(sourcePath, index, status);
+    }
+    // The engine stops at its first page when the file cannot be written anyway.
+    bool IsStopRequested() override { return m_owner.m_stopRequested || !m_owner.m_outputFailure.isEmpty(); }
+    bool GetPassword(const std::string& /*sourcePath*/, int attempt, std::string& password) override
+    {
+        return m_owner.GetPassword(attempt, password);
+    }
+    void ReportMessage(const std::string& message) override
+    {
+        m_owner.m_currentMessages.append(QString::fromStdString(message));
+    }
 
-CConvertPDF::CConvertPDF(QObject* parent) : QObject(parent), m_worker(std::make_unique<CConvertWorker>(*this))
+  private:
+    CConvertPDF& m_owner;
+};
+
+CConvertPDF::CConvertPDF(QObject* parent)
+    : QObject(parent), m_worker(std::make_unique<CConvertWorker>([this](const ConvertItemList& jobs) { RunJobs(jobs); },
+                                                                 [this] { OnWorkerFinished(); }, this))
 {
 }
 
@@ -61,6 +106,11 @@ bool CConvertPDF::SetRunOptions(const ConvertRunOptions& options)
         return false;
     m_runOptions = options;
     return true;
+}
+
+void CConvertPDF::SetPasswordProvider(PasswordProvider provider)
+{
+    m_passwordProvider = std::move(provider);
 }
 
 bool CConvertPDF::Start(const ConvertItemList& list)
@@ -85,12 +135,13 @@ bool CConvertPDF::IsRunning() const
 
 void CConvertPDF::RunJobs(const ConvertItemList& jobs)
 {
+    EngineHost host(*this);
     for (qsizetype index = 0; index < jobs.size() && !m_stopRequested; ++index) {
         const ConvertItem& item = jobs[index];
         if (item.State != ConvertItemState::Ready)
             continue;
         m_currentSource = item.SourcePath;
-        ConvertJobItem(*this, item.SourcePath.toStdString(), static_cast<std::int32_t>(index));
+        ConvertJobItem(host, item.SourcePath.toStdString(), static_cast<std::int32_t>(index));
     }
 }
 
@@ -138,52 +189,73 @@ void CConvertPDF::GetOptions(ConversionOptions& options)
     options.MakeSink = MakeBookWriter;
 }
 
-std::int32_t CConvertPDF::BeginFile(std::int32_t index)
+void CConvertPDF::BeginFile(std::int32_t index)
 {
     m_currentIndex = index;
+    m_currentMessages.clear();
     m_currentOebpsFolder.clear();
     m_outputFailure.clear();
     Send([this, index] { emit ConvertStart(index); });
-    return 1;
 }
 
-std::int32_t CConvertPDF::ReportProgress(std::int32_t pagesDone)
+void CConvertPDF::ReportProgress(std::int32_t pagesDone)
 {
     const int index = m_currentIndex;
     Post([this, index, pagesDone] { emit ConvertProgress(index, pagesDone); });
-    return 1;
 }
 
-std::int32_t CConvertPDF::ReportPageCount(std::int32_t pageCount)
+void CConvertPDF::ReportPageCount(std::int32_t pageCount)
 {
     const int index = m_currentIndex;
     Post([this, index, pageCount] { emit ConvertRange(index, pageCount); });
-    return 1;
 }
 
-void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, std::int32_t proceed,
-                          const ConversionStatus& status)
+bool CConvertPDF::GetPassword(int attempt, std::string& password)
 {
-    if (proceed == 0)
-        return;
+    if (m_stopRequested)
+        return false;
+    // A password given for the run is tried once.
+    if (m_runOptions.Password) {
+        if (attempt > 1)
+            return false;
+        password = m_runOptions.Password->toStdString();
+        return true;
+    }
+    if (!m_passwordProvider)
+        return false;
+    // Shared: Send gives up waiting when the controller goes away.
+    const auto given = std::make_shared<std::optional<QString>>();
+    const QString source = m_currentSource;
+    Send([this, given, source, attempt] { *given = m_passwordProvider(source, attempt); });
+    if (!*given || m_stopRequested)
+        return false;
+    password = (*given)->toStdString();
+    return true;
+}
+
+void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, const ConversionStatus& status)
+{
+    if (!m_currentMessages.isEmpty()) {
+        const QStringList messages = std::exchange(m_currentMessages, {});
+        Send([this, index, messages] { emit ConvertMessages(index, messages); });
+    }
     const bool oebpsOnly = m_runOptions.OebpsOnly;
     const WorkFolderCleanup cleanup{!oebpsOnly};
-    const auto fail = [&](HRESULT code, const QString& reason) {
+    const auto fail = [&](const ConvertFailure& failure) {
         // A half-written package is no result.
         if (oebpsOnly && !m_currentOebpsFolder.isEmpty())
             QDir(m_currentOebpsFolder).removeRecursively();
-        Send([this, index, code, reason] { emit ConvertResult(index, code, reason); });
+        Send([this, index, failure] { emit ConvertResult(index, failure); });
     };
 
     if (!m_outputFailure.isEmpty())
-        return fail(E_FAIL, m_outputFailure);
+        return fail({Outcome::Failed, QStringLiteral("the output folder cannot be written: ") + m_outputFailure, {}});
     if (status.code == E_ABORT || m_stopRequested)
-        return fail(E_ABORT, kStopped);
+        return fail({Outcome::Stopped, kStopped, {}});
     if (!::Succeeded(status.code))
-        return fail(E_FAIL, status.reason.empty() ? QStringLiteral("conversion failed")
-                                                  : QString::fromStdString(status.reason));
+        return fail(EngineFailure(status.reason));
     if (m_currentOebpsFolder.isEmpty())
-        return fail(E_FAIL, QStringLiteral("the conversion engine is not available"));
+        return fail({Outcome::Failed, QStringLiteral("the conversion engine is not available"), {}});
 
     QString produced;
     if (oebpsOnly) {
@@ -191,20 +263,15 @@ void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, std
     } else {
         CMobiBuilder builder(m_currentOebpsFolder);
         if (!builder.Run(&m_stopRequested))
-            return fail(builder.WasStopped() ? E_ABORT : E_FAIL, builder.Reason());
+            return fail(builder.WasStopped() ? ConvertFailure{Outcome::Stopped, kStopped, {}}
+                                             : BuilderFailure(builder.Reason()));
         // The output folder is the one stored now, at the end of the file.
         const QString outputFolder = m_runOptions.OutputFolder.value_or(COptionSettings().OutputPath);
         if (!builder.MoveResult(outputFolder, QString::fromStdString(sourcePath)))
-            return fail(E_FAIL, builder.Reason());
+            return fail(BuilderFailure(builder.Reason()));
         produced = builder.OutputPath();
     }
     Send([this, index, produced] { emit ConvertDone(index, produced); });
-}
-
-bool CConvertPDF::IsStopRequested()
-{
-    // The engine stops at its first page when the file cannot be written anyway.
-    return m_stopRequested || !m_outputFailure.isEmpty();
 }
 
 void CConvertPDF::Send(std::function<void()> emitter)

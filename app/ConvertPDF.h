@@ -4,17 +4,19 @@
 // as the signals below on the thread that made the controller.
 //
 // Threads: make, use and destroy a CConvertPDF on one thread that runs a Qt
-// event loop (the UI thread); the signals are emitted there. The
-// IParseWrapperCallback operations are the worker's and are called only by
-// the per-file step. Nothing here throws.
+// event loop (the UI thread); the signals are emitted there. The engine's
+// host interface is implemented inside, on the worker thread; no engine type
+// reaches the users of this header. Nothing here throws.
 //
 // Per file, in this order: ConvertStart (sent), ConvertRange (posted),
-// ConvertProgress for pages 1..N (posted), then exactly one of
-//   ConvertDone(index, path)            the MOBI file (or, in OEBPS-only mode,
-//                                       the package folder) was produced;
-//   ConvertResult(index, E_FAIL, why)   nothing was produced; why is one line;
-//   ConvertResult(index, E_ABORT, why)  the run was stopped during this file,
-//                                       which goes back to Ready.
+// ConvertProgress for pages 1..N (posted), ConvertMessages (sent; only when
+// MuPDF said something about the file), then exactly one of
+//   ConvertDone(index, path)         the MOBI file (or, in OEBPS-only mode,
+//                                    the package folder) was produced;
+//   ConvertResult(index, failure)    nothing was produced: failure.outcome is
+//                                    Failed (failure.reason says why) or
+//                                    Stopped (the run was stopped during this
+//                                    file, which goes back to Ready).
 // Sent and posted messages share one queue, so they arrive in the order
 // issued. Entries that are not Ready get no signal; every index is the entry's
 // position in the list given to Start. RunFinished follows the last file,
@@ -22,21 +24,27 @@
 // notify window.
 #pragma once
 
+#include "app/ConvertFailure.h"
 #include "app/ConvertItem.h"
 #include "app/ConvertRunOptions.h"
-#include "engine/PDFParser.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 class CConvertWorker;
+struct ConversionOptions;
+struct ConversionStatus;
 
-class CConvertPDF : public QObject, public IParseWrapperCallback
+class CConvertPDF : public QObject
 {
     Q_OBJECT
 
@@ -55,6 +63,14 @@ class CConvertPDF : public QObject, public IParseWrapperCallback
     // switches). Refused (false) while a run is in progress.
     bool SetRunOptions(const ConvertRunOptions& options);
 
+    // Asks the user for the password of a file (attempt counts from 1 and
+    // grows after a wrong one); nothing means the user gave none. Called on
+    // this controller's thread while the worker waits. Without a provider
+    // (and without a password in the run options) a file that needs a
+    // password fails with "needs a password".
+    using PasswordProvider = std::function<std::optional<QString>(const QString& sourcePath, int attempt)>;
+    void SetPasswordProvider(PasswordProvider provider);
+
     // Starts a run over a copy of list. False, changing nothing, while a run
     // is in progress.
     bool Start(const ConvertItemList& list);
@@ -64,26 +80,21 @@ class CConvertPDF : public QObject, public IParseWrapperCallback
     void Stop();
     bool IsRunning() const;
 
-    // IParseWrapperCallback, called on the worker thread.
-    std::int32_t GetOutputFolder(std::string& folder) override;
-    void GetOptions(ConversionOptions& options) override;
-    std::int32_t BeginFile(std::int32_t index) override;
-    std::int32_t ReportProgress(std::int32_t pagesDone) override;
-    std::int32_t ReportPageCount(std::int32_t pageCount) override;
-    void EndFile(const std::string& sourcePath, std::int32_t index, std::int32_t proceed,
-                 const ConversionStatus& status) override;
-    bool IsStopRequested() override;
-
   signals:
-    void ConvertStart(int index);                                              // WM_CONVERT_START
-    void ConvertRange(int index, int pageCount);                               // WM_CONVERT_RANGE
-    void ConvertProgress(int index, int pagesDone);                            // WM_CONVERT_PROGRESS
-    void ConvertDone(int index, const QString& outputPath);                    // WM_CONVERT_DONE
-    void ConvertResult(int index, std::int32_t status, const QString& reason); // WM_CONVERT_RESULT
+    void ConvertStart(int index);                                               // WM_CONVERT_START
+    void ConvertRange(int index, int pageCount);                                // WM_CONVERT_RANGE
+    void ConvertProgress(int index, int pagesDone);                             // WM_CONVERT_PROGRESS
+    void ConvertDone(int index, const QString& outputPath);                     // WM_CONVERT_DONE
+    void ConvertResult(int index, const folvara::app::ConvertFailure& failure); // WM_CONVERT_RESULT
+    // MuPDF's own warnings and errors about the file, oldest first, each one
+    // line beginning "warning: " or "error: ".
+    void ConvertMessages(int index, const QStringList& messages);
     void RunFinished();
 
   private:
-    friend class CConvertWorker;
+    // The engine's host interface over the members below; defined inside.
+    class EngineHost;
+
     void RunJobs(const ConvertItemList& jobs);
     void OnWorkerFinished();
     // Runs emitter on this object's thread and waits until it has run, or
@@ -92,13 +103,25 @@ class CConvertPDF : public QObject, public IParseWrapperCallback
     // Runs emitter on this object's thread later; does not wait.
     void Post(std::function<void()> emitter);
 
+    // The engine's host operations, on the worker thread.
+    // 1 when the folder is ready, 0 when the file cannot be written.
+    std::int32_t GetOutputFolder(std::string& folder);
+    void GetOptions(ConversionOptions& options);
+    void BeginFile(std::int32_t index);
+    void ReportProgress(std::int32_t pagesDone);
+    void ReportPageCount(std::int32_t pageCount);
+    void EndFile(const std::string& sourcePath, std::int32_t index, const ConversionStatus& status);
+    bool GetPassword(int attempt, std::string& password);
+
     QPointer<QObject> m_notifyWindow;
     ConvertRunOptions m_runOptions;
     bool m_running = false; // from Start until RunFinished; this thread only
     std::int32_t m_currentIndex = 0;
     QString m_currentSource;
     QString m_currentOebpsFolder;
-    QString m_outputFailure; // why the current file cannot be written; worker thread only
+    QString m_outputFailure;       // why the current file cannot be written; worker thread only
+    QStringList m_currentMessages; // MuPDF's, for the file being converted
+    PasswordProvider m_passwordProvider;
     std::atomic<bool> m_stopRequested = false;
     std::atomic<bool> m_closing = false;
     std::unique_ptr<CConvertWorker> m_worker;

@@ -12,6 +12,9 @@ struct ConvertRunOptions {
     std::optional<bool> IgnoreFontColor;
     std::optional<bool> KeepLines;
     std::optional<QString> OutputFolder;
+    // The password for every file that needs one (folvara-cli --password-file);
+    // tried once per file, never stored or shown.
+    std::optional<QString> Password;
     // Write each file's OEBPS package into OutputFolder/NAME/ and build no MOBI.
     bool OebpsOnly = false;
 };

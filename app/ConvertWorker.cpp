@@ -1,8 +1,8 @@
 #include "app/ConvertWorker.h"
 
-#include "app/ConvertPDF.h"
-
-CConvertWorker::CConvertWorker(CConvertPDF& owner) : m_owner(owner)
+CConvertWorker::CConvertWorker(std::function<void(const ConvertItemList&)> run, std::function<void()> finished,
+                               QObject* context)
+    : m_run(std::move(run)), m_finished(std::move(finished)), m_context(context)
 {
 }
 
@@ -17,9 +17,9 @@ bool CConvertWorker::Start(const ConvertItemList& jobs)
         return false;
     Wait();
     m_jobs = jobs;
-    m_thread.reset(QThread::create([this] { m_owner.RunJobs(m_jobs); }));
+    m_thread.reset(QThread::create([this] { m_run(m_jobs); }));
     QObject::connect(
-        m_thread.get(), &QThread::finished, &m_owner, [this] { m_owner.OnWorkerFinished(); }, Qt::QueuedConnection);
+        m_thread.get(), &QThread::finished, m_context, [this] { m_finished(); }, Qt::QueuedConnection);
     m_thread->start();
     return true;
 }

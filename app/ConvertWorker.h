@@ -1,20 +1,22 @@
 // The worker thread of one conversion run and its copy of the job list.
-// Owned by CConvertPDF; made, started and waited for on the controller's
-// thread. The copy is read only by the thread while it runs.
+// It knows nothing of its owner but two callbacks: run (called on the thread
+// with the copy) and finished (called on the context object's thread once the
+// thread has ended). Made, started and waited for on the context's thread.
+// The copy is read only by the thread while it runs.
 #pragma once
 
 #include "app/ConvertItem.h"
 
+#include <QObject>
 #include <QThread>
 
+#include <functional>
 #include <memory>
-
-class CConvertPDF;
 
 class CConvertWorker
 {
   public:
-    explicit CConvertWorker(CConvertPDF& owner);
+    CConvertWorker(std::function<void(const ConvertItemList&)> run, std::function<void()> finished, QObject* context);
     // Waits for the thread; the owner has asked it to stop before.
     ~CConvertWorker();
 
@@ -25,7 +27,9 @@ class CConvertWorker
     void Wait();
 
   private:
-    CConvertPDF& m_owner;
+    std::function<void(const ConvertItemList&)> m_run;
+    std::function<void()> m_finished;
+    QObject* m_context;
     ConvertItemList m_jobs;
     std::unique_ptr<QThread> m_thread;
 };

@@ -1,8 +1,12 @@
 #include "cli/BatchRun.h"
 
+#include "app/OutputFolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <utility>
 
 CBatchRun::CBatchRun(const BatchRequest& request, bool interactive)
     : m_request(request), m_printer(interactive, request.quiet, static_cast<int>(request.files.size()))
@@ -17,6 +21,8 @@ CBatchRun::CBatchRun(const BatchRequest& request, bool interactive)
         if (index == m_current)
             m_printer.PagesDone(pagesDone);
     });
+    connect(&m_controller, &CConvertPDF::ConvertMessages, this,
+            [this](int, const QStringList& messages) { m_messages = messages; });
     connect(&m_controller, &CConvertPDF::ConvertDone, this, &CBatchRun::OnDone);
     connect(&m_controller, &CConvertPDF::ConvertResult, this, &CBatchRun::OnResult);
     connect(&m_controller, &CConvertPDF::RunFinished, this, &CBatchRun::OnRunFinished);
@@ -24,8 +30,9 @@ CBatchRun::CBatchRun(const BatchRequest& request, bool interactive)
 
 void CBatchRun::Start()
 {
+    // A folder that cannot be made fails each file with the reason.
     if (const auto& folder = m_request.runOptions.OutputFolder)
-        QDir().mkpath(*folder);
+        folvara::app::MakeOutputFolder(*folder);
     m_controller.SetRunOptions(m_request.runOptions);
 
     // Missing files fail at once; the rest go to the controller in order.
@@ -64,15 +71,28 @@ void CBatchRun::OnDone(int index, const QString& outputPath)
 {
     ++m_succeeded;
     m_printer.Produced(m_request.displayNames[index], outputPath);
+    PrintMessages(index);
 }
 
-void CBatchRun::OnResult(int index, std::int32_t status, const QString& reason)
+void CBatchRun::PrintMessages(int index)
+{
+    const QStringList messages = std::exchange(m_messages, {});
+    if (m_request.verbose)
+        m_printer.Messages(m_request.displayNames[index], messages);
+}
+
+void CBatchRun::OnResult(int index, const folvara::app::ConvertFailure& failure)
 {
     // A file given up because of a stop is counted with those never started.
-    if (status == E_ABORT)
+    if (failure.outcome == folvara::app::Outcome::Stopped)
         return;
     ++m_failed;
+    // One line: the plain reason, with the engine's or builder's words after it.
+    QString reason = failure.reason;
+    if (!failure.detail.isEmpty())
+        reason += QStringLiteral(" (%1)").arg(failure.detail);
     m_printer.Failed(m_request.displayNames[index], reason);
+    PrintMessages(index);
 }
 
 void CBatchRun::OnRunFinished()

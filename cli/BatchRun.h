@@ -26,8 +26,10 @@ class CBatchRun : public QObject
   private:
     void OnStart(int index);
     void OnDone(int index, const QString& outputPath);
-    void OnResult(int index, std::int32_t status, const QString& reason);
+    void OnResult(int index, const folvara::app::ConvertFailure& failure);
     void OnRunFinished();
+    // With -v, MuPDF's messages about the file just reported.
+    void PrintMessages(int index);
 
     BatchRequest m_request;
     CProgressPrinter m_printer;
@@ -36,4 +38,5 @@ class CBatchRun : public QObject
     int m_succeeded = 0;
     int m_failed = 0;
     bool m_stopped = false;
+    QStringList m_messages; // MuPDF's, for the current file; printed after its result
 };

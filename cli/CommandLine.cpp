@@ -1,11 +1,15 @@
 #include "cli/CommandLine.h"
 
+#include "app/OutputFolder.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace
 {
@@ -24,28 +28,46 @@ BatchRequest ParseCommandLine()
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Converts PDF, XPS and CBZ documents into Kindle e-books (MOBI files), one after another.\n"
-        "Switches that are not given come from the settings of the Folvara window; they are never saved.\n"
+        "Converts PDF, XPS (also OpenXPS) and CBZ documents into Kindle e-books (MOBI files), one after another.\n"
+        "The content switches that are not given, and the output folder when -o is not given, come from the\n"
+        "settings of the Folvara window; the command line never saves them.\n"
         "Exit status: 0 when every file was converted, 1 when any failed, 2 on a usage error."));
     const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
-                                          QStringLiteral("Write the results into <dir> (made when missing)."),
+                                          QStringLiteral("Write the results into <dir> (made with every missing "
+                                                         "level when missing; a leading ~ is the home folder)."),
                                           QStringLiteral("dir"));
     const QCommandLineOption ignoreImages(QStringLiteral("ignore-images"), QStringLiteral("Leave out the pictures."));
+    const QCommandLineOption keepImages(QStringLiteral("keep-images"),
+                                        QStringLiteral("Keep the pictures, whatever the settings say."));
     const QCommandLineOption ignoreFontSize(QStringLiteral("ignore-font-size"),
                                             QStringLiteral("Leave out the font sizes."));
+    const QCommandLineOption keepFontSize(QStringLiteral("keep-font-size"),
+                                          QStringLiteral("Keep the font sizes, whatever the settings say."));
     const QCommandLineOption ignoreFontColor(QStringLiteral("ignore-font-color"),
                                              QStringLiteral("Leave out the text colours."));
     const QCommandLineOption keepLines(QStringLiteral("keep-lines"),
                                        QStringLiteral("Keep the PDF's line breaks instead of flowing the text."));
+    const QCommandLineOption keepFontColor(QStringLiteral("keep-font-color"),
+                                           QStringLiteral("Keep the text colours, whatever the settings say."));
     const QCommandLineOption oebpsOnly(QStringLiteral("oebps-only"),
                                        QStringLiteral("Write each file's OEBPS package into <dir>/NAME/ and "
                                                       "build no MOBI file."));
     const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
                                    QStringLiteral("Show no progress; print only the produced paths and failures."));
-    parser.addOptions({outputOption, ignoreImages, ignoreFontSize, ignoreFontColor, keepLines, oebpsOnly, quiet});
+    const QCommandLineOption verbose({QStringLiteral("v"), QStringLiteral("verbose")},
+                                     QStringLiteral("Print MuPDF's own warnings and errors about each file, after "
+                                                    "the file's result."));
+    const QCommandLineOption passwordFile(QStringLiteral("password-file"),
+                                          QStringLiteral("Open password-protected documents with the password on "
+                                                         "the first line of <file>."),
+                                          QStringLiteral("file"));
+    parser.addOptions({outputOption, ignoreImages, keepImages, ignoreFontSize, keepFontSize, ignoreFontColor,
+                       keepFontColor, keepLines, oebpsOnly, quiet, verbose, passwordFile});
     const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption versionOption = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A PDF, XPS or CBZ document."),
+    // Only the long form: -v is --verbose here.
+    const QCommandLineOption versionOption(QStringLiteral("version"), QStringLiteral("Displays version information."));
+    parser.addOption(versionOption);
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A PDF, XPS, OpenXPS or CBZ document."),
                                  QStringLiteral("FILE..."));
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -66,18 +88,37 @@ BatchRequest ParseCommandLine()
         const QString folder = parser.value(outputOption);
         if (folder.isEmpty())
             UsageError(QStringLiteral("the output folder is empty"));
-        request.runOptions.OutputFolder = QFileInfo(folder).absoluteFilePath();
+        request.runOptions.OutputFolder = folvara::app::ExpandOutputFolder(folder);
     }
-    // A switch given turns the setting on; one not given keeps the stored value.
-    if (parser.isSet(ignoreImages))
-        request.runOptions.IgnoreImages = true;
-    if (parser.isSet(ignoreFontSize))
-        request.runOptions.IgnoreFontSize = true;
-    if (parser.isSet(ignoreFontColor))
-        request.runOptions.IgnoreFontColor = true;
+    // A switch given overrides the stored value; one not given keeps it.
+    const auto override = [&](const QCommandLineOption& ignore, const QCommandLineOption& keep,
+                              std::optional<bool>& setting) {
+        if (parser.isSet(ignore) && parser.isSet(keep))
+            UsageError(QStringLiteral("--%1 and --%2 contradict each other")
+                           .arg(ignore.names().first(), keep.names().first()));
+        if (parser.isSet(ignore))
+            setting = true;
+        else if (parser.isSet(keep))
+            setting = false;
+    };
+    override(ignoreImages, keepImages, request.runOptions.IgnoreImages);
+    override(ignoreFontSize, keepFontSize, request.runOptions.IgnoreFontSize);
+    override(ignoreFontColor, keepFontColor, request.runOptions.IgnoreFontColor);
     if (parser.isSet(keepLines))
         request.runOptions.KeepLines = true;
     request.runOptions.OebpsOnly = parser.isSet(oebpsOnly);
     request.quiet = parser.isSet(quiet);
+    request.verbose = parser.isSet(verbose);
+    // Read from a file, never from the command line, where other users of
+    // the machine could see it.
+    if (parser.isSet(passwordFile)) {
+        QFile file(parser.value(passwordFile));
+        if (!file.open(QIODevice::ReadOnly))
+            UsageError(QStringLiteral("cannot read the password file %1: %2").arg(file.fileName(), file.errorString()));
+        QByteArray line = file.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        request.runOptions.Password = QString::fromUtf8(line);
+    }
     return request;
 }

@@ -10,6 +10,7 @@ struct BatchRequest {
     QStringList files;        // absolute paths, in the order given
     QStringList displayNames; // the same files as the user wrote them
     bool quiet = false;
+    bool verbose = false; // print MuPDF's own messages about each file
 };
 
 // Parses QCoreApplication's arguments. Prints help or the version and exits

@@ -73,6 +73,13 @@ void CProgressPrinter::Failed(const QString& file, const QString& reason)
     Print(stderr, QStringLiteral("%1: failed: %2\n").arg(file, reason));
 }
 
+void CProgressPrinter::Messages(const QString& file, const QStringList& messages)
+{
+    ClearBar();
+    for (const QString& message : messages)
+        Print(stderr, QStringLiteral("%1: %2\n").arg(file, message));
+}
+
 void CProgressPrinter::Summary(int succeeded, int failed, int stopped)
 {
     ClearBar();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class CProgressPrinter
 {
@@ -17,6 +18,8 @@ class CProgressPrinter
     void PagesDone(int pagesDone);
     void Produced(const QString& file, const QString& outputPath);
     void Failed(const QString& file, const QString& reason);
+    // MuPDF's messages about a file, one line each, to standard error.
+    void Messages(const QString& file, const QStringList& messages);
     // stopped: the files not converted because the run was stopped.
     void Summary(int succeeded, int failed, int stopped);
 

@@ -31,4 +31,5 @@ struct ConversionRecord {
     std::unique_ptr<folvara::model::PageSink> sink; // destroyed first, completing the last page file
     std::int32_t ignoreImages;
     std::string sourcePath; // UTF-8, whole; named in MuPDF's warnings
+    bool anyText = false;   // a page so far held text
 };

@@ -7,11 +7,22 @@
 #include "engine/PageTree.h"
 #include "engine/TextCapture.h"
 
+#include <mupdf/pdf.h>
+
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string_view>
 #include <strings.h>
 
 namespace
 {
+
+// The reasons a user sees for documents that give nothing to convert.
+constexpr char kNotADocument[] = "not a PDF, XPS or CBZ document";
+constexpr char kNeedsPassword[] = "needs a password";
+constexpr char kWrongPassword[] = "wrong password";
+constexpr char kOnlyPictures[] = "nothing left to convert: the document holds only pictures and 'Ignore images' is on";
 
 ConversionStatus Failure(std::string reason)
 {
@@ -37,6 +48,27 @@ bool RecordPage(fz_context* ctx, fz_page* page, engine::DisplayList& list, fz_re
         &error);
 }
 
+// Asks the callback for the password until one opens the document, the
+// callback gives none, or three were wrong. The password is used once and
+// its copy wiped.
+ConversionStatus Unlock(ConversionRecord& record, fz_document* document, const std::string& path)
+{
+    constexpr int kAttempts = 3;
+    bool triedOne = false;
+    for (int attempt = 1; attempt <= kAttempts && record.callback; ++attempt) {
+        std::string password;
+        if (!record.callback->GetPassword(path, attempt, password))
+            break;
+        triedOne = true;
+        int opened = 0;
+        engine::Guarded(record.ctx, [&] { opened = fz_authenticate_password(record.ctx, document, password.c_str()); });
+        std::fill(password.begin(), password.end(), '\0');
+        if (opened)
+            return {};
+    }
+    return Failure(triedOne ? kWrongPassword : kNeedsPassword);
+}
+
 } // namespace
 
 fz_irect CaptureArea(fz_rect bounds)
@@ -48,14 +80,42 @@ fz_irect CaptureArea(fz_rect bounds)
 const char* ReaderFor(const std::string& path)
 {
     const auto dot = path.rfind('.');
-    if (dot == std::string::npos)
-        return ".pdf";
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
+        return nullptr;
     const char* extension = path.c_str() + dot;
-    if (strcasecmp(extension, ".xps") == 0 || strcasecmp(extension, ".rels") == 0)
+    if (strcasecmp(extension, ".pdf") == 0)
+        return ".pdf";
+    if (strcasecmp(extension, ".xps") == 0 || strcasecmp(extension, ".oxps") == 0 ||
+        strcasecmp(extension, ".rels") == 0)
         return ".xps";
     if (strcasecmp(extension, ".cbz") == 0)
         return ".cbz";
-    return ".pdf";
+    return nullptr;
+}
+
+const char* RecogniseReader(fz_context* ctx, const std::string& path)
+{
+    // Declared outside the guarded body: MuPDF's error jumps skip destructors.
+    engine::Stream file(ctx);
+    engine::Archive archive(ctx);
+    const char* reader = nullptr;
+    engine::Guarded(ctx, [&] {
+        file.reset(fz_open_file(ctx, path.c_str()));
+        unsigned char head[1024];
+        const size_t length = fz_read(ctx, file.get(), head, sizeof head);
+        const std::string_view start(reinterpret_cast<const char*>(head), length);
+        // PDF allows bytes before the header; readers look in the first KB.
+        if (start.find("%PDF-") != std::string_view::npos) {
+            reader = ".pdf";
+            return;
+        }
+        fz_seek(ctx, file.get(), 0, SEEK_SET);
+        if (!fz_is_zip_archive(ctx, file.get()))
+            return;
+        archive.reset(fz_open_zip_archive_with_stream(ctx, file.get()));
+        reader = fz_has_archive_entry(ctx, archive.get(), "[Content_Types].xml") ? ".xps" : ".cbz";
+    });
+    return reader;
 }
 
 ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, std::int32_t number)
@@ -97,6 +157,9 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
         fz_warn(ctx, "cannot convert page %d in file '%s': %s", number, record.sourcePath.c_str(), error.c_str());
         return Failure("cannot convert page " + std::to_string(number));
     }
+    if (!record.anyText)
+        record.anyText = std::any_of(text.blocks.begin(), text.blocks.end(),
+                                     [](const TextBlock& block) { return !block.lines.empty(); });
     auto& links = record.facts.links;
     if (links.size() < static_cast<std::size_t>(number))
         links.resize(static_cast<std::size_t>(number));
@@ -113,6 +176,10 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
     engine::Document document(ctx);
     engine::Stream file(ctx);
     const char* reader = ReaderFor(path);
+    if (!reader)
+        reader = RecogniseReader(ctx, path);
+    if (!reader)
+        return Failure(std::filesystem::exists(path) ? kNotADocument : "cannot open");
     std::string error;
     const bool opened = engine::Guarded(
         ctx,
@@ -134,16 +201,19 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
         return Failure("cannot open");
     }
 
-    int pageCount = 0;
     bool locked = false;
     if (!engine::Guarded(
             ctx, [&] { locked = fz_needs_password(ctx, document.get()); }, &error)) {
         fz_warn(ctx, "cannot open '%s': %s", path.c_str(), error.c_str());
         return Failure("cannot open");
     }
-    if (locked)
-        return Failure("needs a password");
+    if (locked) {
+        ConversionStatus opened = Unlock(record, document.get(), path);
+        if (!Succeeded(opened.code))
+            return opened;
+    }
     // The document opened, so a failure here is in its page tree.
+    int pageCount = 0;
     if (!engine::Guarded(
             ctx, [&] { pageCount = fz_count_pages(ctx, document.get()); }, &error)) {
         fz_warn(ctx, "cannot count the pages of '%s': %s", path.c_str(), error.c_str());
@@ -167,6 +237,11 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
         if (record.callback)
             record.callback->ReportProgress(number);
     }
+
+    // With the pictures left out, a document of pictures alone would give an
+    // empty book.
+    if (record.ignoreImages && !record.anyText)
+        return Failure(kOnlyPictures);
 
     record.sink->finish(record.sheet, record.facts);
     if (std::string failure = record.sink->writeError(); !failure.empty())

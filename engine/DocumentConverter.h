@@ -11,9 +11,16 @@
 #include <string>
 
 // Which reader opens path, by the text after its last ".", ignoring ASCII
-// case: ".xps" and ".rels" XPS, ".cbz" CBZ, anything else (no dot too) PDF.
-// Returns the extension MuPDF knows the reader by: ".xps", ".cbz" or ".pdf".
+// case: ".pdf" PDF, ".xps", ".oxps" and ".rels" XPS, ".cbz" CBZ. Returns the
+// extension MuPDF knows the reader by (".pdf", ".xps" or ".cbz"); null when
+// the extension names no reader, or there is none.
 const char* ReaderFor(const std::string& path);
+
+// The reader for a file whose extension names none, by its first bytes:
+// "%PDF-" in the first kilobyte is PDF, a ZIP archive holding
+// "[Content_Types].xml" is XPS, any other ZIP archive CBZ (pages of
+// pictures). Null when the file cannot be read or is none of these.
+const char* RecogniseReader(fz_context* ctx, const std::string& path);
 
 // The area whose pictures are captured: the page's bounds rounded to whole
 // units, with a small tolerance so that 0.0004 .. 612.0009 gives 0 .. 612.
@@ -21,9 +28,13 @@ fz_irect CaptureArea(fz_rect bounds);
 
 // Converts the document at path (UTF-8, whole). Reports the page count and
 // each finished page through the record's callback, and polls it for a stop
-// before every page. Returns how it ended: "cannot open", "needs a password"
-// (no password is ever supplied), "cannot load page N", "cannot convert
-// page N", "stopped" (E_ABORT), or the sink's first write failure.
+// before every page; asks it for the password of a protected document.
+// Returns how it ended: "not a PDF, XPS or CBZ document", "cannot open",
+// "needs a password" (none given), "wrong password", "the document has no
+// pages", "damaged: its pages cannot be read" (rebuilt by MuPDF and found
+// without pages), "cannot load page N", "cannot convert page N", "nothing
+// left to convert: ..." (no text while pictures are ignored), "stopped"
+// (E_ABORT), or the sink's first write failure.
 // Never throws MuPDF errors; may throw std::bad_alloc.
 ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& path);
 

@@ -74,5 +74,6 @@ using StextPage = Handle<fz_stext_page, fz_drop_stext_page>;
 using Pixmap = Handle<fz_pixmap, fz_drop_pixmap>;
 using Image = Handle<fz_image, fz_drop_image>;
 using Stream = Handle<fz_stream, fz_drop_stream>;
+using Archive = Handle<fz_archive, fz_drop_archive>;
 
 } // namespace engine

@@ -14,3 +14,13 @@ bool CPDFParseCallback::IsStopRequested()
 {
     return host_.IsStopRequested();
 }
+
+bool CPDFParseCallback::GetPassword(const std::string& sourcePath, int attempt, std::string& password)
+{
+    return host_.GetPassword(sourcePath, attempt, password);
+}
+
+void CPDFParseCallback::ReportMessage(const std::string& message)
+{
+    host_.ReportMessage(message);
+}

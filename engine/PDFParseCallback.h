@@ -14,6 +14,8 @@ class CPDFParseCallback final : public ComObject<IPDFParserCallback>
     std::int32_t ReportProgress(std::int32_t pagesDone) override;
     std::int32_t ReportPageCount(std::int32_t pageCount) override;
     bool IsStopRequested() override;
+    bool GetPassword(const std::string& sourcePath, int attempt, std::string& password) override;
+    void ReportMessage(const std::string& message) override;
 
   private:
     ~CPDFParseCallback() override = default;

@@ -32,6 +32,16 @@ class IPDFParserCallback : public IUnknown
     virtual std::int32_t ReportPageCount(std::int32_t pageCount) = 0;
     // Polled by the engine between pages.
     virtual bool IsStopRequested() = 0;
+    // Asks for the password that opens sourcePath; attempt counts from 1 and
+    // grows after each wrong one. False when none is given. The engine uses
+    // the password once and keeps no copy. By default none is given.
+    virtual bool GetPassword(const std::string& /*sourcePath*/, int /*attempt*/, std::string& /*password*/)
+    {
+        return false;
+    }
+    // One of MuPDF's own warnings or errors about the document, as one line
+    // beginning "warning: " or "error: ". By default they are dropped.
+    virtual void ReportMessage(const std::string& /*message*/) {}
 };
 
 class IPDFParser : public IUnknown
@@ -63,6 +73,13 @@ class IParseWrapperCallback
     // May be called from the worker thread at any time; true once the user
     // asked the run to stop.
     virtual bool IsStopRequested() = 0;
+    // As IPDFParserCallback::GetPassword and ReportMessage; by default no
+    // password is given and the messages are dropped.
+    virtual bool GetPassword(const std::string& /*sourcePath*/, int /*attempt*/, std::string& /*password*/)
+    {
+        return false;
+    }
+    virtual void ReportMessage(const std::string& /*message*/) {}
 
   protected:
     ~IParseWrapperCallback() = default;

@@ -22,11 +22,36 @@ HRESULT CreatePDFParser(const IID& iid, void** object)
     return S_OK;
 }
 
+void CPDFParserEngine::OnWarning(void* user, const char* message)
+{
+    static_cast<CPDFParserEngine*>(user)->Report("warning: ", message);
+}
+
+void CPDFParserEngine::OnError(void* user, const char* message)
+{
+    static_cast<CPDFParserEngine*>(user)->Report("error: ", message);
+}
+
+void CPDFParserEngine::Report(const char* kind, const char* message) noexcept
+{
+    if (!callback_ || !message)
+        return;
+    // MuPDF calls this inside its own error handling: nothing may escape.
+    try {
+        callback_->ReportMessage(kind + std::string(message));
+    } catch (...) {
+    }
+}
+
 CPDFParserEngine::CPDFParserEngine()
 {
     ctx_ = fz_new_context(nullptr, nullptr, ResourceStoreLimit);
     if (!ctx_)
         return;
+    // MuPDF's messages go to the host, never straight to standard error,
+    // where they would land inside a command line's progress line.
+    fz_set_warning_callback(ctx_, &CPDFParserEngine::OnWarning, this);
+    fz_set_error_callback(ctx_, &CPDFParserEngine::OnError, this);
     fz_set_aa_level(ctx_, AntiAliasLevel);
     if (!engine::Guarded(ctx_, [this] { fz_register_document_handlers(ctx_); })) {
         fz_drop_context(ctx_);
@@ -66,6 +91,8 @@ HRESULT CPDFParserEngine::ConvertFile(const std::string& sourcePath, const std::
                 ConversionRecord record(ctx_, options, callback_.get(), std::move(sink));
                 status = ConvertDocument(record, sourcePath);
             }
+            // Repeated warnings are held back until another one comes.
+            fz_flush_warnings(ctx_);
         }
     } catch (const std::bad_alloc&) {
         status = {E_FAIL, "out of memory"};

@@ -7,6 +7,7 @@
 #include "engine/PDFParser.h"
 
 #include <cstddef>
+#include <string>
 
 struct fz_context;
 
@@ -14,7 +15,9 @@ class CPDFParserEngine final : public ComObject<IPDFParser>
 {
   public:
     // Makes the context: default memory functions, no locks (one thread),
-    // a 256 MiB resource store, anti-aliasing level 8. The count starts at 0.
+    // a 256 MiB resource store, anti-aliasing level 8, MuPDF's warnings and
+    // errors sent to the callback instead of standard error. The count
+    // starts at 0.
     CPDFParserEngine();
 
     // Holds callback (may be null) with a reference; returns S_OK.
@@ -29,6 +32,12 @@ class CPDFParserEngine final : public ComObject<IPDFParser>
   private:
     // When the count reaches 0: the context is freed, then the callback released.
     ~CPDFParserEngine() override;
+
+    // MuPDF's warning and error callbacks: each message goes to the
+    // callback's ReportMessage.
+    static void OnWarning(void* user, const char* message);
+    static void OnError(void* user, const char* message);
+    void Report(const char* kind, const char* message) noexcept;
 
     ComRef<IPDFParserCallback> callback_;
     fz_context* ctx_ = nullptr;

@@ -1,6 +1,8 @@
 // Menu 128, the main window's menu bar: popups and items in order. The
 // context menu of the file list is the first popup without its last two
-// items ("E&xit" and the separator before it).
+// items ("E&xit" and the separator before it). Within a popup no two items
+// share a mnemonic; the keys of the commands are set in
+// ui/CommandActions.cpp, and the menus show them.
 #pragma once
 
 #include "res/Commands.h"
@@ -20,8 +22,8 @@ struct MenuPopupTemplate {
 
 inline constexpr MenuItemTemplate kFileMenuItems[] = {
     {"Add PDF &files...", ID_FILE_ADD},
-    {"Remove\tDel", ID_REMOVE},
-    {"Remove All", ID_REMOVE_ALL},
+    {"&Remove\tDel", ID_REMOVE},
+    {"Remove &All", ID_REMOVE_ALL},
     {"", kMenuSeparator},
     {"E&xit", ID_APP_EXIT},
 };
@@ -31,11 +33,11 @@ inline constexpr MenuItemTemplate kCommandMenuItems[] = {
 };
 inline constexpr MenuItemTemplate kOptionMenuItems[] = {
     {"&Setting...\tCtrl+S", ID_SETTINGS},
-    {"Open Output Path", ID_OPEN_OUTPUT_FOLDER},
+    {"&Open Output Path", ID_OPEN_OUTPUT_FOLDER},
 };
 inline constexpr MenuItemTemplate kHelpMenuItems[] = {
     {"&Help", ID_HELP_DOCUMENT},
-    {"&Homepage", ID_HOMEPAGE},
+    {"Home&page", ID_HOMEPAGE},
     {"", kMenuSeparator},
     {"&About Folvara...", ID_APP_ABOUT},
 };

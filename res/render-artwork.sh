@@ -18,13 +18,12 @@ render() { # render SOURCE TARGET WIDTH HEIGHT
 }
 
 # The seven toolbar pictures, 64 x 64, installed as the "Skin" folder.
-for svg in skin/svg/*.svg; do
+for svg in skin/*.svg; do
   name=$(basename "$svg" .svg)
   render "$svg" "skin/$name.png" 64 64
 done
 
-# The program icon, the list's row icon and the about box banner.
+# The program icon and the about box banner (the rows use their SVGs).
 render res/svg/folvara.svg res/folvara.png 256 256
 render res/svg/folvara.svg res/folvara-48.png 48 48
-render res/svg/pdf_row.svg res/pdf_row.png 24 24
 render res/svg/banner.svg res/banner.png 474 80

@@ -1,24 +1,28 @@
 #include "ui/FolvaraView.h"
 
-#include "app/ConvertMessages.h"
-#include "app/ConvertPDF.h"
 #include "app/OptionSettings.h"
 #include "ui/DesktopOpen.h"
 #include "ui/JobListModel.h"
 #include "ui/ResourceText.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace
 {
 
 constexpr int kStatusColumnReserve = 160;
+// Room around a status text: the cell's margins and the elision's slack.
+constexpr int kStatusTextMargin = 16;
 
 // Keeps a link blue on a selected row too, where the style would otherwise
 // use the selection's text colour.
@@ -44,22 +48,28 @@ bool AskWithMessageBox(QWidget* owner, const QString& question)
     return answer == QMessageBox::Yes;
 }
 
-QStringList LocalFiles(const QMimeData* mime)
+// The names of the documents the program reads, as a folder's contents are
+// filtered (QDir compares them ignoring case).
+const QStringList kDocumentPatterns{QStringLiteral("*.pdf"), QStringLiteral("*.xps"), QStringLiteral("*.oxps"),
+                                    QStringLiteral("*.cbz")};
+
+// The dropped local files and folders; remote addresses are left out.
+QStringList LocalPaths(const QMimeData* mime)
 {
-    QStringList files;
+    QStringList paths;
     if (!mime || !mime->hasUrls())
-        return files;
+        return paths;
     for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
-            files.append(url.toLocalFile());
+        const QFileInfo info(url.toLocalFile());
+        if (url.isLocalFile() && (info.isFile() || info.isDir()))
+            paths.append(url.toLocalFile());
     }
-    return files;
+    return paths;
 }
 
 } // namespace
 
-CFolvaraView::CFolvaraView(QWidget* parent)
-    : QTreeView(parent), m_model(new CJobListModel(this)), m_controller(new CConvertPDF(this)), m_progress(*this)
+CFolvaraView::CFolvaraView(QWidget* parent) : QTreeView(parent), m_model(new CJobListModel(this)), m_progress(*this)
 {
     setObjectName(QStringLiteral("fileList"));
     setModel(m_model);
@@ -84,32 +94,38 @@ CFolvaraView::CFolvaraView(QWidget* parent)
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { UpdateCommandStates(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { UpdateCommandStates(); });
     connect(header(), &QHeaderView::sectionResized, this, [this] { m_progress.Reposition(); });
-
-    connect(m_controller, &CConvertPDF::ConvertStart, this, &CFolvaraView::OnConvertStart);
-    connect(m_controller, &CConvertPDF::ConvertRange, this, &CFolvaraView::OnConvertRange);
-    connect(m_controller, &CConvertPDF::ConvertProgress, this, &CFolvaraView::OnConvertProgress);
-    connect(m_controller, &CConvertPDF::ConvertDone, this, &CFolvaraView::OnConvertDone);
-    connect(m_controller, &CConvertPDF::ConvertResult, this, &CFolvaraView::OnConvertResult);
-    connect(m_controller, &CConvertPDF::RunFinished, this, &CFolvaraView::OnRunFinished);
 }
 
-CFolvaraView::~CFolvaraView()
-{
-    // The controller stops the run and waits for its worker; it must go
-    // before the job list it reports into.
-    delete m_controller;
-}
+CFolvaraView::~CFolvaraView() = default;
 
 void CFolvaraView::SetupColumns(int windowWidth)
 {
-    header()->resizeSection(CJobListModel::FileColumn, windowWidth - kStatusColumnReserve);
+    m_fileColumnWidth = windowWidth - kStatusColumnReserve;
+    header()->resizeSection(CJobListModel::FileColumn, m_fileColumnWidth);
+}
+
+void CFolvaraView::FitStatusColumn()
+{
+    // The status column takes what its longest text needs, so that a
+    // failure's reason can be read in the row, but leaves the names at least
+    // half of the list.
+    const QFontMetrics metrics(font());
+    int needed = 0;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        needed = std::max(
+            needed, metrics.horizontalAdvance(m_model->index(row, CJobListModel::StatusColumn).data().toString()));
+    const int available = viewport()->width();
+    const int widest = std::max(available / 2, m_fileColumnWidth);
+    const int fileWidth = std::clamp(available - needed - kStatusTextMargin, available / 2, widest);
+    header()->resizeSection(CJobListModel::FileColumn, fileWidth);
 }
 
 int CFolvaraView::BrowseForFiles(QWidget* owner)
 {
-    const QString filter = QStringLiteral("%1 (*.pdf *.xps *.cbz);;%2(*.pdf);;%3 (*.xps);;%4 (*.cbz)")
-                               .arg(ResourceText(IDS_FILTER_ALL), ResourceText(IDS_FILTER_PDF),
-                                    ResourceText(IDS_FILTER_XPS), ResourceText(IDS_FILTER_CBZ));
+    const QString filter =
+        QStringLiteral("%1 (*.pdf *.xps *.oxps *.cbz);;%2 (*.pdf);;%3 (*.xps *.oxps);;%4 (*.cbz);;%5 (*)")
+            .arg(ResourceText(IDS_FILTER_ALL), ResourceText(IDS_FILTER_PDF), ResourceText(IDS_FILTER_XPS),
+                 ResourceText(IDS_FILTER_CBZ), ResourceText(IDS_FILTER_ANY));
     const QStringList chosen = QFileDialog::getOpenFileNames(owner, QString(), QString(), filter);
     AddFiles(chosen);
     return static_cast<int>(chosen.size());
@@ -123,8 +139,15 @@ bool CFolvaraView::AddFile(const QString& path)
 int CFolvaraView::AddFiles(const QStringList& paths)
 {
     int added = 0;
-    for (const QString& path : paths)
-        added += AddFile(path) ? 1 : 0;
+    for (const QString& path : paths) {
+        if (!QFileInfo(path).isDir()) {
+            added += AddFile(path) ? 1 : 0;
+            continue;
+        }
+        const QDir folder(path);
+        for (const QString& name : folder.entryList(kDocumentPatterns, QDir::Files, QDir::Name))
+            added += AddFile(folder.filePath(name)) ? 1 : 0;
+    }
     return added;
 }
 
@@ -136,7 +159,17 @@ int CFolvaraView::RemoveSelected()
     QList<int> rows;
     for (const QModelIndex& index : selectionModel()->selectedRows())
         rows.append(index.row());
+    if (rows.isEmpty())
+        return 0;
+    // The row after the last removed one moves up to the first removed
+    // one's place; a second Del then removes it.
+    const int firstRow = *std::min_element(rows.begin(), rows.end());
     m_model->RemoveRows(rows);
+    const int next = std::min(firstRow, ItemCount() - 1);
+    if (next >= 0) {
+        const QModelIndex index = m_model->index(next, CJobListModel::FileColumn);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
     UpdateCommandStates();
     return static_cast<int>(rows.size());
 }
@@ -153,21 +186,10 @@ int CFolvaraView::RemoveAll()
     return count;
 }
 
-void CFolvaraView::StartConversion()
+void CFolvaraView::SetConverting(bool converting)
 {
-    m_controller->SetNotifyWindow(this);
-    if (m_controller->Start(m_model->Items()))
-        UpdateCommandStates();
-}
-
-void CFolvaraView::StopConversion()
-{
-    m_controller->Stop();
-}
-
-bool CFolvaraView::IsConverting() const
-{
-    return m_controller->IsRunning();
+    m_converting = converting;
+    UpdateCommandStates();
 }
 
 int CFolvaraView::SelectedCount() const
@@ -200,6 +222,36 @@ bool CFolvaraView::IsOnLink(const QPoint& point) const
     return m_model->IsLink(indexAt(point));
 }
 
+bool CFolvaraView::OpenFinishedRow(int row)
+{
+    if (!m_model->IsValidRow(row) || m_model->Item(row).State != ConvertItemState::Succeeded)
+        return false;
+    OpenOutputFile(m_model->Item(row).OutputPath);
+    return true;
+}
+
+void CFolvaraView::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && plain && OpenFinishedRow(currentIndex().row())) {
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void CFolvaraView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    // On the link the first click has shown the file already.
+    if (event->button() == Qt::LeftButton && !IsOnLink(point) && OpenFinishedRow(indexAt(point).row())) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseDoubleClickEvent(event);
+}
+
 void CFolvaraView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
@@ -230,7 +282,7 @@ void CFolvaraView::mouseMoveEvent(QMouseEvent* event)
 
 void CFolvaraView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (LocalFiles(event->mimeData()).isEmpty())
+    if (LocalPaths(event->mimeData()).isEmpty())
         event->ignore();
     else
         event->acceptProposedAction();
@@ -238,7 +290,7 @@ void CFolvaraView::dragEnterEvent(QDragEnterEvent* event)
 
 void CFolvaraView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (LocalFiles(event->mimeData()).isEmpty())
+    if (LocalPaths(event->mimeData()).isEmpty())
         event->ignore();
     else
         event->acceptProposedAction();
@@ -246,12 +298,12 @@ void CFolvaraView::dragMoveEvent(QDragMoveEvent* event)
 
 void CFolvaraView::dropEvent(QDropEvent* event)
 {
-    const QStringList files = LocalFiles(event->mimeData());
-    if (files.isEmpty()) {
+    const QStringList paths = LocalPaths(event->mimeData());
+    if (paths.isEmpty()) {
         event->ignore();
         return;
     }
-    AddFiles(files);
+    AddFiles(paths);
     event->acceptProposedAction();
 }
 
@@ -261,7 +313,7 @@ void CFolvaraView::updateGeometries()
     m_progress.Reposition();
 }
 
-void CFolvaraView::OnConvertStart(int index)
+void CFolvaraView::ShowStart(int index)
 {
     if (!m_model->IsValidRow(index))
         return;
@@ -272,19 +324,19 @@ void CFolvaraView::OnConvertStart(int index)
 
 // Range and progress may arrive after their file has ended; they count only
 // while the bar still stands over that file's row.
-void CFolvaraView::OnConvertRange(int index, int pageCount)
+void CFolvaraView::ShowRange(int index, int pageCount)
 {
     if (index == m_progress.Row() && m_progress.IsShown())
         m_progress.SetRange(pageCount);
 }
 
-void CFolvaraView::OnConvertProgress(int index, int pagesDone)
+void CFolvaraView::ShowProgress(int index, int pagesDone)
 {
     if (index == m_progress.Row() && m_progress.IsShown())
         m_progress.SetPosition(pagesDone);
 }
 
-void CFolvaraView::OnConvertDone(int index, const QString& outputPath)
+void CFolvaraView::ShowDone(int index, const QString& outputPath)
 {
     if (!m_model->IsValidRow(index))
         return;
@@ -292,20 +344,25 @@ void CFolvaraView::OnConvertDone(int index, const QString& outputPath)
     FinishRow(index);
 }
 
-void CFolvaraView::OnConvertResult(int index, std::int32_t status, const QString& reason)
+void CFolvaraView::ShowResult(int index, const folvara::app::ConvertFailure& failure)
 {
     if (!m_model->IsValidRow(index))
         return;
-    if (IsStoppedStatus(status))
+    if (failure.outcome == folvara::app::Outcome::Stopped)
         m_model->SetReady(index);
-    else if (IsSucceededStatus(status))
-        m_model->SetSucceeded(index, m_model->Item(index).OutputPath);
     else
-        m_model->SetFailed(index, reason);
+        m_model->SetFailed(index, failure);
     FinishRow(index);
+    FitStatusColumn();
 }
 
-void CFolvaraView::OnRunFinished()
+void CFolvaraView::ShowMessages(int index, const QStringList& messages)
+{
+    if (!messages.isEmpty())
+        m_model->SetLastMessage(index, messages.last());
+}
+
+void CFolvaraView::ShowRunEnded()
 {
     m_progress.Hide();
     UpdateCommandStates();

@@ -1,22 +1,19 @@
 // The file list: the main window's client area. It keeps the job list (one
-// row per file, CJobListModel), owns the conversion controller, turns the
-// controller's messages into what the user sees (a progress bar over the row
-// being converted, then the MOBI file's name as a link, or "Failed" with the
-// reason as tooltip), and tells the main window which list commands are
-// available.
+// row per file, CJobListModel), shows what the conversion messages say about
+// the rows (a progress bar over the row being converted, then the MOBI file's
+// name as a link, or "Failed: <reason>"), and tells the main window which
+// list commands are available. The main window owns the conversion
+// controller and hands its messages to the Show* operations.
 //
-// UI thread only. Destroying the list stops a run in progress and waits for
-// the worker (the controller does so) before the job list goes away.
+// UI thread only.
 #pragma once
 
+#include "app/ConvertFailure.h"
 #include "ui/RowProgress.h"
 
 #include <QStringList>
 #include <QTreeView>
 
-#include <cstdint>
-
-class CConvertPDF;
 class CJobListModel;
 
 class CFolvaraView : public QTreeView
@@ -27,26 +24,32 @@ class CFolvaraView : public QTreeView
     explicit CFolvaraView(QWidget* parent = nullptr);
     ~CFolvaraView() override;
 
-    // Column 0 ("PDF files") gets windowWidth - 160 pixels, "Status" the rest.
+    // Column 0 ("Documents") gets windowWidth - 160 pixels, "Status" the rest.
     void SetupColumns(int windowWidth);
+    // Widens "Status" (down to half the list for the names) when a row's
+    // status text needs more room, as a failure's reason does.
+    void FitStatusColumn();
 
-    // The add-files dialog (PDF, XPS and CBZ, any number of files); adds
-    // every chosen file. Returns the number of names chosen.
+    // The add-files dialog (PDF, XPS, OpenXPS and CBZ, or any file; any
+    // number of files); adds every chosen file. Returns the number of names
+    // chosen.
     int BrowseForFiles(QWidget* owner);
     // Appends a Ready row unless the file is listed already.
     bool AddFile(const QString& path);
-    // AddFile for each path; returns how many were added.
+    // AddFile for each path; a folder adds the documents (PDF, XPS, OpenXPS,
+    // CBZ) directly inside it, by name. Returns how many rows were added.
     int AddFiles(const QStringList& paths);
-    // Removes the selected rows; returns how many. Refused (0) during a run.
+    // Removes the selected rows and selects the row that now follows them
+    // (the last one when they were at the end); returns how many. Refused (0)
+    // during a run.
     int RemoveSelected();
     // Empties the list, first asking "Are you sure to clear the list?" when a
     // Ready row would be lost; returns the number removed, 0 when declined.
     int RemoveAll();
-    // Converts the Ready rows; nothing happens while a run is in progress.
-    void StartConversion();
-    // Ends a run in progress; the file being converted goes back to Ready.
-    void StopConversion();
-    bool IsConverting() const;
+    // Set by the main window while a run is in progress: the rows keep their
+    // numbers then, so nothing is removed.
+    void SetConverting(bool converting);
+    bool IsConverting() const { return m_converting; }
 
     int SelectedCount() const;
     int ItemCount() const;
@@ -60,16 +63,31 @@ class CFolvaraView : public QTreeView
     bool OpenOutputFile(const QString& path);
 
     CJobListModel& Model() const { return *m_model; }
-    CConvertPDF& Controller() const { return *m_controller; }
     const CRowProgress& Progress() const { return m_progress; }
     // True when the point (viewport coordinates) lies on a finished row's link.
     bool IsOnLink(const QPoint& point) const;
+
+    // The conversion messages, shown on the rows. Messages for rows that do
+    // not exist change nothing; range and progress count only while the bar
+    // stands over their row.
+    void ShowStart(int index);
+    void ShowRange(int index, int pageCount);
+    void ShowProgress(int index, int pagesDone);
+    void ShowDone(int index, const QString& outputPath);
+    void ShowResult(int index, const folvara::app::ConvertFailure& failure);
+    // MuPDF's messages about a file: the row keeps the last for its tooltip.
+    void ShowMessages(int index, const QStringList& messages);
+    void ShowRunEnded();
 
   signals:
     void RemoveStatesChanged(bool haveSelection, int itemCount);
     void ConvertStatesChanged(bool anyReady, bool converting);
 
   protected:
+    // Enter on a finished row shows its MOBI file, as a click on the link does.
+    void keyPressEvent(QKeyEvent* event) override;
+    // A double click on a finished row shows its MOBI file.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -79,15 +97,12 @@ class CFolvaraView : public QTreeView
     void updateGeometries() override;
 
   private:
-    void OnConvertStart(int index);
-    void OnConvertRange(int index, int pageCount);
-    void OnConvertProgress(int index, int pagesDone);
-    void OnConvertDone(int index, const QString& outputPath);
-    void OnConvertResult(int index, std::int32_t status, const QString& reason);
-    void OnRunFinished();
     void FinishRow(int index);
+    // Shows the MOBI file of a finished row; false for any other row.
+    bool OpenFinishedRow(int row);
 
     CJobListModel* m_model;
-    CConvertPDF* m_controller;
     CRowProgress m_progress;
+    bool m_converting = false;
+    int m_fileColumnWidth = 0; // the width SetupColumns gave the names
 };

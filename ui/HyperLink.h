@@ -1,5 +1,6 @@
-// A text in link blue (RGB 0, 0, 255) with the hand cursor over it that
-// reports clicks; the about dialog's home page address.
+// A text in link blue (RGB 0, 0, 255; the palette's link colour when the
+// palette is dark) with the hand cursor over it that reports clicks; the
+// about dialog's home page address.
 //
 // UI thread only.
 #pragma once
@@ -18,4 +19,8 @@ class CHyperLink : public QLabel
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void ApplyLinkColour();
 };

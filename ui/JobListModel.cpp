@@ -1,10 +1,13 @@
 #include "ui/JobListModel.h"
 
 #include "ui/ResourceText.h"
+#include "ui/SkinIcons.h"
+#include "ui/StatusColours.h"
 
 #include <QBrush>
 #include <QFileInfo>
 #include <QFont>
+#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -27,8 +30,7 @@ QString FileName(const QString& path)
 
 } // namespace
 
-CJobListModel::CJobListModel(QObject* parent)
-    : QAbstractTableModel(parent), m_rowIcon(QStringLiteral(":/res/pdf_row.png"))
+CJobListModel::CJobListModel(QObject* parent) : QAbstractTableModel(parent)
 {
 }
 
@@ -52,7 +54,7 @@ QVariant CJobListModel::data(const QModelIndex& index, int role) const
         case Qt::DisplayRole:
             return FileName(item.SourcePath);
         case Qt::DecorationRole:
-            return m_rowIcon;
+            return folvara::ui::RowIcon(folvara::ui::KindOfDocument(item.SourcePath));
         case Qt::ToolTipRole:
             return item.SourcePath;
         default:
@@ -65,17 +67,24 @@ QVariant CJobListModel::data(const QModelIndex& index, int role) const
         if (item.State == ConvertItemState::Succeeded)
             return FileName(item.OutputPath);
         if (item.State == ConvertItemState::Failed)
-            return ResourceText(IDS_FAILED);
+            return ResourceText(IDS_FAILED) + QStringLiteral(": ") + m_failures.at(index.row()).reason;
         return {};
-    case Qt::ToolTipRole:
+    case Qt::ToolTipRole: {
+        QString tip;
         if (item.State == ConvertItemState::Failed)
-            return m_reasons.at(index.row());
-        if (item.State == ConvertItemState::Succeeded && QFileInfo(item.OutputPath).isFile())
-            return item.OutputPath;
-        return {};
+            tip = m_failures.at(index.row()).FullText();
+        else if (item.State == ConvertItemState::Succeeded && QFileInfo(item.OutputPath).isFile())
+            tip = item.OutputPath;
+        else
+            return {};
+        const QString& message = m_lastMessages.at(index.row());
+        return message.isEmpty() ? tip : tip + u'\n' + message;
+    }
     case Qt::ForegroundRole:
         if (IsLink(index))
-            return QBrush(QColor(0, 0, 255));
+            return QBrush(folvara::ui::LinkColour(QGuiApplication::palette()));
+        if (IsFailure(index))
+            return QBrush(folvara::ui::ErrorColour(QGuiApplication::palette()));
         return {};
     case Qt::FontRole:
         if (IsLink(index)) {
@@ -106,7 +115,8 @@ bool CJobListModel::AddFile(const QString& path)
     beginInsertRows({}, row, row);
     m_items.append(ConvertItem{QFileInfo(path).absoluteFilePath(), ConvertItemState::Ready, {}});
     m_canonicalPaths.append(comparable);
-    m_reasons.append(QString());
+    m_failures.append(folvara::app::ConvertFailure{});
+    m_lastMessages.append(QString());
     endInsertRows();
     return true;
 }
@@ -123,7 +133,8 @@ void CJobListModel::RemoveRows(QList<int> rows)
         beginRemoveRows({}, row, row);
         m_items.removeAt(row);
         m_canonicalPaths.removeAt(row);
-        m_reasons.removeAt(row);
+        m_failures.removeAt(row);
+        m_lastMessages.removeAt(row);
         endRemoveRows();
     }
 }
@@ -133,7 +144,8 @@ void CJobListModel::RemoveAll()
     beginResetModel();
     m_items.clear();
     m_canonicalPaths.clear();
-    m_reasons.clear();
+    m_failures.clear();
+    m_lastMessages.clear();
     endResetModel();
 }
 
@@ -149,9 +161,25 @@ bool CJobListModel::IsLink(const QModelIndex& index) const
            m_items.at(index.row()).State == ConvertItemState::Succeeded;
 }
 
+bool CJobListModel::IsFailure(const QModelIndex& index) const
+{
+    return index.isValid() && IsValidRow(index.row()) && index.column() == StatusColumn &&
+           m_items.at(index.row()).State == ConvertItemState::Failed;
+}
+
 void CJobListModel::SetConverting(int row)
 {
+    if (IsValidRow(row))
+        m_lastMessages[row].clear();
     SetState(row, ConvertItemState::Converting);
+}
+
+void CJobListModel::SetLastMessage(int row, const QString& message)
+{
+    if (!IsValidRow(row))
+        return;
+    m_lastMessages[row] = message;
+    RowChanged(row);
 }
 
 void CJobListModel::SetSucceeded(int row, const QString& outputPath)
@@ -162,11 +190,11 @@ void CJobListModel::SetSucceeded(int row, const QString& outputPath)
     SetState(row, ConvertItemState::Succeeded);
 }
 
-void CJobListModel::SetFailed(int row, const QString& reason)
+void CJobListModel::SetFailed(int row, const folvara::app::ConvertFailure& failure)
 {
     if (!IsValidRow(row))
         return;
-    m_reasons[row] = reason;
+    m_failures[row] = failure;
     SetState(row, ConvertItemState::Failed);
 }
 

@@ -1,11 +1,15 @@
 // The job list as the file list shows it: one row per ConvertItem with two
-// columns, the file name (with the PDF icon) and the status (nothing, the
-// MOBI file's name as a link, or "Failed"). Texts, icons and tooltips are
-// made on demand from the entries; nothing is stored twice.
+// columns, the file name (with the icon of its kind: PDF, XPS or CBZ) and the
+// status (nothing, the MOBI file's name as a link, or "Failed: <reason>" in
+// the error colour with the whole reason, and MuPDF's last message about the
+// file, as tooltip). Texts, icons, colours
+// and tooltips are made on demand from the entries and the application's
+// palette; nothing is stored twice.
 //
 // UI thread only.
 #pragma once
 
+#include "app/ConvertFailure.h"
 #include "app/ConvertItem.h"
 
 #include <QAbstractTableModel>
@@ -33,25 +37,30 @@ class CJobListModel : public QAbstractTableModel
 
     const ConvertItemList& Items() const { return m_items; }
     const ConvertItem& Item(int row) const { return m_items.at(row); }
-    QString FailureReason(int row) const { return m_reasons.at(row); }
+    const folvara::app::ConvertFailure& Failure(int row) const { return m_failures.at(row); }
     bool IsValidRow(int row) const { return row >= 0 && row < m_items.size(); }
     bool AnyReady() const;
 
     // Row updates from the conversion messages; rows out of range are ignored.
     void SetConverting(int row);
     void SetSucceeded(int row, const QString& outputPath);
-    void SetFailed(int row, const QString& reason);
+    void SetFailed(int row, const folvara::app::ConvertFailure& failure);
     void SetReady(int row);
+    // MuPDF's last message about the row's file, added to the status
+    // tooltip; a new run of the row starts without one.
+    void SetLastMessage(int row, const QString& message);
 
     // True when the cell shows a link: the status of a Succeeded row.
     bool IsLink(const QModelIndex& index) const;
+    // True for the status cell of a Failed row.
+    bool IsFailure(const QModelIndex& index) const;
 
   private:
     void SetState(int row, ConvertItemState state);
     void RowChanged(int row);
 
     ConvertItemList m_items;
-    QStringList m_canonicalPaths; // per row: the path AddFile compares
-    QStringList m_reasons;        // per row: why the file failed
-    QIcon m_rowIcon;
+    QStringList m_canonicalPaths;                   // per row: the path AddFile compares
+    QList<folvara::app::ConvertFailure> m_failures; // per row: why the file failed
+    QStringList m_lastMessages;                     // per row: MuPDF's last message
 };

@@ -2,48 +2,32 @@
 
 #include "res/Commands.h"
 #include "ui/CommandActions.h"
-#include "ui/GrayBitmap.h"
 #include "ui/ResourceText.h"
-#include "ui/SkinImage.h"
+#include "ui/SkinIcons.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
-#include <QIcon>
-#include <QPixmap>
 
 namespace
 {
 
 struct ToolButtonTemplate {
     int command;         // kMenuSeparator-like 0 for the separator
-    const char* picture; // file in the skin folder
+    const char* picture; // picture in the skin folder, without extension
     int caption;         // string number of the caption
 };
 
 constexpr ToolButtonTemplate kButtons[] = {
-    {ID_FILE_ADD, "add_pdf.png", IDS_CAPTION_ADD},
-    {ID_REMOVE, "Remove.png", IDS_CAPTION_REMOVE},
-    {ID_REMOVE_ALL, "RemoveAll.png", IDS_CAPTION_REMOVE_ALL},
-    {ID_CONVERT, "Convert_to_kindle.png", IDS_CAPTION_CONVERT},
-    {ID_SETTINGS, "Setting.png", IDS_CAPTION_SETTINGS},
-    {ID_OPEN_OUTPUT_FOLDER, "Output.png", IDS_CAPTION_OUTPUT},
+    {ID_FILE_ADD, "add_pdf", IDS_CAPTION_ADD},
+    {ID_REMOVE, "Remove", IDS_CAPTION_REMOVE},
+    {ID_REMOVE_ALL, "RemoveAll", IDS_CAPTION_REMOVE_ALL},
+    {ID_CONVERT, "Convert_to_kindle", IDS_CAPTION_CONVERT},
+    {ID_SETTINGS, "Setting", IDS_CAPTION_SETTINGS},
+    {ID_OPEN_OUTPUT_FOLDER, "Output", IDS_CAPTION_OUTPUT},
     {0, nullptr, 0},
-    {ID_STOP, "Cancel.png", IDS_CAPTION_STOP},
+    {ID_STOP, "Cancel", IDS_CAPTION_STOP},
 };
-
-// The picture at the button size over a transparent face, or a blank square
-// when the file is missing or is no picture.
-QImage LoadPicture(const QString& path)
-{
-    constexpr int size = CMainToolBar::kPictureSize;
-    CSkinImage picture;
-    if (picture.LoadFromFile(path, 0))
-        return picture.CreateBitmap(size, size, Qt::transparent);
-    QImage blank(size, size, QImage::Format_ARGB32_Premultiplied);
-    blank.fill(Qt::transparent);
-    return blank;
-}
 
 } // namespace
 
@@ -67,17 +51,10 @@ QString CMainToolBar::GetSkinFolder()
 
 void CMainToolBar::LoadImages()
 {
-    const QDir skin(m_skinFolder);
     for (const ToolButtonTemplate& button : kButtons) {
-        if (!button.picture)
-            continue;
-        const QImage normal = LoadPicture(skin.filePath(QString::fromUtf8(button.picture)));
-        QImage disabled = normal.copy();
-        MakeGrayBitmap(disabled);
-        QIcon icon;
-        icon.addPixmap(QPixmap::fromImage(normal), QIcon::Normal);
-        icon.addPixmap(QPixmap::fromImage(disabled), QIcon::Disabled);
-        m_actions.Action(button.command)->setIcon(icon);
+        if (button.picture)
+            m_actions.Action(button.command)
+                ->setIcon(folvara::ui::SkinIcon(m_skinFolder, QString::fromUtf8(button.picture)));
     }
 }
 

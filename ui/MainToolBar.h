@@ -1,7 +1,8 @@
 // The main window's button bar: seven commands and a separator, each with a
-// 64 x 64 picture from the "Skin" folder and a one-line caption under it.
-// Disabled buttons show a grey copy of their picture; a missing or broken
-// picture leaves a blank square. The tooltips are the commands' prompts.
+// 64 x 64 picture from the "Skin" folder (drawn from its SVG source at the
+// screen's scale) and a one-line caption under it. Disabled buttons show
+// their picture greyed by Qt's disabled icon mode; a missing picture leaves
+// a blank square. The tooltips are the commands' prompts.
 //
 // UI thread only. The actions belong to the main window.
 #pragma once

@@ -1,5 +1,6 @@
 #include "ui/OptionSettingDlg.h"
 
+#include "app/OutputFolder.h"
 #include "res/DialogTexts.h"
 #include "ui/DesktopOpen.h"
 #include "ui/ResourceText.h"
@@ -120,20 +121,17 @@ void COptionSettingDlg::OnOk()
     m_settings.IgnoreFontSize = m_ignoreFontSize->isChecked();
     m_settings.IgnoreFontColor = m_ignoreFontColor->isChecked();
     m_settings.KeepLines = m_keepLines->isChecked();
-    m_settings.OutputPath = QDir::fromNativeSeparators(m_outputPath->text());
+    const QString typed = QDir::fromNativeSeparators(m_outputPath->text());
 
-    bool created = true;
-    if (!QFileInfo::exists(m_settings.OutputPath))
-        created = !m_settings.OutputPath.isEmpty() && QDir().mkdir(m_settings.OutputPath);
-    if (!created) {
+    // Nothing is saved while the folder cannot be made: the rejected path
+    // stays in the edit for correction, and Cancel keeps the stored settings.
+    if (!folvara::app::MakeOutputFolder(typed)) {
         QString warning = ResourceText(IDS_CREATE_PATH_FAILED);
         warning.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QMessageBox::warning(this, ResourceText(IDS_APP_TITLE), warning);
+        return;
     }
-    // Saved also when the folder could not be made: the rejected path stays
-    // in the edit for correction, and loading falls back to the default
-    // folder until it is.
+    m_settings.OutputPath = folvara::app::ExpandOutputFolder(typed);
     m_settings.Save();
-    if (created)
-        accept();
+    accept();
 }

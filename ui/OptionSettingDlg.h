@@ -1,7 +1,8 @@
 // The settings dialog: the three content switches and the output folder.
-// It loads the stored settings when made; OK creates a missing output folder
-// (one level), warns when that fails and then stays open, and saves; Cancel
-// saves nothing.
+// It loads the stored settings when made. OK makes the output folder with
+// every missing level ("~" is the home folder) and saves; when the folder
+// cannot be made it warns, saves nothing and stays open. Cancel saves
+// nothing.
 //
 // UI thread only; made on the stack of the Settings command and run modally.
 #pragma once

@@ -3,16 +3,38 @@
 #include "ui/MainFrame.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QUrl>
 
-int RunProgram(const QString& instanceKey)
+int RunProgram(const QStringList& files, const QString& instanceKey)
 {
     CSingleInstance instance(instanceKey);
-    if (instance.IsAnotherInstanceRunning())
+    if (instance.IsAnotherInstanceRunning(files))
         return 0;
 
     CMainFrame frame;
+    frame.AddFiles(files);
     QObject::connect(&instance, &CSingleInstance::SecondInstance, &frame, &CMainFrame::OnSecondInstance);
     frame.show();
     QApplication::exec();
     return kExitAfterClose;
+}
+
+QStringList FilesOfArguments(const QStringList& arguments)
+{
+    QStringList files;
+    bool marker = false;
+    for (const QString& argument : arguments) {
+        // "--" ends the options; only the first one is no file.
+        if (argument == u"--" && !marker) {
+            marker = true;
+            continue;
+        }
+        if (argument.isEmpty())
+            continue;
+        const QUrl address(argument);
+        const QString path = address.isLocalFile() ? address.toLocalFile() : argument;
+        files.append(QFileInfo(path).absoluteFilePath());
+    }
+    return files;
 }

@@ -7,12 +7,19 @@
 #include "ui/SingleInstance.h"
 
 #include <QString>
+#include <QStringList>
 
 // A normal close ends the program with this status, as it always has.
 inline constexpr int kExitAfterClose = 1;
 
 // 0 at once when another instance of this user runs (it was told to come
-// forward); otherwise shows the main window, runs the event loop and returns
-// kExitAfterClose once the window is closed. instanceKey names the instance
-// (tests give their own).
-int RunProgram(const QString& instanceKey = QString::fromUtf8(CSingleInstance::kProgramKey));
+// forward and handed files); otherwise shows the main window with files in
+// its list, runs the event loop and returns kExitAfterClose once the window
+// is closed. instanceKey names the instance (tests give their own).
+int RunProgram(const QStringList& files = {},
+               const QString& instanceKey = QString::fromUtf8(CSingleInstance::kProgramKey));
+
+// The files named on the program's command line (arguments without the
+// program itself; Qt's own options are gone by then), as absolute paths.
+// file: addresses count as their local files.
+QStringList FilesOfArguments(const QStringList& arguments);

@@ -1,12 +1,14 @@
 // The one-instance rule: the first program of a user listens on a local
 // socket named from the program's key and the user's id; a later one finds
-// it, tells it to come forward, and then ends.
+// it, tells it to come forward, hands it the files it was started with, and
+// then ends.
 //
 // UI thread only (the server needs the thread's event loop). Never throws.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QLocalServer;
 
@@ -22,16 +24,18 @@ class CSingleInstance : public QObject
     ~CSingleInstance() override;
 
     // True when another instance runs; it has then been asked to come
-    // forward. False when this process is now the one that listens (or when
-    // listening failed, which must not keep the program from running).
-    bool IsAnotherInstanceRunning();
+    // forward and been handed files (absolute paths). False when this
+    // process is now the one that listens (or when listening failed, which
+    // must not keep the program from running).
+    bool IsAnotherInstanceRunning(const QStringList& files = {});
 
   signals:
-    // A later instance started.
-    void SecondInstance();
+    // A later instance started, with these files (absolute paths; none when
+    // it was started without any).
+    void SecondInstance(const QStringList& files);
 
   private:
-    bool NotifyRunningInstance() const;
+    bool NotifyRunningInstance(const QStringList& files) const;
 
     QString m_serverName;
     QLocalServer* m_server = nullptr;

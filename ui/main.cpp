@@ -1,5 +1,6 @@
 // The window program: the builder tool written from the start, one instance
-// per user, the main window, and exit status 1 after a normal close.
+// per user, the main window with the files named on the command line, and
+// exit status 1 after a normal close.
 #include "app/BuilderToolFile.h"
 #include "app/EmbeddedTool.h"
 #include "res/BuildInfo.h"
@@ -53,5 +54,5 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Vantrelle"));
     QApplication::setApplicationName(QStringLiteral("Folvara"));
     QApplication::setDesktopFileName(QStringLiteral("com.vantrelle.Folvara"));
-    return RunProgram();
+    return RunProgram(FilesOfArguments(QApplication::arguments().mid(1)));
 }

@@ -29,6 +29,9 @@
 namespace
 {
 
+constexpr qint64 kFailed = static_cast<qint64>(folvara::app::Outcome::Failed);
+constexpr qint64 kStopped = static_cast<qint64>(folvara::app::Outcome::Stopped);
+
 struct Message {
     Message(std::uint32_t id, int index, qint64 value = 0, QString text = {})
         : id(id), index(index), value(value), text(std::move(text))
@@ -37,8 +40,9 @@ struct Message {
 
     std::uint32_t id;
     int index;
-    qint64 value; // page count, pages done or status
-    QString text; // path or reason
+    qint64 value;   // page count, pages done or outcome
+    QString text;   // path or reason
+    QString detail; // what the engine or the builder said beside the reason
 
     bool operator==(const Message& other) const
     {
@@ -72,8 +76,10 @@ class Recorder : public QObject
             Record({WM_CONVERT_DONE, index, 0, path});
         });
         connect(&controller, &CConvertPDF::ConvertResult, this,
-                [this](int index, std::int32_t status, const QString& reason) {
-                    Record({WM_CONVERT_RESULT, index, status, reason});
+                [this](int index, const folvara::app::ConvertFailure& failure) {
+                    Message message{WM_CONVERT_RESULT, index, static_cast<qint64>(failure.outcome), failure.reason};
+                    message.detail = failure.detail;
+                    Record(message);
                 });
         connect(&controller, &CConvertPDF::RunFinished, this, [this] {
             ++m_runsFinished;
@@ -357,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, EngineFailure,
                                                          fixtures::WriteDamagedFile(path.toStdString());
                                                          return path;
                                                      },
-                                                     ""},
+                                                     "damaged: its pages cannot be read"},
                                          FailureCase{"password",
                                                      [](const QString& folder) {
                                                          const QString path = folder + "/locked.pdf";
@@ -368,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, EngineFailure,
                                                              .Save(path.toStdString());
                                                          return path;
                                                      },
-                                                     "password"},
+                                                     "needs a password"},
                                          FailureCase{"no_pages",
                                                      [](const QString& folder) {
                                                          const QString path = folder + "/empty.pdf";
@@ -389,7 +395,7 @@ TEST_P(EngineFailure, FileFailsWithTheEnginesReasonAndTheNextOneStillConverts)
         if (message.id == WM_CONVERT_RESULT || message.id == WM_CONVERT_DONE)
             results.push_back(message);
     ASSERT_EQ(results.size(), 2u);
-    EXPECT_EQ(results[0], (Message{WM_CONVERT_RESULT, 0, E_FAIL}));
+    EXPECT_EQ(results[0], (Message{WM_CONVERT_RESULT, 0, kFailed}));
     EXPECT_FALSE(results[0].text.isEmpty());
     EXPECT_FALSE(results[0].text.contains('\n'));
     EXPECT_TRUE(results[0].text.contains(GetParam().reasonPart, Qt::CaseInsensitive)) << results[0].text.toStdString();
@@ -418,8 +424,9 @@ TEST_P(UnusableOutputFolder, FailsTheFileBeforeItsFirstPageWithTheFolderAndTheEr
     Recorder recorder(controller);
     ASSERT_TRUE(recorder.Run({Item(LongPdf("long.pdf", 40))}));
     const Message& last = recorder.messages.back();
-    EXPECT_EQ(last, (Message{WM_CONVERT_RESULT, 0, E_FAIL}));
-    EXPECT_EQ(last.text, "cannot make the folder " + *options.OutputFolder + ": Not a directory");
+    EXPECT_EQ(last, (Message{WM_CONVERT_RESULT, 0, kFailed}));
+    EXPECT_EQ(last.text, "the output folder cannot be written: cannot make the folder " + *options.OutputFolder +
+                             ": Not a directory");
     for (const Message& message : recorder.messages)
         EXPECT_NE(message.id, WM_CONVERT_PROGRESS) << "no page may be converted for nothing";
     EXPECT_TRUE(NoWorkFolderLeft());
@@ -455,7 +462,7 @@ TEST_F(ConvertWithBuilder, StopInALongDocumentEndsTheRunAndReturnsTheFileToReady
     ASSERT_TRUE(recorder.Run({Item(LongPdf("long.pdf", 400)), Item(TwoPagePdf("next.pdf"))}));
 
     const Message& last = recorder.messages.back();
-    EXPECT_EQ(last, (Message{WM_CONVERT_RESULT, 0, E_ABORT}));
+    EXPECT_EQ(last, (Message{WM_CONVERT_RESULT, 0, kStopped}));
     int pagesDone = 0;
     for (const Message& message : recorder.messages) {
         EXPECT_EQ(message.index, 0) << "the next file must not start";
@@ -497,7 +504,7 @@ TEST_F(BuilderFailure, MissingBuilderFailsEveryFile)
     CConvertPDF controller;
     Recorder recorder(controller);
     ASSERT_TRUE(recorder.Run({Item(TwoPagePdf("a.pdf"))}));
-    EXPECT_EQ(recorder.messages.back(), (Message{WM_CONVERT_RESULT, 0, E_FAIL}));
+    EXPECT_EQ(recorder.messages.back(), (Message{WM_CONVERT_RESULT, 0, kFailed}));
     EXPECT_EQ(recorder.messages.back().text, "the MOBI builder is not available");
 }
 
@@ -508,8 +515,10 @@ TEST_F(BuilderFailure, FailingBuilderGivesItsErrorLine)
     CConvertPDF controller;
     Recorder recorder(controller);
     ASSERT_TRUE(recorder.Run({Item(TwoPagePdf("a.pdf"))}));
-    EXPECT_EQ(recorder.messages.back(), (Message{WM_CONVERT_RESULT, 0, E_FAIL}));
-    EXPECT_EQ(recorder.messages.back().text, "Error: content.opf: cannot read the spine");
+    EXPECT_EQ(recorder.messages.back(), (Message{WM_CONVERT_RESULT, 0, kFailed}));
+    // The plain reason first; the builder's own line stays beside it.
+    EXPECT_EQ(recorder.messages.back().text, "the MOBI builder could not make the book");
+    EXPECT_EQ(recorder.messages.back().detail, "Error: content.opf: cannot read the spine");
     EXPECT_TRUE(QDir(output).isEmpty());
     EXPECT_TRUE(NoWorkFolderLeft());
 }

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <csignal>
@@ -28,9 +29,11 @@ struct CliResult {
 class CliTest : public testing::Test
 {
   protected:
-    CliResult RunCli(const QStringList& arguments) const
+    CliResult RunCli(const QStringList& arguments,
+                     QProcess::ProcessChannelMode channels = QProcess::SeparateChannels) const
     {
         QProcess cli;
+        cli.setProcessChannelMode(channels);
         cli.setWorkingDirectory(input);
         cli.start(QStringLiteral(FOLVARA_CLI), arguments);
         EXPECT_TRUE(cli.waitForFinished(300000)) << cli.errorString().toStdString();
@@ -134,6 +137,89 @@ TEST_F(CliTest, StoredSettingsAreTheDefaultsAndAreNeverSaved)
     EXPECT_EQ(Leftovers(), QStringList());
 }
 
+TEST_F(CliTest, KeepSwitchesOverrideTheStoredOnesAndTheOutputFolderFollowsTheDialogsRules)
+{
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Vantrelle", "Folvara");
+        store.setValue("Ignore images", 1);
+    }
+    const QString book = GoodPdf("pictures.pdf");
+    // A quoted "~" reaches the program as it stands; every missing level is made.
+    const QString home = QDir::homePath() + "/cli books/new/levels";
+    const CliResult kept = RunCli({"--oebps-only", "--keep-images", "-o", "~/cli books/new/levels", book});
+    ASSERT_EQ(kept.exitCode, 0) << kept.err.toStdString();
+    EXPECT_FALSE(QDir(home + "/pictures").entryList({"*.png"}).isEmpty());
+
+    const CliResult stored = RunCli({"--oebps-only", "-o", output, book});
+    ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+    EXPECT_TRUE(QDir(output + "/pictures").entryList({"*.png"}).isEmpty());
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Vantrelle", "Folvara");
+    EXPECT_EQ(store.value("Ignore images").toInt(), 1) << "the command line never saves";
+}
+
+TEST_F(CliTest, MuPdfsMessagesShowOnlyWithVerboseAfterTheFilesLineAndNeverInsideProgress)
+{
+    fixtures::WriteDamagedFile((input + "/damaged.pdf").toStdString());
+    const QStringList files{"damaged.pdf", GoodPdf("good.pdf")};
+    const auto isMuPdfLine = [](const QString& line) { return line.contains("warning: ") || line.contains("error: "); };
+
+    const CliResult quiet = RunCli(QStringList{"-o", output} + files, QProcess::MergedChannels);
+    EXPECT_EQ(quiet.exitCode, 1);
+    for (const QString& line : quiet.out.split('\n'))
+        EXPECT_FALSE(isMuPdfLine(line)) << line.toStdString();
+
+    const CliResult verbose = RunCli(QStringList{"-v", "-o", output} + files, QProcess::MergedChannels);
+    EXPECT_EQ(verbose.exitCode, 1);
+    const QStringList lines = verbose.out.split('\n', Qt::SkipEmptyParts);
+    const qsizetype failedLine = lines.indexOf(QRegularExpression("damaged\\.pdf: failed: .*"));
+    const qsizetype nextFile = lines.indexOf(QRegularExpression("^\\[2/2\\] good\\.pdf$"));
+    ASSERT_GE(failedLine, 0) << verbose.out.toStdString();
+    ASSERT_GT(nextFile, failedLine + 1) << "the messages follow the file's line: " << verbose.out.toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (!isMuPdfLine(line))
+            continue;
+        // Whole lines of their own, naming the file, between its result and the next file.
+        EXPECT_TRUE(line.startsWith("damaged.pdf: warning: ") || line.startsWith("damaged.pdf: error: "))
+            << line.toStdString();
+        EXPECT_GT(i, failedLine) << line.toStdString();
+        EXPECT_LT(i, nextFile) << line.toStdString();
+    }
+}
+
+TEST_F(CliTest, APasswordFileOpensProtectedDocuments)
+{
+    fixtures::PdfBuilder()
+        .AddPage()
+        .Text(72, 100, "secret text")
+        .UserPassword("open sesame")
+        .Save((input + "/locked.pdf").toStdString());
+    const auto passwordFile = [&](const QString& name, const QByteArray& content) {
+        QFile file(environment.Root() + "/" + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    };
+
+    const CliResult right =
+        RunCli({"-o", output, "--password-file", passwordFile("right", "open sesame\n"), "locked.pdf"});
+    EXPECT_EQ(right.exitCode, 0) << right.err.toStdString();
+    EXPECT_TRUE(ReadMobi((output + "/locked.mobi").toStdString()).loaded);
+    EXPECT_FALSE((right.out + right.err).contains("open sesame")) << "the password is never shown";
+
+    const CliResult wrong = RunCli({"-o", output, "--password-file", passwordFile("wrong", "guess"), "locked.pdf"});
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_TRUE(wrong.err.contains("locked.pdf: failed: wrong password")) << wrong.err.toStdString();
+
+    const CliResult none = RunCli({"-o", output, "locked.pdf"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.err.contains("locked.pdf: failed: needs a password")) << none.err.toStdString();
+
+    const CliResult unreadable = RunCli({"--password-file", environment.Root() + "/no-such-file", "locked.pdf"});
+    EXPECT_EQ(unreadable.exitCode, 2);
+    EXPECT_TRUE(unreadable.err.contains("cannot read the password file")) << unreadable.err.toStdString();
+}
+
 TEST_F(CliTest, TwoProgramsAtOnceKeepToTheirOwnWorkFolders)
 {
     const QString book = "long.pdf";
@@ -210,13 +296,18 @@ class CliUsage : public CliTest, public testing::WithParamInterface<UsageCase>
 {
 };
 
-INSTANTIATE_TEST_SUITE_P(Arguments, CliUsage,
-                         testing::Values(UsageCase{"no_files", {}, 2, "no FILE given"},
-                                         UsageCase{"unknown_option", {"--bogus", "a.pdf"}, 2, "bogus"},
-                                         UsageCase{"output_without_folder", {"a.pdf", "-o"}, 2, "Missing value"},
-                                         UsageCase{"help", {"--help"}, 0, "--oebps-only"},
-                                         UsageCase{"version", {"--version"}, 0, "folvara-cli "}),
-                         [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CliUsage,
+    testing::Values(UsageCase{"no_files", {}, 2, "no FILE given"},
+                    UsageCase{"unknown_option", {"--bogus", "a.pdf"}, 2, "bogus"},
+                    UsageCase{"output_without_folder", {"a.pdf", "-o"}, 2, "Missing value"},
+                    UsageCase{"help", {"--help"}, 0, "--oebps-only"},
+                    UsageCase{
+                        "help_names_the_source_of_other_switches", {"--help"}, 0, "settings of the Folvara window"},
+                    UsageCase{"help_lists_the_keep_switches", {"--help"}, 0, "--keep-font-color"},
+                    UsageCase{"contradicting_switches", {"--ignore-images", "--keep-images", "a.pdf"}, 2, "contradict"},
+                    UsageCase{"version", {"--version"}, 0, "folvara-cli "}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.label); });
 
 TEST_P(CliUsage, ExitStatusAndMessage)
 {

@@ -81,6 +81,95 @@ TEST(Conversion, WritesEveryPageThenTheStyleSheetAndPackage)
     EXPECT_NE(run.Read("page-1.html").find("Page number 3"), std::string::npos);
 }
 
+TEST(Conversion, ADocumentThatLeavesNothingToConvertFailsWithItsReason)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> write;
+        bool ignoreImages;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty.pdf", [](const std::string& p) { PdfBuilder().Save(p); }, false, "the document has no pages"},
+        {"comic.cbz", [](const std::string& p) { fixtures::WriteCbz(p, 2); }, true,
+         "nothing left to convert: the document holds only pictures and 'Ignore images' is on"},
+        {"scan.pdf",
+         [](const std::string& p) {
+             PdfBuilder scan;
+             const int picture = scan.AddImage({});
+             scan.AddPage().DrawImage(picture, {0, 0, 612, 792}).Save(p);
+         },
+         true, "nothing left to convert: the document holds only pictures and 'Ignore images' is on"},
+    };
+    for (const Case& c : cases) {
+        TemporaryFolder temp;
+        c.write(temp / c.name);
+        Conversion run(temp / c.name, [&](RecordingHost& host) { host.options.IgnoreImages = c.ignoreImages; });
+        EXPECT_EQ(run.host.lastStatus.code, E_FAIL) << c.name;
+        EXPECT_EQ(run.host.lastStatus.reason, c.reason) << c.name;
+        EXPECT_FALSE(run.Has("content.opf")) << c.name;
+    }
+    // Text beside the pictures is enough.
+    TemporaryFolder temp;
+    PdfBuilder mixed;
+    const int picture = mixed.AddImage({});
+    mixed.AddPage().DrawImage(picture, {0, 0, 300, 300}).Text(72, 500, "A caption").Save(temp / "mixed.pdf");
+    Conversion run(temp / "mixed.pdf", [](RecordingHost& host) { host.options.IgnoreImages = 1; });
+    EXPECT_EQ(run.host.lastStatus.code, S_OK) << run.host.lastStatus.reason;
+}
+
+TEST(Conversion, APasswordFromTheHostOpensAProtectedDocument)
+{
+    struct Case {
+        const char* label;
+        std::vector<std::string> passwords;
+        HRESULT code;
+        const char* reason;
+        Calls asked;
+    };
+    const Case cases[] = {
+        {"right at once", {"secret"}, S_OK, "", {"GetPassword 1"}},
+        {"right at the second try", {"guess", "secret"}, S_OK, "", {"GetPassword 1", "GetPassword 2"}},
+        {"none given", {}, E_FAIL, "needs a password", {"GetPassword 1"}},
+        {"wrong, then none", {"guess"}, E_FAIL, "wrong password", {"GetPassword 1", "GetPassword 2"}},
+        {"three wrong",
+         {"a", "b", "c", "secret"},
+         E_FAIL,
+         "wrong password",
+         {"GetPassword 1", "GetPassword 2", "GetPassword 3"}},
+    };
+    TemporaryFolder temp;
+    TextPages(2).UserPassword("secret").Save(temp / "locked.pdf");
+    for (const Case& c : cases) {
+        Conversion run(temp / "locked.pdf", [&](RecordingHost& host) { host.passwords = c.passwords; });
+        EXPECT_EQ(run.host.lastStatus.code, c.code) << c.label;
+        EXPECT_EQ(run.host.lastStatus.reason, c.reason) << c.label;
+        Calls asked;
+        for (const std::string& call : run.host.calls)
+            if (call.rfind("GetPassword", 0) == 0)
+                asked.push_back(call);
+        EXPECT_EQ(asked, c.asked) << c.label;
+        if (c.code == S_OK) {
+            EXPECT_NE(run.Read("page-1.html").find("Page number 2"), std::string::npos) << c.label;
+        }
+    }
+}
+
+TEST(Conversion, MuPdfsOwnMessagesGoToTheHost)
+{
+    TemporaryFolder temp;
+    fixtures::WriteDamagedFile(temp / "damaged.pdf");
+    testing::internal::CaptureStderr();
+    Conversion run(temp / "damaged.pdf");
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, "") << "nothing goes straight to standard error";
+    ASSERT_FALSE(run.host.messages.empty());
+    for (const std::string& message : run.host.messages) {
+        EXPECT_TRUE(message.rfind("warning: ", 0) == 0 || message.rfind("error: ", 0) == 0) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+}
+
 TEST(Conversion, APageThatCannotBeLoadedEndsTheDocumentAsFailed)
 {
     TemporaryFolder temp;
@@ -109,6 +198,7 @@ TEST(Conversion, FilesWithNothingToReadFailWithoutAnyReportOrFile)
         {"locked.pdf", [](const std::string& p) { TextPages(1).UserPassword("secret").Save(p); }, "needs a password"},
         {"damaged.pdf", [](const std::string& p) { fixtures::WriteDamagedFile(p); }, "cannot open"},
         {"missing.pdf", [](const std::string&) {}, "cannot open"},
+        {"missing", [](const std::string&) {}, "cannot open"},
         {"really-xps.pdf", [](const std::string& p) { fixtures::WriteXps(p); }, "cannot open"},
         {"no-pages.pdf", [](const std::string& p) { PdfBuilder().Save(p); }, "the document has no pages"},
         {"no-page-tree.pdf",
@@ -124,6 +214,8 @@ TEST(Conversion, FilesWithNothingToReadFailWithoutAnyReportOrFile)
                           "trailer\n<</Root 1 0 R>>\n%%EOF\n");
          },
          "damaged: its pages cannot be read"},
+        {"notes.txt", [](const std::string& p) { std::ofstream(p) << "Shopping list: milk, bread\n"; },
+         "not a PDF, XPS or CBZ document"},
     };
     for (const Case& c : cases) {
         TemporaryFolder temp;
@@ -277,36 +369,47 @@ TEST(CaptureArea, RoundsThePageBoundsToWholeUnitsWithATolerance)
 
 struct ReaderCase {
     const char* name;
-    const char* reader;
+    const char* byExtension; // ReaderFor's answer; null when the extension names none
+    const char* content;     // what the file holds: ".pdf", ".xps" or ".cbz"
 };
 
 class Readers : public testing::TestWithParam<ReaderCase>
 {
 };
 
-TEST_P(Readers, AreChosenByTheExtensionIgnoringCase)
+TEST_P(Readers, AreChosenByTheExtensionIgnoringCaseElseByTheFirstBytes)
 {
     const ReaderCase& c = GetParam();
-    EXPECT_STREQ(ReaderFor(std::string("/some/folder.with.dots/") + c.name), c.reader);
+    const char* byExtension = ReaderFor(std::string("/some/folder.with.dots/") + c.name);
+    EXPECT_STREQ(byExtension ? byExtension : "(none)", c.byExtension ? c.byExtension : "(none)");
 
     TemporaryFolder temp;
     const std::string path = temp / c.name;
-    if (std::string(c.reader) == ".xps")
+    const std::string content = c.content;
+    if (content == ".xps")
         fixtures::WriteXps(path, {2, "Hello"});
-    else if (std::string(c.reader) == ".cbz")
+    else if (content == ".cbz")
         fixtures::WriteCbz(path, 2);
     else
         TextPages(2).Save(path);
+    if (!c.byExtension) {
+        Context ctx = NewContext();
+        const char* recognised = RecogniseReader(ctx.get(), path);
+        EXPECT_STREQ(recognised ? recognised : "(none)", c.content);
+    }
     Conversion run(path);
     EXPECT_EQ(run.host.lastStatus.code, S_OK) << run.host.lastStatus.reason;
     EXPECT_EQ(run.Reports(), (Calls{"ReportPageCount 2", "ReportProgress 1", "ReportProgress 2"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Extensions, Readers,
-                         testing::Values(ReaderCase{"doc.xps", ".xps"}, ReaderCase{"DOC.XPS", ".xps"},
-                                         ReaderCase{"doc.rels", ".xps"}, ReaderCase{"doc.cbz", ".cbz"},
-                                         ReaderCase{"doc.CbZ", ".cbz"}, ReaderCase{"doc.pdf", ".pdf"},
-                                         ReaderCase{"no-dot", ".pdf"}, ReaderCase{"doc.pdf.bak", ".pdf"}),
+                         testing::Values(ReaderCase{"doc.xps", ".xps", ".xps"}, ReaderCase{"DOC.XPS", ".xps", ".xps"},
+                                         ReaderCase{"doc.oxps", ".xps", ".xps"}, ReaderCase{"doc.rels", ".xps", ".xps"},
+                                         ReaderCase{"doc.cbz", ".cbz", ".cbz"}, ReaderCase{"doc.CbZ", ".cbz", ".cbz"},
+                                         ReaderCase{"doc.pdf", ".pdf", ".pdf"}, ReaderCase{"no-dot", nullptr, ".pdf"},
+                                         ReaderCase{"doc.pdf.bak", nullptr, ".pdf"},
+                                         ReaderCase{"slides.download", nullptr, ".xps"},
+                                         ReaderCase{"comic", nullptr, ".cbz"}),
                          [](const testing::TestParamInfo<ReaderCase>& info) {
                              std::string name = info.param.name;
                              for (char& c : name)

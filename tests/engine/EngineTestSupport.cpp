@@ -55,6 +55,15 @@ void RecordingHost::EndFile(const std::string& sourcePath, std::int32_t index, s
     lastStatus = status;
 }
 
+bool RecordingHost::GetPassword(const std::string& /*sourcePath*/, int attempt, std::string& password)
+{
+    calls.push_back("GetPassword " + std::to_string(attempt));
+    if (attempt < 1 || static_cast<std::size_t>(attempt) > passwords.size())
+        return false;
+    password = passwords[attempt - 1];
+    return true;
+}
+
 bool RecordingHost::IsStopRequested()
 {
     return stopAfterPages >= 0 && progressReports >= stopAfterPages;

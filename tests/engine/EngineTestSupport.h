@@ -29,10 +29,16 @@ class RecordingHost final : public IParseWrapperCallback
     void EndFile(const std::string& sourcePath, std::int32_t index, std::int32_t proceed,
                  const ConversionStatus& status) override;
     bool IsStopRequested() override;
+    // Hands out the passwords in order, one per attempt; none once they are
+    // used up. Each request is recorded ("GetPassword 1").
+    bool GetPassword(const std::string& sourcePath, int attempt, std::string& password) override;
+    void ReportMessage(const std::string& message) override { messages.push_back(message); }
 
     std::filesystem::path oebps;
-    bool createFolder = true;  // false: hands out the folder without making it
-    ConversionOptions options; // what GetOptions hands out; without MakeSink the OEBPS writer
+    std::vector<std::string> passwords;
+    std::vector<std::string> messages; // MuPDF's, as reported
+    bool createFolder = true;          // false: hands out the folder without making it
+    ConversionOptions options;         // what GetOptions hands out; without MakeSink the OEBPS writer
     int stopAfterPages = -1;
     std::vector<std::string> calls;
     ConversionStatus lastStatus;

@@ -13,6 +13,8 @@ foreach(expected
     bin/folvara bin/folvara-cli bin/mobibuild
     bin/Skin/add_pdf.png bin/Skin/Remove.png bin/Skin/RemoveAll.png bin/Skin/Convert_to_kindle.png
     bin/Skin/Setting.png bin/Skin/Output.png bin/Skin/Cancel.png
+    bin/Skin/add_pdf.svg bin/Skin/Remove.svg bin/Skin/RemoveAll.svg bin/Skin/Convert_to_kindle.svg
+    bin/Skin/Setting.svg bin/Skin/Output.svg bin/Skin/Cancel.svg
     share/folvara/UserGuide.html
     share/applications/com.vantrelle.Folvara.desktop
     share/metainfo/com.vantrelle.Folvara.metainfo.xml
@@ -27,7 +29,7 @@ foreach(expected
   endif()
 endforeach()
 file(STRINGS ${PREFIX}/share/applications/com.vantrelle.Folvara.desktop exec REGEX "^Exec=")
-if(NOT exec STREQUAL "Exec=folvara")
+if(NOT exec STREQUAL "Exec=folvara %F")
   message(FATAL_ERROR "desktop entry runs '${exec}'")
 endif()
 
@@ -43,4 +45,15 @@ file(READ ${PREFIX}/share/metainfo/com.vantrelle.Folvara.metainfo.xml metainfo)
 if(NOT metainfo MATCHES "<release version=\"${VERSION}\" date=\"[0-9]+-[0-9]+-[0-9]+\"")
   message(FATAL_ERROR "the AppStream file names no release ${VERSION}")
 endif()
+# "Open with" offers the program for every kind of document it reads.
+file(STRINGS ${PREFIX}/share/applications/com.vantrelle.Folvara.desktop mime REGEX "^MimeType=")
+# file(STRINGS) escapes the semicolons; commas keep the list one string.
+string(REPLACE "\\;" "," mime "${mime}")
+string(REPLACE "MimeType=" "," mime "${mime}")
+foreach(type application/pdf application/vnd.ms-xpsdocument application/oxps application/vnd.comicbook+zip)
+  string(FIND "${mime}" ",${type}," found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "desktop entry lacks the MIME type ${type}: '${mime}'")
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${PREFIX})

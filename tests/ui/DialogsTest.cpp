@@ -64,52 +64,65 @@ class DialogsTest : public QObject
         QVERIFY(dialog.OkButton()->isDefault());
     }
 
-    void okCreatesTheFolderOrWarns_data()
+    void okMakesTheFolderOrWarnsAndSavesNothing_data()
     {
-        QTest::addColumn<QString>("relativePath");
-        QTest::addColumn<bool>("warned");
-        QTest::addColumn<bool>("folderAfter");
-        QTest::newRow("new folder, parent exists") << "books" << false << true;
-        QTest::newRow("existing folder") << "." << false << true;
-        QTest::newRow("parent missing") << "missing/books" << true << false;
-        QTest::newRow("a file is there") << "plain-file" << false << false;
+        QTest::addColumn<QString>("typed"); // relative to the case's folder unless it starts with "~"
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("new folder, parent exists") << "books" << true;
+        QTest::newRow("existing folder") << "." << true;
+        QTest::newRow("nested new folders") << "shelf/top/books" << true;
+        QTest::newRow("home folder") << "~/x/y" << true;
+        QTest::newRow("a file is there") << "plain-file" << false;
+        QTest::newRow("a file is in the way") << "plain-file/books" << false;
+        QTest::newRow("nothing typed") << "" << false;
     }
 
-    void okCreatesTheFolderOrWarns()
+    void okMakesTheFolderOrWarnsAndSavesNothing()
     {
-        QFETCH(QString, relativePath);
-        QFETCH(bool, warned);
-        QFETCH(bool, folderAfter);
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
         const QString caseFolder = QDir(m_root.path()).filePath(QString::fromLatin1(QTest::currentDataTag()));
         QDir().mkpath(caseFolder);
         QFile(QDir(caseFolder).filePath(QStringLiteral("plain-file"))).open(QIODevice::WriteOnly);
-        const QString path = QDir::cleanPath(QDir(caseFolder).filePath(relativePath));
+        QString path;
+        if (typed.startsWith(u'~'))
+            path = QDir::homePath() + typed.mid(1);
+        else if (!typed.isEmpty())
+            path = QDir::cleanPath(QDir(caseFolder).filePath(typed));
+        COptionSettings before;
+        before.IgnoreImages = false;
+        before.OutputPath = m_root.path();
+        before.Save();
 
         COptionSettingDlg dialog(nullptr);
         dialog.show();
         dialog.IgnoreImagesBox()->setChecked(true);
         dialog.IgnoreFontColorBox()->setChecked(true);
-        dialog.OutputPathEdit()->setText(path);
+        dialog.OutputPathEdit()->setText(typed.startsWith(u'~') || typed.isEmpty() ? typed : path);
         std::shared_ptr<MessageBoxAnswer> answer = AnswerNextMessageBox(QMessageBox::Ok);
         QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
 
-        QCOMPARE(answer->shown, warned);
-        if (warned) {
-            QCOMPARE(answer->text, QStringLiteral("Failed to create ouput path.\nPlease input the a valid path."));
-            QCOMPARE(answer->title, QStringLiteral("Folvara"));
-            QCOMPARE(answer->icon, QMessageBox::Warning);
-            QVERIFY(dialog.isVisible());
-        } else {
+        QCOMPARE(answer->shown, !accepted);
+        const COptionSettings stored;
+        if (accepted) {
             QVERIFY(!dialog.isVisible());
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QVERIFY(QFileInfo(path).isDir());
+            QCOMPARE(StoredOutputPath(), path);
+            QVERIFY(stored.IgnoreImages);
+            QVERIFY(!stored.IgnoreFontSize);
+            QVERIFY(stored.IgnoreFontColor);
+            return;
         }
-        QCOMPARE(QFileInfo(path).isDir(), folderAfter);
-        // Saved in every case, the rejected path too.
-        QCOMPARE(StoredOutputPath(), path);
-        const COptionSettings stored;
-        QVERIFY(stored.IgnoreImages);
-        QVERIFY(!stored.IgnoreFontSize);
-        QVERIFY(stored.IgnoreFontColor);
+        QCOMPARE(answer->text, QStringLiteral("Failed to create output path.\nPlease input a valid path."));
+        QCOMPARE(answer->title, QStringLiteral("Folvara"));
+        QCOMPARE(answer->icon, QMessageBox::Warning);
+        QVERIFY(dialog.isVisible());
+        // Nothing is saved: Cancel now leaves the settings as they were.
+        QCOMPARE(StoredOutputPath(), m_root.path());
+        QVERIFY(!stored.IgnoreImages);
+        QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+        QCOMPARE(COptionSettings().OutputPath, m_root.path());
     }
 
     void cancelSavesNothing()
@@ -173,6 +186,23 @@ class DialogsTest : public QObject
         QTest::mouseClick(link, Qt::LeftButton);
         QCOMPARE(desktop.opened, QList<QUrl>{QUrl(HomepageAddress())});
         QVERIFY(dialog.isVisible());
+    }
+
+    void linksTakeThePalettesLinkColourWhenItIsDark()
+    {
+        const QPalette light = QApplication::palette();
+        QPalette dark = light;
+        dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+        dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+        dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+        dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+        dark.setColor(QPalette::Link, QColor(0x8a, 0xb4, 0xf8));
+        QApplication::setPalette(dark);
+        CAboutDlg dialog(nullptr);
+        QCOMPARE(dialog.HomepageLink()->palette().color(QPalette::WindowText), QColor(0x8a, 0xb4, 0xf8));
+        // And back when the palette turns light again while it shows.
+        QApplication::setPalette(light);
+        QCOMPARE(dialog.HomepageLink()->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     }
 };
 

@@ -6,11 +6,11 @@
 #include "app/ConvertPDF.h"
 #include "app/EmbeddedTool.h"
 #include "app/OptionSettings.h"
-#include "engine/Com.h"
 #include "res/Commands.h"
 #include "ui/FolvaraView.h"
 #include "ui/JobListModel.h"
 #include "ui/MainFrame.h"
+#include "ui/StatusColours.h"
 
 #include "tests/support/DocumentFixtures.h"
 #include "tests/ui/DesktopRecorder.h"
@@ -22,15 +22,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+#include <vector>
+
+using folvara::app::Outcome;
 
 namespace
 {
@@ -122,7 +130,7 @@ class FileListTest : public QObject
         QVERIFY(!name.data(Qt::DecorationRole).value<QIcon>().isNull());
         QVERIFY(StatusText(view, 0).isEmpty());
         QCOMPARE(State(view, 0), ConvertItemState::Ready);
-        QCOMPARE(view.Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("PDF files"));
+        QCOMPARE(view.Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Documents"));
         QCOMPARE(view.Model().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Status"));
     }
 
@@ -185,9 +193,8 @@ class FileListTest : public QObject
         for (int i = 0; i < 3; ++i)
             view.AddFile(Touch(m_files.filePath(QStringLiteral("msg%1.pdf").arg(i))));
         const QString output = Touch(m_output.filePath(QStringLiteral("msg1.mobi")));
-        CConvertPDF& controller = view.Controller();
 
-        emit controller.ConvertStart(1);
+        view.ShowStart(1);
         QCOMPARE(State(view, 1), ConvertItemState::Converting);
         const QProgressBar* bar = view.Progress().Bar();
         QVERIFY(bar && bar->isVisible());
@@ -195,13 +202,13 @@ class FileListTest : public QObject
         QVERIFY(cell.contains(bar->geometry()));
         QCOMPARE(bar->value(), 0);
 
-        emit controller.ConvertRange(1, 5);
-        emit controller.ConvertProgress(1, 3);
+        view.ShowRange(1, 5);
+        view.ShowProgress(1, 3);
         QCOMPARE(bar->maximum(), 5);
         QCOMPARE(bar->value(), 3);
         // A late message of another file does not touch this file's bar.
-        emit controller.ConvertRange(0, 9);
-        emit controller.ConvertProgress(0, 8);
+        view.ShowRange(0, 9);
+        view.ShowProgress(0, 8);
         QCOMPARE(bar->maximum(), 5);
         QCOMPARE(bar->value(), 3);
 
@@ -209,7 +216,7 @@ class FileListTest : public QObject
         view.header()->resizeSection(0, 200);
         QCOMPARE(bar->geometry().left(), view.visualRect(view.Model().index(1, 1)).left() + 2);
 
-        emit controller.ConvertDone(1, output);
+        view.ShowDone(1, output);
         QCOMPARE(State(view, 1), ConvertItemState::Succeeded);
         QVERIFY(!bar->isVisible());
         QCOMPARE(StatusText(view, 1), QStringLiteral("msg1.mobi"));
@@ -220,21 +227,27 @@ class FileListTest : public QObject
         QVERIFY(!view.Model().index(1, 0).data(Qt::FontRole).isValid());
         // Late messages after the end and messages for rows that do not exist
         // change nothing.
-        emit controller.ConvertProgress(1, 5);
-        emit controller.ConvertStart(7);
-        emit controller.ConvertDone(-1, output);
+        view.ShowProgress(1, 5);
+        view.ShowStart(7);
+        view.ShowDone(-1, output);
         QVERIFY(!bar->isVisible());
         QCOMPARE(view.ItemCount(), 3);
 
-        emit controller.ConvertStart(0);
-        emit controller.ConvertResult(0, E_FAIL, QStringLiteral("cannot open msg0.pdf"));
+        view.ShowStart(0);
+        view.ShowResult(0, {Outcome::Failed, QStringLiteral("the MOBI builder could not make the book"),
+                            QStringLiteral("Error: content.opf: cannot read the spine")});
         QCOMPARE(State(view, 0), ConvertItemState::Failed);
-        QCOMPARE(StatusText(view, 0), QStringLiteral("Failed"));
-        QCOMPARE(StatusTip(view, 0), QStringLiteral("cannot open msg0.pdf"));
+        // The reason in the row, in the error colour; the builder's own line
+        // only in the tooltip, after it.
+        QCOMPARE(StatusText(view, 0), QStringLiteral("Failed: the MOBI builder could not make the book"));
+        QCOMPARE(StatusTip(view, 0), QStringLiteral("the MOBI builder could not make the book\n"
+                                                    "Error: content.opf: cannot read the spine"));
+        QCOMPARE(view.Model().index(0, CJobListModel::StatusColumn).data(Qt::ForegroundRole).value<QBrush>().color(),
+                 folvara::ui::ErrorColour(QGuiApplication::palette()));
         QVERIFY(!bar->isVisible());
 
-        emit controller.ConvertStart(2);
-        emit controller.ConvertResult(2, E_ABORT, QStringLiteral("stopped"));
+        view.ShowStart(2);
+        view.ShowResult(2, {Outcome::Stopped, QStringLiteral("stopped"), {}});
         QCOMPARE(State(view, 2), ConvertItemState::Ready);
         QVERIFY(StatusText(view, 2).isEmpty());
     }
@@ -276,7 +289,7 @@ class FileListTest : public QObject
         CMainFrame frame;
         const QDir folder(m_files.path());
         folder.mkpath(QStringLiteral("chosen"));
-        const QStringList names{"one.pdf", "two.xps", "three.cbz"};
+        const QStringList names{"one.pdf", "two.xps", "three.cbz", "four.oxps"};
         for (const QString& name : names)
             Touch(folder.filePath(QStringLiteral("chosen/") + name));
         QStringList filters;
@@ -295,29 +308,85 @@ class FileListTest : public QObject
             QMetaObject::invokeMethod(dialog, "accept");
         });
         frame.OnCommand(ID_FILE_ADD);
-        QCOMPARE(frame.View().ItemCount(), 3);
+        QCOMPARE(frame.View().ItemCount(), 4);
         QVERIFY(!filters.isEmpty());
-        QVERIFY(filters.first().contains(QStringLiteral("*.pdf")));
-        QVERIFY(filters.first().contains(QStringLiteral("*.xps")));
-        QVERIFY(filters.first().contains(QStringLiteral("*.cbz")));
+        for (const char* pattern : {"*.pdf", "*.xps", "*.oxps", "*.cbz"})
+            QVERIFY2(filters.first().contains(QLatin1String(pattern)), pattern);
+        QCOMPARE(filters.last(), QStringLiteral("All files (*)"));
         QVERIFY(frame.Action(ID_CONVERT)->isEnabled());
     }
 
-    void droppedFilesAreAdded()
+    void droppedFilesAndFoldersAreAdded()
     {
         CFolvaraView view;
-        const QString first = Touch(m_files.filePath(QStringLiteral("dropped one.pdf")));
-        const QString second = Touch(m_files.filePath(QStringLiteral("dropped two.xps")));
+        const QDir root(m_files.path());
+        root.mkpath(QStringLiteral("drop/folder/inner"));
+        const QString first = Touch(root.filePath(QStringLiteral("drop/dropped one.pdf")));
+        const QString second = Touch(root.filePath(QStringLiteral("drop/dropped two.xps")));
+        const QString folder = root.filePath(QStringLiteral("drop/folder"));
+        for (const char* name : {"b.PDF", "a.oxps", "c.cbz", "notes.txt", "inner/deeper.pdf"})
+            Touch(folder + u'/' + QLatin1String(name));
         QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second), QUrl::fromLocalFile(m_files.path()),
+        mime.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second), QUrl::fromLocalFile(folder),
                       QUrl(QStringLiteral("https://example.org/remote.pdf"))});
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(view.viewport(), &enter);
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(view.viewport(), &drop);
-        QCOMPARE(view.ItemCount(), 2);
-        QCOMPARE(view.Model().Item(1).SourcePath, second);
+        // The folder gives the documents directly inside it, by name.
+        QStringList names;
+        for (const ConvertItem& item : view.Model().Items())
+            names.append(QFileInfo(item.SourcePath).fileName());
+        QCOMPARE(names, (QStringList{"dropped one.pdf", "dropped two.xps", "a.oxps", "b.PDF", "c.cbz"}));
+    }
+
+    void eachKindOfDocumentHasItsOwnRowIcon()
+    {
+        CFolvaraView view;
+        QDir(m_files.path()).mkpath(QStringLiteral("kinds"));
+        for (const char* name : {"kinds/a.pdf", "kinds/b.xps", "kinds/c.oxps", "kinds/d.cbz", "kinds/e"})
+            view.AddFile(Touch(m_files.filePath(QLatin1String(name))));
+        QList<QImage> icons;
+        for (int row = 0; row < view.ItemCount(); ++row) {
+            const QIcon icon = view.Model().index(row, 0).data(Qt::DecorationRole).value<QIcon>();
+            // Drawn from the SVG source at twice the size for a 200% screen.
+            const QPixmap sharp = icon.pixmap(QSize(24, 24), 2.0);
+            QCOMPARE(sharp.size(), QSize(48, 48));
+            icons.append(icon.pixmap(QSize(24, 24), 1.0).toImage());
+        }
+        QVERIFY(icons[0] != icons[1]);
+        QVERIFY(icons[0] != icons[3]);
+        QVERIFY(icons[1] != icons[3]);
+        QCOMPARE(icons[2], icons[1]); // OpenXPS is XPS
+        QCOMPARE(icons[4], icons[0]);
+    }
+
+    void enterAndDoubleClickShowAFinishedRowsFile()
+    {
+        DesktopRecorder desktop;
+        CFolvaraView view;
+        view.resize(600, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.AddFile(Touch(m_files.filePath(QStringLiteral("enter0.pdf"))));
+        view.AddFile(Touch(m_files.filePath(QStringLiteral("enter1.pdf"))));
+        view.Model().SetSucceeded(1, Touch(m_output.filePath(QStringLiteral("enter1.mobi"))));
+        view.setFocus();
+
+        view.setCurrentIndex(view.Model().index(0, 0));
+        QTest::keyClick(&view, Qt::Key_Return);
+        QVERIFY(desktop.opened.isEmpty()); // a waiting row has nothing to show
+        view.setCurrentIndex(view.Model().index(1, 0));
+        QTest::keyClick(&view, Qt::Key_Return);
+        QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(m_output.path())});
+
+        const QPoint onName = view.visualRect(view.Model().index(1, CJobListModel::FileColumn)).center();
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, onName);
+        QCOMPARE(desktop.opened.size(), 2);
+        // On the link the first click has shown it; the second adds nothing.
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, StatusCellCentre(view, 1));
+        QCOMPARE(desktop.opened.size(), 3);
     }
 
     void convertsTwoPdfsThroughTheWindow()
@@ -334,14 +403,14 @@ class FileListTest : public QObject
         // When a file starts, the bar must stand over that file's row.
         QList<int> startedRows;
         QList<bool> barOverRow;
-        connect(&view.Controller(), &CConvertPDF::ConvertStart, this, [&](int row) {
+        connect(&frame.Controller(), &CConvertPDF::ConvertStart, this, [&](int row) {
             startedRows.append(row);
             const QProgressBar* bar = view.Progress().Bar();
             const QRect cell = view.visualRect(view.Model().index(row, CJobListModel::StatusColumn));
             barOverRow.append(bar && bar->isVisible() && cell.contains(bar->geometry()) &&
                               State(view, row) == ConvertItemState::Converting);
         });
-        QSignalSpy finished(&view.Controller(), &CConvertPDF::RunFinished);
+        QSignalSpy finished(&frame.Controller(), &CConvertPDF::RunFinished);
 
         frame.OnCommand(ID_CONVERT);
         QVERIFY(view.IsConverting());
@@ -379,20 +448,169 @@ class FileListTest : public QObject
         QCOMPARE(StatusText(view, 2), QStringLiteral("third.mobi"));
     }
 
-    void aDamagedFileShowsFailedWithItsReason()
+    void failingDocumentsShowTheirReasonInTheRow_data()
     {
-        CFolvaraView view;
-        const QString damaged = m_files.filePath(QStringLiteral("damaged.pdf"));
-        fixtures::WriteDamagedFile(damaged.toStdString());
-        view.AddFile(damaged);
-        QSignalSpy finished(&view.Controller(), &CConvertPDF::RunFinished);
-        view.StartConversion();
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<std::function<void(const QString&)>>("write");
+        QTest::addColumn<bool>("ignoreImages");
+        QTest::addColumn<QString>("status");
+        using Writer = std::function<void(const QString&)>;
+        QTest::newRow("damaged") << "damaged.pdf"
+                                 << Writer([](const QString& path) { fixtures::WriteDamagedFile(path.toStdString()); })
+                                 << false << "Failed: damaged: its pages cannot be read";
+        QTest::newRow("no document at all") << "notes.txt" << Writer([](const QString& path) {
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write("Shopping list: milk, bread\n");
+        }) << false << "Failed: not a PDF, XPS or CBZ document";
+        QTest::newRow("comic with Ignore images")
+            << "comic.cbz" << Writer([](const QString& path) { fixtures::WriteCbz(path.toStdString(), 2); }) << true
+            << "Failed: nothing left to convert: the document holds only pictures and 'Ignore images' is on";
+    }
+
+    void failingDocumentsShowTheirReasonInTheRow()
+    {
+        QFETCH(QString, name);
+        QFETCH(std::function<void(const QString&)>, write);
+        QFETCH(bool, ignoreImages);
+        QFETCH(QString, status);
+        COptionSettings settings;
+        settings.IgnoreImages = ignoreImages;
+        settings.Save();
+        CMainFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        CFolvaraView& view = frame.View();
+        QDir(m_files.path()).mkpath(QStringLiteral("failing"));
+        const QString path = m_files.filePath(QStringLiteral("failing/") + name);
+        write(path);
+        view.AddFile(path);
+        QSignalSpy finished(&frame.Controller(), &CConvertPDF::RunFinished);
+        frame.OnCommand(ID_CONVERT);
         QVERIFY(finished.wait(kRunTimeoutMs));
+        settings.IgnoreImages = false;
+        settings.Save();
+
         QCOMPARE(State(view, 0), ConvertItemState::Failed);
-        QCOMPARE(StatusText(view, 0), QStringLiteral("Failed"));
-        QVERIFY(!StatusTip(view, 0).isEmpty());
+        QCOMPARE(StatusText(view, 0), status);
+        QVERIFY(StatusTip(view, 0).startsWith(status.mid(QStringLiteral("Failed: ").size())));
+        // The reason can be read in the row: its column makes room for it,
+        // up to half of the list.
+        const int textWidth = view.fontMetrics().horizontalAdvance(status);
+        QVERIFY2(view.columnWidth(CJobListModel::StatusColumn) >= std::min(textWidth, view.viewport()->width() / 2),
+                 qPrintable(QString::number(view.columnWidth(CJobListModel::StatusColumn))));
         QVERIFY(!view.Progress().Bar()->isVisible());
         QVERIFY(!view.Model().IsLink(view.Model().index(0, CJobListModel::StatusColumn)));
+    }
+
+    void aProtectedDocumentAsksForItsPassword_data()
+    {
+        QTest::addColumn<QStringList>("answers"); // typed in turn; an empty one cancels
+        QTest::addColumn<QString>("status");
+        QTest::newRow("answered") << QStringList{"open sesame"} << "converted";
+        QTest::newRow("wrong, then right") << QStringList{"guess", "open sesame"} << "converted";
+        QTest::newRow("cancelled") << QStringList{QString()} << "Failed: needs a password";
+    }
+
+    void aProtectedDocumentAsksForItsPassword()
+    {
+        if (!HaveBuilder())
+            QSKIP("this build carries no MOBI builder");
+        QFETCH(QStringList, answers);
+        QFETCH(QString, status);
+        CMainFrame frame;
+        CFolvaraView& view = frame.View();
+        QDir(m_files.path()).mkpath(QString::fromLatin1(QTest::currentDataTag()));
+        const QString path =
+            m_files.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("/locked.pdf"));
+        fixtures::PdfBuilder()
+            .AddPage()
+            .Text(72, 100, "secret text")
+            .UserPassword("open sesame")
+            .Save(path.toStdString());
+        view.AddFile(path);
+
+        QStringList prompts;
+        std::vector<std::shared_ptr<ModalWatcher>> watchers;
+        std::function<void()> answerNext = [&] {
+            watchers.push_back(OnNextModal<QInputDialog>([&](QInputDialog* dialog) {
+                prompts.append(dialog->labelText());
+                QCOMPARE(dialog->textEchoMode(), QLineEdit::Password);
+                const QString answer = answers.value(prompts.size() - 1);
+                if (answer.isEmpty()) {
+                    dialog->reject();
+                    return;
+                }
+                if (prompts.size() < answers.size())
+                    answerNext();
+                dialog->setTextValue(answer);
+                dialog->accept();
+            }));
+        };
+        answerNext();
+        QSignalSpy finished(&frame.Controller(), &CConvertPDF::RunFinished);
+        frame.OnCommand(ID_CONVERT);
+        QVERIFY(finished.wait(kRunTimeoutMs));
+
+        QCOMPARE(prompts.size(), answers.size());
+        for (const QString& prompt : prompts)
+            QVERIFY2(prompt.contains(QStringLiteral("\"locked.pdf\"")), qPrintable(prompt));
+        if (prompts.size() > 1)
+            QVERIFY(prompts[1].startsWith(QStringLiteral("That password does not open it.")));
+        if (status == u"converted")
+            QCOMPARE(State(view, 0), ConvertItemState::Succeeded);
+        else
+            QCOMPARE(StatusText(view, 0), status);
+        // Never kept: not in the row.
+        QVERIFY(!StatusTip(view, 0).contains(QStringLiteral("sesame")));
+    }
+
+    void openXpsAndAnExtensionlessPdfAreConverted()
+    {
+        if (!HaveBuilder())
+            QSKIP("this build carries no MOBI builder");
+        CMainFrame frame;
+        CFolvaraView& view = frame.View();
+        QDir(m_files.path()).mkpath(QStringLiteral("kinds-run"));
+        const QString openXps = m_files.filePath(QStringLiteral("kinds-run/slides.oxps"));
+        fixtures::WriteXps(openXps.toStdString(), {.pages = 2});
+        view.AddFile(openXps);
+        view.AddFile(WritePdf(m_files.filePath(QStringLiteral("kinds-run/report")), 2));
+        QSignalSpy finished(&frame.Controller(), &CConvertPDF::RunFinished);
+        frame.OnCommand(ID_CONVERT);
+        QVERIFY(finished.wait(kRunTimeoutMs));
+        QCOMPARE(StatusText(view, 0), QStringLiteral("slides.mobi"));
+        QCOMPARE(StatusText(view, 1), QStringLiteral("report.mobi"));
+    }
+
+    void theEndOfARunIsSummedUpInTheStatusBar()
+    {
+        if (!HaveBuilder())
+            QSKIP("this build carries no MOBI builder");
+        CMainFrame frame;
+        CFolvaraView& view = frame.View();
+        QDir(m_files.path()).mkpath(QStringLiteral("summary"));
+        view.AddFile(WritePdf(m_files.filePath(QStringLiteral("summary/good.pdf")), 1));
+        const QString damaged = m_files.filePath(QStringLiteral("summary/bad.pdf"));
+        fixtures::WriteDamagedFile(damaged.toStdString());
+        view.AddFile(damaged);
+        QSignalSpy finished(&frame.Controller(), &CConvertPDF::RunFinished);
+        frame.OnCommand(ID_CONVERT);
+        QVERIFY(frame.Summary().isEmpty());
+        QVERIFY(finished.wait(kRunTimeoutMs));
+
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^1 converted, 1 failed in \\d+ s$")).match(frame.Summary()).hasMatch(),
+            qPrintable(frame.Summary()));
+        QCOMPARE(frame.windowTitle(), QStringLiteral("Folvara"));
+        // A menu's prompt covers it only for a moment.
+        frame.Action(ID_CONVERT)->showStatusText(&frame);
+        QStatusTipEvent leave{QString()};
+        QApplication::sendEvent(&frame, &leave);
+        QVERIFY(!frame.Summary().isEmpty());
+        // The next change of the list ends it.
+        view.AddFile(WritePdf(m_files.filePath(QStringLiteral("summary/next.pdf")), 1));
+        QVERIFY(frame.Summary().isEmpty());
     }
 
     void stopEndsTheRunAndTheFileWaitsAgain()
@@ -403,8 +621,8 @@ class FileListTest : public QObject
         fixtures::WriteLongDocument(longDocument.toStdString(), {.pages = 400});
         view.AddFile(longDocument);
         view.AddFile(WritePdf(m_files.filePath(QStringLiteral("after-stop.pdf")), 1));
-        QSignalSpy progress(&view.Controller(), &CConvertPDF::ConvertProgress);
-        QSignalSpy finished(&view.Controller(), &CConvertPDF::RunFinished);
+        QSignalSpy progress(&frame.Controller(), &CConvertPDF::ConvertProgress);
+        QSignalSpy finished(&frame.Controller(), &CConvertPDF::RunFinished);
 
         frame.OnCommand(ID_CONVERT);
         QVERIFY(progress.wait(kRunTimeoutMs));
@@ -427,7 +645,7 @@ class FileListTest : public QObject
         const QString longDocument = m_files.filePath(QStringLiteral("closing.pdf"));
         fixtures::WriteLongDocument(longDocument.toStdString(), {.pages = 400});
         frame->View().AddFile(longDocument);
-        QSignalSpy progress(&frame->View().Controller(), &CConvertPDF::ConvertProgress);
+        QSignalSpy progress(&frame->Controller(), &CConvertPDF::ConvertProgress);
         frame->OnCommand(ID_CONVERT);
         QVERIFY(progress.wait(kRunTimeoutMs));
 

@@ -4,6 +4,7 @@
 #include "ui/MainFrame.h"
 #include "app/OptionSettings.h"
 #include "res/Commands.h"
+#include "ui/CommandActions.h"
 #include "ui/FolvaraView.h"
 #include "ui/JobListModel.h"
 #include "ui/MainToolBar.h"
@@ -20,10 +21,13 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -45,14 +49,6 @@ QStringList MakeFiles(const QTemporaryDir& folder, int count)
         paths.append(path);
     }
     return paths;
-}
-
-QStringList MenuTexts(const QMenu* menu)
-{
-    QStringList texts;
-    for (const QAction* action : menu->actions())
-        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-    return texts;
 }
 
 bool IsGray(const QImage& image)
@@ -105,59 +101,119 @@ class MainFrameTest : public QObject
         QCOMPARE(frame.View().columnWidth(CJobListModel::FileColumn), 510);
     }
 
-    void menuBarHoldsEveryPopupAndItem()
+    void everyCommandIsReachableFromTheMenuBar()
     {
         CMainFrame frame(m_skin);
-        const QList<QAction*> popups = frame.menuBar()->actions();
-        QCOMPARE(popups.size(), 4);
-        const QStringList titles{"&File", "&Command", "Optio&n", "&Help"};
-        const QList<QStringList> items{
-            {"Add PDF &files...", "Remove\tDel", "Remove All", "-", "E&xit"},
-            {"&Convert", "&Stop"},
-            {"&Setting...\tCtrl+S", "Open Output Path"},
-            {"&Help", "&Homepage", "-", "&About Folvara..."},
-        };
-        for (int i = 0; i < popups.size(); ++i) {
-            QCOMPARE(popups[i]->text(), titles[i]);
-            QCOMPARE(MenuTexts(popups[i]->menu()), items[i]);
+        QSet<QAction*> inMenus;
+        for (QAction* popup : frame.menuBar()->actions()) {
+            QVERIFY(popup->menu());
+            for (QAction* item : popup->menu()->actions())
+                inMenus.insert(item);
         }
-        QCOMPARE(popups[0]->menu()->actions().at(4), frame.Action(ID_APP_EXIT));
-        QCOMPARE(popups[3]->menu()->actions().at(3), frame.Action(ID_APP_ABOUT));
-        for (QAction* action : popups[0]->menu()->actions())
-            QVERIFY(!action->isIconVisibleInMenu() || action->isSeparator());
+        for (auto* commands : frame.findChildren<CCommandActions*>())
+            for (QAction* action : commands->Actions()) {
+                QVERIFY2(inMenus.contains(action), qPrintable(action->text()));
+                // Every command says what it does where the menu shows it.
+                QVERIFY2(!action->statusTip().isEmpty(), qPrintable(action->text()));
+                QCOMPARE(action->toolTip(), action->statusTip());
+                QVERIFY(!action->isIconVisibleInMenu());
+            }
+        // Exit ends the first popup, About the last.
+        const QList<QAction*> popups = frame.menuBar()->actions();
+        QCOMPARE(popups.first()->menu()->actions().last(), frame.Action(ID_APP_EXIT));
+        QCOMPARE(popups.last()->menu()->actions().last(), frame.Action(ID_APP_ABOUT));
     }
 
-    void promptsShowInTheStatusBarAndAsTooltips_data()
+    void mnemonicsAreUniqueWithinEachMenu()
     {
-        QTest::addColumn<int>("command");
-        QTest::addColumn<QString>("prompt");
-        QTest::newRow("add") << ID_FILE_ADD << "Add PDF files for conversion";
-        QTest::newRow("convert") << ID_CONVERT << "Convert the listed PDF files";
-        QTest::newRow("remove") << ID_REMOVE << "Remove item from list";
-        QTest::newRow("remove all") << ID_REMOVE_ALL << "Remove all items from list";
-        QTest::newRow("settings") << ID_SETTINGS << "Options";
-        QTest::newRow("output") << ID_OPEN_OUTPUT_FOLDER << "Open output directory";
-        QTest::newRow("stop") << ID_STOP << "Stop conversion";
-        QTest::newRow("help") << ID_HELP_DOCUMENT << "Open Folvara help document.";
-        QTest::newRow("homepage") << ID_HOMEPAGE << "Visit Folvara hompage.";
-        QTest::newRow("about") << ID_APP_ABOUT << "About Folvara.";
-        QTest::newRow("exit") << ID_APP_EXIT << "Quit the application.";
+        CMainFrame frame(m_skin);
+        QList<QList<QAction*>> menus{frame.menuBar()->actions()};
+        for (QAction* popup : frame.menuBar()->actions())
+            menus.append(popup->menu()->actions());
+        for (const QList<QAction*>& menu : menus) {
+            QSet<QChar> seen;
+            for (const QAction* action : menu) {
+                const QString text = action->text().section(u'\t', 0, 0);
+                const qsizetype amp = text.indexOf(u'&');
+                if (amp < 0 || amp + 1 >= text.size())
+                    continue;
+                const QChar key = text[amp + 1].toLower();
+                QVERIFY2(!seen.contains(key), qPrintable(QStringLiteral("'%1' in %2").arg(key).arg(text)));
+                seen.insert(key);
+            }
+        }
     }
 
     void promptsShowInTheStatusBarAndAsTooltips()
     {
-        QFETCH(int, command);
-        QFETCH(QString, prompt);
         CMainFrame frame(m_skin);
-        QAction* action = frame.Action(command);
-        QCOMPARE(action->statusTip(), prompt);
-        QCOMPARE(action->toolTip(), prompt);
-        // What a menu does while the item is highlighted.
-        action->showStatusText(frame.menuBar());
-        QCOMPARE(frame.statusBar()->currentMessage(), prompt);
-        QStatusTipEvent leave{QString()};
-        QApplication::sendEvent(&frame, &leave);
-        QVERIFY(frame.statusBar()->currentMessage().isEmpty());
+        for (QAction* action : frame.findChild<CCommandActions*>()->Actions()) {
+            // What a menu does while the item is highlighted.
+            action->showStatusText(frame.menuBar());
+            QCOMPARE(frame.statusBar()->currentMessage(), action->statusTip());
+            QStatusTipEvent leave{QString()};
+            QApplication::sendEvent(&frame, &leave);
+            QVERIFY(frame.statusBar()->currentMessage().isEmpty());
+        }
+        // A prompt is the first line of the command's text.
+        QCOMPARE(frame.Action(ID_CONVERT)->statusTip(), QStringLiteral("Convert the listed PDF files"));
+    }
+
+    void keysReachTheirCommands_data()
+    {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::addColumn<int>("command");
+        QTest::newRow("Ctrl+O") << QKeyCombination(Qt::ControlModifier, Qt::Key_O) << ID_FILE_ADD;
+        QTest::newRow("Del") << QKeyCombination(Qt::Key_Delete) << ID_REMOVE;
+        QTest::newRow("Ctrl+Return") << QKeyCombination(Qt::ControlModifier, Qt::Key_Return) << ID_CONVERT;
+        QTest::newRow("Ctrl+Enter") << QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter)
+                                    << ID_CONVERT;
+        QTest::newRow("F5") << QKeyCombination(Qt::Key_F5) << ID_CONVERT;
+        QTest::newRow("Ctrl+S") << QKeyCombination(Qt::ControlModifier, Qt::Key_S) << ID_SETTINGS;
+        QTest::newRow("F1") << QKeyCombination(Qt::Key_F1) << ID_HELP_DOCUMENT;
+        QTest::newRow("Ctrl+Q") << QKeyCombination(Qt::ControlModifier, Qt::Key_Q) << ID_APP_EXIT;
+    }
+
+    void keysReachTheirCommands()
+    {
+        QFETCH(QKeyCombination, key);
+        QFETCH(int, command);
+        CMainFrame frame(m_skin);
+        QTemporaryDir folder;
+        frame.View().AddFiles(MakeFiles(folder, 2));
+        frame.View().selectionModel()->select(frame.View().Model().index(0, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        frame.View().setFocus();
+        // The commands themselves are tested elsewhere; here only which one a
+        // key reaches.
+        auto* commands = frame.findChild<CCommandActions*>();
+        QObject::disconnect(commands, &CCommandActions::Triggered, &frame, nullptr);
+        QSignalSpy triggered(commands, &CCommandActions::Triggered);
+        QTest::keyClick(&frame.View(), key.key(), key.keyboardModifiers());
+        QCOMPARE(triggered.size(), 1);
+        QCOMPARE(triggered.first().first().toInt(), command);
+        // The menu shows the key beside the command.
+        QVERIFY(!frame.Action(command)->shortcut().isEmpty() || frame.Action(command)->text().contains(u'\t'));
+    }
+
+    void escapeReachesStopOnlyDuringARun()
+    {
+        CMainFrame frame(m_skin);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        auto* commands = frame.findChild<CCommandActions*>();
+        QSignalSpy triggered(commands, &CCommandActions::Triggered);
+        QTest::keyClick(&frame.View(), Qt::Key_Escape);
+        QCOMPARE(triggered.size(), 0);
+        QObject::disconnect(commands, &CCommandActions::Triggered, &frame, nullptr);
+        frame.Action(ID_STOP)->setEnabled(true); // as during a run
+        QTest::keyClick(&frame.View(), Qt::Key_Escape);
+        QCOMPARE(triggered.size(), 1);
+        QCOMPARE(triggered.first().first().toInt(), ID_STOP);
     }
 
     void commandStatesFollowTheList_data()
@@ -212,18 +268,19 @@ class MainFrameTest : public QObject
         frame.View().AddFiles(MakeFiles(folder, 2));
         std::unique_ptr<QMenu> menu(frame.CreateContextMenu());
         QVERIFY(menu);
-        QCOMPARE(MenuTexts(menu.get()), (QStringList{"Add PDF &files...", "Remove\tDel", "Remove All"}));
         const QList<QAction*> actions = menu->actions();
+        QCOMPARE(actions,
+                 (QList<QAction*>{frame.Action(ID_FILE_ADD), frame.Action(ID_REMOVE), frame.Action(ID_REMOVE_ALL)}));
         QVERIFY(actions[0]->isEnabled());
         QVERIFY(!actions[1]->isEnabled()); // nothing selected
         QVERIFY(actions[2]->isEnabled());
     }
 
-    void deleteRemovesTheSelectedRowsAndCtrlSOpensTheSettings()
+    void deleteRemovesTheSelectedRowAndSelectsTheNextOne()
     {
         CMainFrame frame(m_skin);
         QTemporaryDir folder;
-        frame.View().AddFiles(MakeFiles(folder, 3));
+        frame.View().AddFiles(MakeFiles(folder, 4));
         frame.show();
         frame.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&frame));
@@ -231,8 +288,17 @@ class MainFrameTest : public QObject
         frame.View().selectionModel()->select(frame.View().Model().index(1, 0),
                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QTest::keyClick(&frame.View(), Qt::Key_Delete);
-        QCOMPARE(frame.View().ItemCount(), 2);
+        QCOMPARE(frame.View().ItemCount(), 3);
         QCOMPARE(QFileInfo(frame.View().Model().Item(1).SourcePath).fileName(), QStringLiteral("doc2.pdf"));
+        // The row that moved up is selected, so a second Del removes it too.
+        QVERIFY(frame.View().selectionModel()->isRowSelected(1, {}));
+        QTest::keyClick(&frame.View(), Qt::Key_Delete);
+        QCOMPARE(frame.View().ItemCount(), 2);
+        QCOMPARE(QFileInfo(frame.View().Model().Item(1).SourcePath).fileName(), QStringLiteral("doc3.pdf"));
+        // At the end of the list the selection steps back to the new last row.
+        QTest::keyClick(&frame.View(), Qt::Key_Delete);
+        QCOMPARE(frame.View().ItemCount(), 1);
+        QVERIFY(frame.View().selectionModel()->isRowSelected(0, {}));
 
         QString seenTitle;
         const auto watcher = OnNextModal<COptionSettingDlg>([&seenTitle](COptionSettingDlg* dialog) {
@@ -279,6 +345,41 @@ class MainFrameTest : public QObject
         QVERIFY(!IsGray(normal));
         QVERIFY(IsGray(disabled));
         QVERIFY(!IsBlank(disabled));
+    }
+
+    void picturesAreDrawnFromTheirSourcesAtTheScreensScale_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("100%") << 1.0;
+        QTest::newRow("150%") << 1.5;
+        QTest::newRow("200%") << 2.0;
+    }
+
+    void picturesAreDrawnFromTheirSourcesAtTheScreensScale()
+    {
+        QFETCH(qreal, scale);
+        CMainFrame frame(m_skin);
+        const QPixmap shown = frame.Action(ID_CONVERT)->icon().pixmap(QSize(64, 64), scale);
+        const int pixels = qRound(64 * scale);
+        QCOMPARE(shown.size(), QSize(pixels, pixels));
+        // Sharp: the very picture the SVG source gives at that size, not a
+        // 64-pixel bitmap stretched.
+        QImage expected(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        QPainter painter(&expected);
+        QSvgRenderer(QDir(m_skin).filePath(QStringLiteral("Convert_to_kindle.svg"))).render(&painter);
+        painter.end();
+        expected.setDevicePixelRatio(scale);
+        QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+    }
+
+    void aSkinOfBitmapsStillShows()
+    {
+        QTemporaryDir skin;
+        QVERIFY(QFile::copy(QDir(m_skin).filePath(QStringLiteral("Remove.png")), skin.filePath("Remove.png")));
+        CMainFrame frame(skin.path());
+        QVERIFY(!IsBlank(frame.Action(ID_REMOVE)->icon().pixmap(QSize(64, 64), 1.0).toImage()));
+        QVERIFY(IsBlank(frame.Action(ID_FILE_ADD)->icon().pixmap(QSize(64, 64), 1.0).toImage()));
     }
 
     void missingPicturesLeaveBlankButtonsWithCaptions()
@@ -333,34 +434,66 @@ class MainFrameTest : public QObject
         QVERIFY(!frame.isVisible());
     }
 
-    void laterInstanceTellsTheFirstAndStepsBack()
+    void laterInstanceHandsItsFilesToTheFirstAndStepsBack()
     {
         const QString key = QUuid::createUuid().toString();
         CSingleInstance first(key);
         QVERIFY(!first.IsAnotherInstanceRunning());
+        CMainFrame frame(m_skin);
+        connect(&first, &CSingleInstance::SecondInstance, &frame, &CMainFrame::OnSecondInstance);
         QSignalSpy told(&first, &CSingleInstance::SecondInstance);
+        QTemporaryDir folder;
+        const QString odd = folder.filePath(QStringLiteral("line\nbreak & 100%.pdf"));
+        const QStringList files = MakeFiles(folder, 2) << odd;
+        QFile(odd).open(QIODevice::WriteOnly);
+
         CSingleInstance second(key);
-        QVERIFY(second.IsAnotherInstanceRunning());
+        QVERIFY(second.IsAnotherInstanceRunning(files));
         QVERIFY(told.wait(5000));
+        QCOMPARE(told.first().first().toStringList(), files);
+        QCOMPARE(frame.View().ItemCount(), 3);
+        QCOMPARE(frame.View().Model().Item(2).SourcePath, odd);
+        QVERIFY(frame.isVisible());
+
+        // Started without files, it only brings the first one forward.
+        CSingleInstance third(key);
+        QVERIFY(third.IsAnotherInstanceRunning());
+        QVERIFY(told.wait(5000));
+        QVERIFY(told.last().first().toStringList().isEmpty());
+        QCOMPARE(frame.View().ItemCount(), 3);
         // A key of its own is not disturbed.
         CSingleInstance other(QUuid::createUuid().toString());
         QVERIFY(!other.IsAnotherInstanceRunning());
     }
 
-    void aNormalCloseEndsWithStatusOne()
+    void theProgramListsItsFilesAndANormalCloseEndsWithStatusOne()
     {
         const QString key = QUuid::createUuid().toString();
-        QTimer::singleShot(100, [] {
+        QTemporaryDir folder;
+        const QStringList files = MakeFiles(folder, 2);
+        int listed = -1;
+        QTimer::singleShot(100, [&listed] {
             for (QWidget* window : QApplication::topLevelWidgets())
-                if (auto* frame = qobject_cast<CMainFrame*>(window); frame && frame->isVisible())
+                if (auto* frame = qobject_cast<CMainFrame*>(window); frame && frame->isVisible()) {
+                    listed = frame->View().ItemCount();
                     frame->close();
+                }
         });
-        QCOMPARE(RunProgram(key), 1);
+        QCOMPARE(RunProgram(files, key), 1);
+        QCOMPARE(listed, 2);
 
         // With that key taken, the program steps back at once with 0.
         CSingleInstance running(key);
         QVERIFY(!running.IsAnotherInstanceRunning());
-        QCOMPARE(RunProgram(key), 0);
+        QCOMPARE(RunProgram(files, key), 0);
+    }
+
+    void argumentsNameFiles()
+    {
+        const QString here = QDir::currentPath();
+        QCOMPARE(FilesOfArguments({QStringLiteral("a.pdf"), QStringLiteral("/x/b.xps"), QString(),
+                                   QStringLiteral("file:///x/c%20d.cbz")}),
+                 (QStringList{here + "/a.pdf", "/x/b.xps", "/x/c d.cbz"}));
     }
 
     void programRunsOncePerUser()
@@ -379,7 +512,7 @@ class MainFrameTest : public QObject
 
         QProcess second;
         second.setProcessEnvironment(environment);
-        second.start(QStringLiteral(FOLVARA_PROGRAM), {});
+        second.start(QStringLiteral(FOLVARA_PROGRAM), MakeFiles(m_files, 1));
         QVERIFY(second.waitForFinished(20000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);

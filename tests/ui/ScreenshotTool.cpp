@@ -1,6 +1,6 @@
-// Shows the window converting three documents and saves a picture of it
-// once the second one is half done: the first row then shows its MOBI
-// file's link, the second the progress bar, the third waits. Runs under a
+// Shows the window converting two documents and saves a picture of it once
+// the batch is over: the first row shows its MOBI file's link, the second
+// why it failed, and the status bar sums the batch up. Runs under a
 // throw-away HOME; scripts/screenshot.sh runs it under Xvfb.
 //
 // Usage: folvara_screenshot OUTPUT.png
@@ -25,16 +25,9 @@
 namespace
 {
 
-constexpr int kLongDocumentPages = 600;
 constexpr int kGiveUpMs = 300000;
-
-void WriteShortDocument(const QString& path, const std::string& title)
-{
-    fixtures::PdfBuilder pdf;
-    for (int page = 1; page <= 3; ++page)
-        pdf.AddPage().Text(72, 100, title + ", page " + std::to_string(page));
-    pdf.Save(path.toStdString());
-}
+// Long enough for the summary to say more than "0 s".
+constexpr int kPages = 120;
 
 } // namespace
 
@@ -53,38 +46,29 @@ int main(int argc, char* argv[])
     COptionSettings settings;
     settings.OutputPath = environment.MakeFolder(QStringLiteral("Documents/Kindle"));
     settings.Save();
-    const QString first = documents.filePath(QStringLiteral("Annual Report 2025.pdf"));
-    const QString second = documents.filePath(QStringLiteral("Field Guide to Mosses.pdf"));
-    const QString third = documents.filePath(QStringLiteral("Sourdough Recipes.pdf"));
-    WriteShortDocument(first, "Annual Report 2025");
-    fixtures::WriteLongDocument(second.toStdString(), {.pages = kLongDocumentPages, .imagesPerPage = 1});
-    WriteShortDocument(third, "Sourdough Recipes");
+    const QString good = documents.filePath(QStringLiteral("Field Guide to Mosses.pdf"));
+    fixtures::WriteLongDocument(good.toStdString(), {.pages = kPages, .imagesPerPage = 1});
+    const QString damaged = documents.filePath(QStringLiteral("Annual Report 2025.pdf"));
+    fixtures::WriteDamagedFile(damaged.toStdString());
 
     CMainFrame frame(QStringLiteral(FOLVARA_SOURCE_SKIN));
-    frame.View().AddFiles({first, second, third});
+    frame.View().AddFiles({good, damaged});
     frame.show();
 
     int exitCode = 1;
-    bool taken = false;
-    CConvertPDF& controller = frame.View().Controller();
-    QObject::connect(&controller, &CConvertPDF::ConvertProgress, &frame, [&](int row, int pagesDone) {
-        if (taken || row != 1 || pagesDone < kLongDocumentPages / 2)
-            return;
-        taken = true;
-        const QPixmap picture = frame.screen()->grabWindow(frame.winId());
-        if (picture.save(target, "PNG")) {
-            std::printf("%s\n", qPrintable(target));
-            exitCode = 0;
-        } else {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(target));
-        }
-        frame.close();
-    });
+    CConvertPDF& controller = frame.Controller();
     QObject::connect(&controller, &CConvertPDF::RunFinished, &frame, [&] {
-        if (!taken) {
-            std::fprintf(stderr, "the run ended before the picture was taken\n");
+        // Once the summary has been drawn.
+        QTimer::singleShot(300, &frame, [&] {
+            const QPixmap picture = frame.screen()->grabWindow(frame.winId());
+            if (picture.save(target, "PNG")) {
+                std::printf("%s\n", qPrintable(target));
+                exitCode = 0;
+            } else {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(target));
+            }
             frame.close();
-        }
+        });
     });
     QTimer::singleShot(kGiveUpMs, &frame, &CMainFrame::close);
     QTimer::singleShot(500, &frame, [&] { frame.OnCommand(ID_CONVERT); });

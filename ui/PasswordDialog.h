@@ -1,0 +1,21 @@
+// The question for the password of a protected document: a modal dialog
+// that names the file and hides what is typed.
+//
+// UI thread only. The password is returned, never kept or shown.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace folvara::ui
+{
+
+// Asks for the password of sourcePath over owner. attempt counts from 1; from
+// the second on the dialog says that the last password was wrong. Nothing
+// when the user cancels.
+std::optional<QString> AskPassword(QWidget* owner, const QString& sourcePath, int attempt);
+
+} // namespace folvara::ui
