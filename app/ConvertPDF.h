@@ -99,6 +99,7 @@ class CConvertPDF : public QObject, public IParseWrapperCallback
     QString m_currentSource;
     QString m_currentOebpsFolder;
     QString m_outputFailure; // why the current file cannot be written; worker thread only
+    int m_currentFormat = OutputFormatMobi; // of the file being converted (GetOptions)
     std::atomic<bool> m_stopRequested = false;
     std::atomic<bool> m_closing = false;
     std::unique_ptr<CConvertWorker> m_worker;

@@ -11,6 +11,8 @@ struct ConvertRunOptions {
     std::optional<bool> IgnoreFontSize;
     std::optional<bool> IgnoreFontColor;
     std::optional<QString> OutputFolder;
+    std::optional<int> OutputFormat; // OutputFormatMobi or OutputFormatEpub
+    std::optional<bool> CoverFromFirstPage;
     // Write each file's OEBPS package into OutputFolder/NAME/ and build no MOBI.
     bool OebpsOnly = false;
 };

@@ -12,6 +12,8 @@ const QString kIgnoreImages = QStringLiteral("Ignore images");
 const QString kIgnoreFontSize = QStringLiteral("Ignore font size");
 const QString kIgnoreFontColor = QStringLiteral("Ignore font color");
 const QString kOutputPath = QStringLiteral("Output Path");
+const QString kOutputFormat = QStringLiteral("Output format");
+const QString kCoverFromFirstPage = QStringLiteral("Cover from first page");
 
 QSettings OpenStore()
 {
@@ -40,6 +42,10 @@ void COptionSettings::Load()
     IgnoreImages = ReadSwitch(store, kIgnoreImages);
     IgnoreFontSize = ReadSwitch(store, kIgnoreFontSize);
     IgnoreFontColor = ReadSwitch(store, kIgnoreFontColor);
+    bool isNumber = false;
+    const qlonglong format = store.value(kOutputFormat).toLongLong(&isNumber);
+    OutputFormat = isNumber && format == OutputFormatEpub ? OutputFormatEpub : OutputFormatMobi;
+    CoverFromFirstPage = !store.contains(kCoverFromFirstPage) || ReadSwitch(store, kCoverFromFirstPage);
     const QString stored = store.value(kOutputPath).toString();
     if (IsFolder(stored))
         OutputPath = stored;
@@ -54,6 +60,8 @@ void COptionSettings::Save() const
     store.setValue(kIgnoreFontSize, IgnoreFontSize ? 1 : 0);
     store.setValue(kIgnoreFontColor, IgnoreFontColor ? 1 : 0);
     store.setValue(kOutputPath, OutputPath);
+    store.setValue(kOutputFormat, OutputFormat);
+    store.setValue(kCoverFromFirstPage, CoverFromFirstPage ? 1 : 0);
 }
 
 ConversionOptions COptionSettings::ToConversionOptions() const
@@ -66,6 +74,8 @@ ConversionOptions COptionSettings::ToConversionOptions() const
     options.IgnoreFontColor = IgnoreFontColor ? 1 : 0;
     options.IgnoreItalic = 0;
     options.IgnoreBold = 0;
+    options.OutputFormat = OutputFormat;
+    options.CoverFromFirstPage = CoverFromFirstPage ? 1 : 0;
     return options;
 }
 

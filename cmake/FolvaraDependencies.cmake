@@ -27,3 +27,6 @@ pkg_check_modules(LIBMOBI REQUIRED IMPORTED_TARGET GLOBAL libmobi)
 
 # EPUB books are zip archives.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET GLOBAL libzip)
+
+# The engine writes covers as JPEG.
+pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET GLOBAL libjpeg)

@@ -102,6 +102,20 @@ std::string isbnOf(const Metadata& metadata)
     return {};
 }
 
+// The book's UUID ("urn:uuid:" taken off), from the first identifier that is one.
+std::string uuidOf(const Metadata& metadata)
+{
+    for (const Identifier& identifier : metadata.identifiers) {
+        std::string scheme = identifier.scheme;
+        std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (identifier.value.rfind("urn:uuid:", 0) == 0)
+            return identifier.value.substr(9);
+        if (scheme == "uuid" && !identifier.value.empty())
+            return identifier.value;
+    }
+    return {};
+}
+
 // Converts the pictures on all cores, within one memory budget.
 std::vector<Picture> convertPictures(const OpfPackage& package, const std::vector<std::string>& names, bool bothParts,
                                      Diagnostics& diagnostics)
@@ -436,6 +450,11 @@ std::optional<BuiltBook> buildBook(const std::filesystem::path& opfPath, const B
         exth.push_back(ExthRecord::text(kExthDescription, metadata.description));
     if (const std::string isbn = isbnOf(metadata); !isbn.empty())
         exth.push_back(ExthRecord::text(kExthIsbn, isbn));
+    // Readers tell books apart by these; a document always gives the same.
+    if (const std::string uuid = uuidOf(metadata); !uuid.empty()) {
+        exth.push_back(ExthRecord::text(kExthSource, "urn:uuid:" + uuid));
+        exth.push_back(ExthRecord::text(kExthAsin, uuid));
+    }
     for (const std::string& subject : metadata.subjects)
         exth.push_back(ExthRecord::text(kExthSubject, subject));
     if (!metadata.date.empty())

@@ -28,8 +28,12 @@ class CEPubHtmlGenerator : public CHTMLGenerator
 
     // Also records the page under the page file that holds it.
     void WritePage(const TextPage& page, const std::vector<PageImage>& images, std::int32_t pageNumber) override;
-    // Completes the last page file, then writes "toc.ncx" and "content.opf",
-    // which list only the page and image files that were written.
+    // Completes the last page file, points the links to pages of the
+    // document at the page files that hold them, writes the cover picture
+    // "cover.jpg" (when the facts carry one), "toc.ncx" and "content.opf",
+    // which list only the page and image files that were written, and for
+    // the EPUB format "package.opf" and "nav.xhtml". A cover that cannot be
+    // written only leaves the book without one.
     void FinishDocument(const folvara::model::DocumentFacts& facts) override;
 
   protected:
@@ -37,7 +41,15 @@ class CEPubHtmlGenerator : public CHTMLGenerator
     CPageFile* OpenPageFile(std::int32_t pageNumber) override;
 
   private:
+    void PointLinksAtPageFiles();
+    // "cover.jpg" when it was written, else "".
+    std::string WriteCover(const folvara::model::DocumentFacts& facts);
+    void WriteEpubDocuments(const folvara::oebps::BookMetadata& metadata, const std::string& cover,
+                            const folvara::model::DocumentFacts& facts);
+
     std::unique_ptr<CNcxCreator> ncxCreator_;
+    std::string fallbackTitle_;
+    bool epub_;
 };
 
 // The page sink factory for the OEBPS folder: a CEPubHtmlGenerator for the options.

@@ -11,6 +11,7 @@
 #include "model/DocumentFacts.h"
 #include "model/PageSink.h"
 #include "model/TextPage.h"
+#include "oebps/LanguageGuess.h"
 #include "oebps/PageFile.h"
 #include "oebps/StyleSheetWriter.h"
 
@@ -75,6 +76,8 @@ class CHTMLGenerator : public folvara::model::PageSink
     CPageFile* CurrentPageFile() const { return currentPageFile_.get(); }
     // The numbers of the images whose files were written.
     const std::vector<std::int32_t>& WrittenImages() const { return writtenImages_; }
+    // The language the text of the pages written so far suggests.
+    std::string GuessedLanguage() const { return languageGuess_.language(); }
 
   private:
     std::unique_ptr<CPageFile> currentPageFile_;
@@ -82,5 +85,6 @@ class CHTMLGenerator : public folvara::model::PageSink
     std::int32_t imageCount_ = 0;
     std::vector<std::int32_t> writtenImages_;
     StyleFlags styleFlags_;
+    folvara::oebps::LanguageGuess languageGuess_;
     std::string writeError_;
 };

@@ -50,14 +50,21 @@ void LanguageGuess::add(std::int32_t c)
 
 std::string LanguageGuess::language() const
 {
+    // One Han, kana or Hangul character says about as much as a short word
+    // of an alphabet, so a Chinese text quoting a few Latin words stays
+    // Chinese.
+    constexpr std::int64_t SyllableWeight = 4;
+    std::array<std::int64_t, ScriptCount> weights = letters_;
+    for (Script script : {Han, Kana, Hangul})
+        weights[script] *= SyllableWeight;
     // Kana are a minority in Japanese text, which is mostly Han.
     if (letters_[Kana] * 10 >= letters_[Han] + letters_[Kana] && letters_[Kana] > 0 &&
-        letters_[Kana] + letters_[Han] >= letters_[Latin])
+        weights[Kana] + weights[Han] >= weights[Latin])
         return "ja";
-    const auto most = std::max_element(letters_.begin(), letters_.end());
+    const auto most = std::max_element(weights.begin(), weights.end());
     if (*most == 0)
         return "en";
-    switch (static_cast<Script>(most - letters_.begin())) {
+    switch (static_cast<Script>(most - weights.begin())) {
     case Greek:
         return "el";
     case Cyrillic:

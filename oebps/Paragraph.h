@@ -7,6 +7,12 @@
 
 #include <string>
 
+// The href of a link of the document in a page file: "#page-N" for page N of
+// the document (the generator points it at the file holding that page when
+// the document is finished), a web or mail address as it is, "" for a target
+// a book cannot lead to.
+std::string LinkHref(const folvara::model::LinkTarget& target);
+
 class CPageFile;
 
 class CParagraph
@@ -18,6 +24,10 @@ class CParagraph
     // first span of the paragraph opens plainly; later ones are joined by
     // "&nbsp;", closing the open span first when the style's id changes.
     void BeginStyle(const TextStyle& style);
+    // Puts the text that follows inside a link to href ("" for none): the
+    // open link ends where the href changes, and before its span closes
+    // (the next span of the same link opens it again).
+    void SetLink(const std::string& href);
     // Appends one character, escaped.
     void AppendChar(std::int32_t codePoint);
     // Closes the open span and writes the paragraph; a paragraph in which no
@@ -26,9 +36,11 @@ class CParagraph
 
   private:
     void Reset();
+    void CloseLink();
 
     CPageFile& pageFile_;
     std::string text_;
     const TextStyle* currentStyle_ = nullptr;
     bool atStart_ = true;
+    std::string linkHref_; // of the open link; empty when none is open
 };

@@ -5,6 +5,7 @@
 #include "ui/ResourceText.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
@@ -42,9 +43,11 @@ QCompleter* MakeFolderCompleter(QObject* parent)
 COptionSettingDlg::COptionSettingDlg(QWidget* owner)
     : QDialog(owner), m_ignoreImages(new QCheckBox(Text(kIgnoreImagesText), this)),
       m_ignoreFontSize(new QCheckBox(Text(kIgnoreFontSizeText), this)),
-      m_ignoreFontColor(new QCheckBox(Text(kIgnoreFontColorText), this)), m_outputPath(new QLineEdit(this)),
-      m_browse(new QPushButton(Text(kBrowseText), this)), m_open(new QPushButton(Text(kOpenText), this)),
-      m_ok(new QPushButton(Text(kOkText), this)), m_cancel(new QPushButton(Text(kCancelText), this))
+      m_ignoreFontColor(new QCheckBox(Text(kIgnoreFontColorText), this)),
+      m_coverFromFirstPage(new QCheckBox(Text(kCoverFromFirstPageText), this)), m_bookFormat(new QComboBox(this)),
+      m_outputPath(new QLineEdit(this)), m_browse(new QPushButton(Text(kBrowseText), this)),
+      m_open(new QPushButton(Text(kOpenText), this)), m_ok(new QPushButton(Text(kOkText), this)),
+      m_cancel(new QPushButton(Text(kCancelText), this))
 {
     setWindowTitle(Text(kSettingsTitle));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -55,6 +58,10 @@ COptionSettingDlg::COptionSettingDlg(QWidget* owner)
     formatLayout->addWidget(m_ignoreImages);
     formatLayout->addWidget(m_ignoreFontSize);
     formatLayout->addWidget(m_ignoreFontColor);
+    formatLayout->addWidget(m_coverFromFirstPage);
+    m_bookFormat->addItem(Text(kMobiFormatText), OutputFormatMobi);
+    m_bookFormat->addItem(Text(kEpubFormatText), OutputFormatEpub);
+    formatLayout->addWidget(m_bookFormat);
 
     auto* pathGroup = new QGroupBox(Text(kOutputPathGroup), this);
     auto* pathLayout = new QGridLayout(pathGroup);
@@ -90,6 +97,8 @@ COptionSettingDlg::COptionSettingDlg(QWidget* owner)
     m_ignoreImages->setChecked(m_settings.IgnoreImages);
     m_ignoreFontSize->setChecked(m_settings.IgnoreFontSize);
     m_ignoreFontColor->setChecked(m_settings.IgnoreFontColor);
+    m_coverFromFirstPage->setChecked(m_settings.CoverFromFirstPage);
+    m_bookFormat->setCurrentIndex(m_bookFormat->findData(m_settings.OutputFormat));
     m_outputPath->setText(QDir::toNativeSeparators(m_settings.OutputPath));
     m_outputPath->setCompleter(MakeFolderCompleter(this));
 }
@@ -116,6 +125,8 @@ void COptionSettingDlg::OnOk()
     m_settings.IgnoreImages = m_ignoreImages->isChecked();
     m_settings.IgnoreFontSize = m_ignoreFontSize->isChecked();
     m_settings.IgnoreFontColor = m_ignoreFontColor->isChecked();
+    m_settings.CoverFromFirstPage = m_coverFromFirstPage->isChecked();
+    m_settings.OutputFormat = m_bookFormat->currentData().toInt();
     m_settings.OutputPath = QDir::fromNativeSeparators(m_outputPath->text());
 
     bool created = true;

@@ -11,6 +11,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 
@@ -26,6 +27,9 @@ class COptionSettingDlg : public QDialog
     QCheckBox* IgnoreImagesBox() const { return m_ignoreImages; }
     QCheckBox* IgnoreFontSizeBox() const { return m_ignoreFontSize; }
     QCheckBox* IgnoreFontColorBox() const { return m_ignoreFontColor; }
+    QCheckBox* CoverFromFirstPageBox() const { return m_coverFromFirstPage; }
+    // Items in the order of the format values: MOBI, EPUB.
+    QComboBox* BookFormatBox() const { return m_bookFormat; }
     QLineEdit* OutputPathEdit() const { return m_outputPath; }
     QPushButton* BrowseButton() const { return m_browse; }
     QPushButton* OpenButton() const { return m_open; }
@@ -41,6 +45,8 @@ class COptionSettingDlg : public QDialog
     QCheckBox* m_ignoreImages;
     QCheckBox* m_ignoreFontSize;
     QCheckBox* m_ignoreFontColor;
+    QCheckBox* m_coverFromFirstPage;
+    QComboBox* m_bookFormat;
     QLineEdit* m_outputPath;
     QPushButton* m_browse;
     QPushButton* m_open;
