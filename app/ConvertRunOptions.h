@@ -2,6 +2,8 @@
 // line's switches. Unset members fall back to the settings read per file.
 #pragma once
 
+#include "model/ConversionOptions.h"
+
 #include <QString>
 
 #include <optional>

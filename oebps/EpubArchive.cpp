@@ -98,8 +98,10 @@ bool writeEpubArchive(const std::filesystem::path& folder, const std::filesystem
             ok = false;
             break;
         }
-        if (file.extension() == ".html")
+        if ((file.extension() == ".html" || file.extension() == ".xhtml") && file.filename() != EpubNavDocumentName)
             bytes = epubContentDocument(bytes, bookTitle);
+        else if (file.extension() == ".ncx")
+            bytes = epubNcxDocument(bytes);
         contents.push_back(std::move(bytes));
         const std::string name = std::string(ContentFolder) + file.filename().string();
         // Pictures are compressed already.

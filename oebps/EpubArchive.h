@@ -11,7 +11,7 @@ namespace folvara::oebps
 
 // Writes `target` as a zip archive: "mimetype" first and stored, then
 // META-INF/container.xml, then every regular file of `folder` under "OEBPS/"
-// (the MOBI builder's "content.opf" left out), page files (".html") turned
+// (the MOBI builder's "content.opf" left out), page files (".html", ".xhtml") turned
 // into EPUB 3 content documents titled `bookTitle` where they have no title.
 // The archive is written under a temporary name beside `target` and renamed
 // at the end, so `target` is either complete or untouched. False with a

@@ -133,4 +133,20 @@ std::string epubContentDocument(std::string_view page, std::string_view bookTitl
     return document;
 }
 
+std::string epubNcxDocument(std::string_view ncx)
+{
+    std::string document(ncx);
+    const std::size_t start = document.find("<!DOCTYPE");
+    if (start == std::string::npos)
+        return document;
+    std::size_t end = document.find('>', start);
+    if (end == std::string::npos)
+        return document;
+    ++end;
+    while (end < document.size() && (document[end] == '\r' || document[end] == '\n'))
+        ++end;
+    document.erase(start, end - start);
+    return document;
+}
+
 } // namespace folvara::oebps

@@ -53,4 +53,8 @@ std::string epubContainerDocument(std::string_view packagePath);
 // and an empty title gets the book's title.
 std::string epubContentDocument(std::string_view page, std::string_view bookTitle);
 
+// toc.ncx for an EPUB: without its document type declaration, whose public
+// and system identifiers EPUB 3 forbids.
+std::string epubNcxDocument(std::string_view ncx);
+
 } // namespace folvara::oebps

@@ -24,7 +24,8 @@ bool HasText(const TextPage& page)
 CHTMLGenerator::CHTMLGenerator(const ConversionOptions& options)
     : outputFolder_(options.OutputFolder), styleFlags_{options.IgnoreFontFamily != 0, options.IgnoreFontSize != 0,
                                                        options.IgnoreFontColor != 0, options.IgnoreItalic != 0,
-                                                       options.IgnoreBold != 0}
+                                                       options.IgnoreBold != 0},
+      epub_(options.OutputFormat == OutputFormatEpub)
 {
 }
 
@@ -134,7 +135,9 @@ CPageFile* CHTMLGenerator::PreparePageFile(std::int32_t pageNumber)
 
 CPageFile* CHTMLGenerator::OpenPageFile(std::int32_t pageNumber)
 {
-    std::string name = "page-" + std::to_string(pageNumber) + ".html";
+    // EPUB reading systems expect XHTML content documents to say so in
+    // their name; the MOBI builder has always read ".html".
+    std::string name = "page-" + std::to_string(pageNumber) + (epub_ ? ".xhtml" : ".html");
     const std::filesystem::path path = outputFolder_ / name;
     currentPageFile_ = std::make_unique<CPageFile>(std::move(name), path);
     NoteWriteError(currentPageFile_->Error());

@@ -1,5 +1,6 @@
 // Writes the pages, pictures and style sheet of one document's OEBPS folder:
-// XHTML page files ("page-N.html", named after their first page) that
+// XHTML page files ("page-N.html", "page-N.xhtml" for the EPUB format; named
+// after their first page) that
 // collect whole pages until they hold about 100 KB, "image-N.png" files and
 // "styles.css". CEPubHtmlGenerator adds the package documents.
 //
@@ -85,6 +86,7 @@ class CHTMLGenerator : public folvara::model::PageSink
     std::int32_t imageCount_ = 0;
     std::vector<std::int32_t> writtenImages_;
     StyleFlags styleFlags_;
+    bool epub_;
     folvara::oebps::LanguageGuess languageGuess_;
     std::string writeError_;
 };
