@@ -412,11 +412,13 @@ TEST_F(PackageDocumentsTest, EpubFormatAddsPackageAndNavigationDocuments)
                              "urn:uuid:0f1e2d3c-4b5a-5968-8776-a5b4c3d2e1f0",
                              "<dc:creator>Ann</dc:creator>", "<dc:language>en</dc:language>",
                              "href=\"cover.jpg\" media-type=\"image/jpeg\" properties=\"cover-image\"",
-                             "href=\"page-1.html\"", "href=\"toc.ncx\"", "<spine toc="})
+                             "href=\"page-1.xhtml\"", "href=\"toc.ncx\"", "<spine toc="})
         EXPECT_NE(package.find(part), std::string::npos) << part;
     const std::string nav = ReadFile(out_ / "nav.xhtml");
     EXPECT_EQ(XmlProblem(nav), "");
-    EXPECT_NE(nav.find("<a href=\"page-1.html#page-1\">One</a>"), std::string::npos);
+    EXPECT_NE(nav.find("<a href=\"page-1.xhtml#page-1\">One</a>"), std::string::npos);
+    // Reading systems expect XHTML content documents to be named so.
+    EXPECT_TRUE(fs::exists(out_.Path() / "page-1.xhtml"));
 
     // The MOBI format writes neither.
     TemporaryFolder mobi;
