@@ -183,6 +183,16 @@ TEST_F(KindleBookTest, AMobiBookHasTheCoverMetadataAndLinksInBothParts)
     ASSERT_TRUE(cover.open(QIODevice::ReadOnly));
     EXPECT_TRUE(cover.read(2) == QByteArray("\xFF\xD8", 2));
 
+    // The document's identifier names the book to the reader's library.
+    QProcess info;
+    info.start(mobitool, {"-i", QString::fromStdString(book)});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    const QString described = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(QRegularExpression(R"re(Source \(112\): urn:uuid:([0-9a-f-]{36})\n(.*\n)*ASIN \(113\): \1\n)re")
+                    .match(described)
+                    .hasMatch())
+        << described.toStdString();
+
     for (const bool kf8 : {true, false}) {
         SCOPED_TRACE(kf8 ? "KF8" : "MOBI 6");
         const MobiPart part = ReadPart(book, kf8);
