@@ -147,28 +147,26 @@ def epub_figures(book):
 def mobi_figures(book):
     info = run("mobitool", "-i", book).stdout
     lang = re.search(r"Language \(524\): (.*)", info)
-    author = re.search(r"Author \(100\): (.*)", info)
+    author = re.search(r"(?:Author|Creator) \(100\): (.*)", info)
     dump = os.path.join(work, "dump")
     shutil.rmtree(dump, ignore_errors=True)
     os.makedirs(dump)
     run("mobitool", "-c", "-o", dump, book)
-    covers = glob.glob(os.path.join(dump, "*_cover.*"))
-    cover = bool(covers)
-    cover_size = picture_size(open(covers[0], "rb").read()) if covers else None
+    cover = bool(glob.glob(os.path.join(dump, "*_cover.*")))
     run("mobitool", "-e", "-o", dump, book)
     kf8_links, pictures = 0, []
     for epub in glob.glob(os.path.join(dump, "*.epub")):
         with zipfile.ZipFile(epub) as z:
+            # Only the pictures the pages show: the cover and its copies are not the document's.
+            shown = set()
             for n in z.namelist():
                 if n.endswith(".html"):
-                    kf8_links += len(re.findall(r"<a href=", z.read(n).decode(errors="replace")))
-                elif n.endswith((".jpg", ".png", ".gif")):
-                    # The cover and its thumbnail are not the document's pictures.
-                    found = picture_size(z.read(n))
-                    if cover_size and (found == cover_size or (found[0] <= 330 and
-                                       abs(found[0] * cover_size[1] - found[1] * cover_size[0]) <= cover_size[0])):
-                        continue
-                    pictures.append(found)
+                    page = z.read(n).decode(errors="replace")
+                    kf8_links += len(re.findall(r"<a href=", page))
+                    folder = os.path.dirname(n)
+                    shown.update(os.path.normpath(os.path.join(folder, src))
+                                 for src in re.findall(r'<img[^>]*src="([^"]+)"', page))
+            pictures = [picture_size(z.read(n)) for n in shown if n in z.namelist()]
     run("mobitool", "-7", "-d", "-o", dump, book)
     mobi6_links = sum(len(re.findall(r"<a filepos=", open(f, errors="replace").read()))
                       for f in glob.glob(os.path.join(dump, "*.rawml")))
