@@ -194,6 +194,8 @@ void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, std
     } else if (m_currentFormat == OutputFormatEpub) {
         // The output folder is the one stored now, at the end of the file.
         const QString outputFolder = m_runOptions.OutputFolder.value_or(COptionSettings().OutputPath);
+        if (const QString failure = folvara::app::prepareOutputFolder(outputFolder); !failure.isEmpty())
+            return fail(E_FAIL, failure);
         const QString sourceName = BaseNameOf(QString::fromStdString(sourcePath));
         const QString target = MakeUniqueFileName(outputFolder, sourceName, QStringLiteral(".epub"));
         std::string error;
