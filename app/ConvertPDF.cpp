@@ -9,6 +9,7 @@
 #include "app/UniqueFileName.h"
 #include "app/WorkFolder.h"
 #include "engine/PDFParser.h"
+#include "oebps/EpubArchive.h"
 
 #include <QDir>
 #include <QSemaphore>
@@ -180,6 +181,10 @@ void CConvertPDF::GetOptions(ConversionOptions& options)
     settings.IgnoreFontSize = m_runOptions.IgnoreFontSize.value_or(settings.IgnoreFontSize);
     settings.IgnoreFontColor = m_runOptions.IgnoreFontColor.value_or(settings.IgnoreFontColor);
     settings.KeepLines = m_runOptions.KeepLines.value_or(settings.KeepLines);
+    settings.OutputFormat = m_runOptions.OutputFormat.value_or(settings.OutputFormat);
+    settings.CoverFromFirstPage = m_runOptions.CoverFromFirstPage.value_or(settings.CoverFromFirstPage);
+    // The format decides at the end of the file how the package is packed.
+    m_currentFormat = settings.OutputFormat;
     // The engine fills OutputFolder; the host fills the rest.
     std::string outputFolder = std::move(options.OutputFolder);
     options = settings.ToConversionOptions();
@@ -260,6 +265,18 @@ void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, con
     QString produced;
     if (oebpsOnly) {
         produced = m_currentOebpsFolder;
+    } else if (m_currentFormat == OutputFormatEpub) {
+        // The output folder is the one stored now, at the end of the file.
+        const QString outputFolder = m_runOptions.OutputFolder.value_or(COptionSettings().OutputPath);
+        if (const QString failure = folvara::app::prepareOutputFolder(outputFolder); !failure.isEmpty())
+            return fail({Outcome::Failed, QStringLiteral("the output folder cannot be written: ") + failure, {}});
+        const QString sourceName = BaseNameOf(QString::fromStdString(sourcePath));
+        const QString target = MakeUniqueFileName(outputFolder, sourceName, QStringLiteral(".epub"));
+        std::string error;
+        if (!folvara::oebps::writeEpubArchive(m_currentOebpsFolder.toStdString(), target.toStdString(),
+                                              sourceName.toStdString(), error))
+            return fail({Outcome::Failed, QString::fromStdString(error), {}});
+        produced = target;
     } else {
         CMobiBuilder builder(m_currentOebpsFolder);
         if (!builder.Run(&m_stopRequested))

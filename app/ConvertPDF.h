@@ -122,6 +122,7 @@ class CConvertPDF : public QObject
     QString m_outputFailure;       // why the current file cannot be written; worker thread only
     QStringList m_currentMessages; // MuPDF's, for the file being converted
     PasswordProvider m_passwordProvider;
+    int m_currentFormat = OutputFormatMobi; // of the file being converted (GetOptions)
     std::atomic<bool> m_stopRequested = false;
     std::atomic<bool> m_closing = false;
     std::unique_ptr<CConvertWorker> m_worker;

@@ -2,6 +2,8 @@
 // line's switches. Unset members fall back to the settings read per file.
 #pragma once
 
+#include "model/ConversionOptions.h"
+
 #include <QString>
 
 #include <optional>
@@ -15,6 +17,8 @@ struct ConvertRunOptions {
     // The password for every file that needs one (folvara-cli --password-file);
     // tried once per file, never stored or shown.
     std::optional<QString> Password;
+    std::optional<int> OutputFormat; // OutputFormatMobi or OutputFormatEpub
+    std::optional<bool> CoverFromFirstPage;
     // Write each file's OEBPS package into OutputFolder/NAME/ and build no MOBI.
     bool OebpsOnly = false;
 };

@@ -13,6 +13,8 @@ const QString kIgnoreFontSize = QStringLiteral("Ignore font size");
 const QString kIgnoreFontColor = QStringLiteral("Ignore font color");
 const QString kKeepLines = QStringLiteral("Keep line breaks");
 const QString kOutputPath = QStringLiteral("Output Path");
+const QString kOutputFormat = QStringLiteral("Output format");
+const QString kCoverFromFirstPage = QStringLiteral("Cover from first page");
 
 QSettings OpenStore()
 {
@@ -42,6 +44,10 @@ void COptionSettings::Load()
     IgnoreFontSize = ReadSwitch(store, kIgnoreFontSize);
     IgnoreFontColor = ReadSwitch(store, kIgnoreFontColor);
     KeepLines = ReadSwitch(store, kKeepLines);
+    bool isNumber = false;
+    const qlonglong format = store.value(kOutputFormat).toLongLong(&isNumber);
+    OutputFormat = isNumber && format == OutputFormatEpub ? OutputFormatEpub : OutputFormatMobi;
+    CoverFromFirstPage = !store.contains(kCoverFromFirstPage) || ReadSwitch(store, kCoverFromFirstPage);
     const QString stored = store.value(kOutputPath).toString();
     if (IsFolder(stored))
         OutputPath = stored;
@@ -57,6 +63,8 @@ void COptionSettings::Save() const
     store.setValue(kIgnoreFontColor, IgnoreFontColor ? 1 : 0);
     store.setValue(kKeepLines, KeepLines ? 1 : 0);
     store.setValue(kOutputPath, OutputPath);
+    store.setValue(kOutputFormat, OutputFormat);
+    store.setValue(kCoverFromFirstPage, CoverFromFirstPage ? 1 : 0);
 }
 
 ConversionOptions COptionSettings::ToConversionOptions() const
@@ -70,6 +78,8 @@ ConversionOptions COptionSettings::ToConversionOptions() const
     options.IgnoreItalic = 0;
     options.IgnoreBold = 0;
     options.KeepLines = KeepLines ? 1 : 0;
+    options.OutputFormat = OutputFormat;
+    options.CoverFromFirstPage = CoverFromFirstPage ? 1 : 0;
     return options;
 }
 

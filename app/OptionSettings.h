@@ -1,8 +1,10 @@
-// The user's settings: three content switches, the layout switch and the
-// output folder, kept with QSettings (organization "Vantrelle", application
-// "Folvara") under the value names "Ignore images", "Ignore font size",
-// "Ignore font color", "Keep line breaks" and "Output Path". Nothing is cached: every user makes a COptionSettings,
-// which reads the store when made, and writes all four values only on Save.
+// The user's settings: three content switches, the layout switch, the
+// output folder, the book's format and its cover, kept with QSettings
+// (organization "Vantrelle", application "Folvara") under the value names
+// "Ignore images", "Ignore font size", "Ignore font color", "Keep line
+// breaks", "Output Path", "Output format" (0 MOBI, 1 EPUB) and "Cover from
+// first page". Nothing is cached: every user makes a COptionSettings, which
+// reads the store when made, and writes all values only on Save.
 //
 // Threads: any; each load or save reads or writes whole values. Never throws.
 #pragma once
@@ -17,14 +19,15 @@ class COptionSettings
     // Loads (same as Load()).
     COptionSettings();
 
-    // Missing or unreadable values give the defaults: switches off, and the
-    // default output folder (created) when the stored path is not a folder.
+    // Missing or unreadable values give the defaults: switches off, the
+    // cover on, MOBI, and the default output folder (created) when the stored
+    // path is not a folder.
     void Load();
-    // Writes all the values; failures are not reported.
+    // Writes all values; failures are not reported.
     void Save() const;
 
     // The engine's options for one document: NcxKind 2, the four switches,
-    // font family, italic and bold kept.
+    // the format and the cover, font family, italic and bold kept.
     ConversionOptions ToConversionOptions() const;
 
     bool IgnoreImages = false;
@@ -33,6 +36,10 @@ class COptionSettings
     // The page's lines as they stand instead of the reflow layout.
     bool KeepLines = false;
     QString OutputPath;
+    // OutputFormatMobi: a Kindle book to copy over USB; OutputFormatEpub: an
+    // EPUB for Send to Kindle (e-mail or the app).
+    int OutputFormat = OutputFormatMobi;
+    bool CoverFromFirstPage = true;
 };
 
 // Documents folder, then "Vantrelle", then "Folvara"; both folders are

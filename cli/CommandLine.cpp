@@ -28,7 +28,8 @@ BatchRequest ParseCommandLine()
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Converts PDF, XPS (also OpenXPS) and CBZ documents into Kindle e-books (MOBI files), one after another.\n"
+        "Converts PDF, XPS (also OpenXPS) and CBZ documents into Kindle e-books, one after another: MOBI files to\n"
+        "copy to a Kindle over USB, or EPUB files for Send to Kindle (e-mail or the Send to Kindle app).\n"
         "The content switches that are not given, and the output folder when -o is not given, come from the\n"
         "settings of the Folvara window; the command line never saves them.\n"
         "Exit status: 0 when every file was converted, 1 when any failed, 2 on a usage error."));
@@ -49,6 +50,11 @@ BatchRequest ParseCommandLine()
                                        QStringLiteral("Keep the PDF's line breaks instead of flowing the text."));
     const QCommandLineOption keepFontColor(QStringLiteral("keep-font-color"),
                                            QStringLiteral("Keep the text colours, whatever the settings say."));
+    const QCommandLineOption format(
+        QStringLiteral("format"), QStringLiteral("Write <format> books: mobi (for USB) or epub (for Send to Kindle)."),
+        QStringLiteral("format"));
+    const QCommandLineOption noCover(QStringLiteral("no-cover"),
+                                     QStringLiteral("Give the books no cover drawn from the first page."));
     const QCommandLineOption oebpsOnly(QStringLiteral("oebps-only"),
                                        QStringLiteral("Write each file's OEBPS package into <dir>/NAME/ and "
                                                       "build no MOBI file."));
@@ -62,7 +68,7 @@ BatchRequest ParseCommandLine()
                                                          "the first line of <file>."),
                                           QStringLiteral("file"));
     parser.addOptions({outputOption, ignoreImages, keepImages, ignoreFontSize, keepFontSize, ignoreFontColor,
-                       keepFontColor, keepLines, oebpsOnly, quiet, verbose, passwordFile});
+                       keepFontColor, keepLines, format, noCover, oebpsOnly, quiet, verbose, passwordFile});
     const QCommandLineOption helpOption = parser.addHelpOption();
     // Only the long form: -v is --verbose here.
     const QCommandLineOption versionOption(QStringLiteral("version"), QStringLiteral("Displays version information."));
@@ -106,6 +112,17 @@ BatchRequest ParseCommandLine()
     override(ignoreFontColor, keepFontColor, request.runOptions.IgnoreFontColor);
     if (parser.isSet(keepLines))
         request.runOptions.KeepLines = true;
+    if (parser.isSet(format)) {
+        const QString value = parser.value(format).toLower();
+        if (value == QLatin1String("mobi"))
+            request.runOptions.OutputFormat = OutputFormatMobi;
+        else if (value == QLatin1String("epub"))
+            request.runOptions.OutputFormat = OutputFormatEpub;
+        else
+            UsageError(QStringLiteral("unknown format '%1' (mobi or epub)").arg(parser.value(format)));
+    }
+    if (parser.isSet(noCover))
+        request.runOptions.CoverFromFirstPage = false;
     request.runOptions.OebpsOnly = parser.isSet(oebpsOnly);
     request.quiet = parser.isSet(quiet);
     request.verbose = parser.isSet(verbose);

@@ -27,3 +27,9 @@ find_package(Qt6 REQUIRED COMPONENTS Core Widgets Test)
 # folder sees the same targets.
 pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET GLOBAL libxml-2.0)
 pkg_check_modules(LIBMOBI REQUIRED IMPORTED_TARGET GLOBAL libmobi)
+
+# EPUB books are zip archives.
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET GLOBAL libzip)
+
+# The engine writes covers as JPEG.
+pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET GLOBAL libjpeg)

@@ -19,7 +19,7 @@ struct ConversionRecord {
     ConversionRecord(fz_context* context, const ConversionOptions& options, IPDFParserCallback* reportTo,
                      std::unique_ptr<folvara::model::PageSink> pageSink)
         : ctx(context), callback(reportTo), styles(context, sheet), sink(std::move(pageSink)),
-          ignoreImages(options.IgnoreImages)
+          ignoreImages(options.IgnoreImages), coverFromFirstPage(options.CoverFromFirstPage != 0)
     {
     }
 
@@ -30,6 +30,7 @@ struct ConversionRecord {
     folvara::model::DocumentFacts facts;            // filled as the document is read
     std::unique_ptr<folvara::model::PageSink> sink; // destroyed first, completing the last page file
     std::int32_t ignoreImages;
+    bool coverFromFirstPage;
     std::string sourcePath; // UTF-8, whole; named in MuPDF's warnings
     bool anyText = false;   // a page so far held text
 };

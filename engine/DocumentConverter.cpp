@@ -1,8 +1,10 @@
 #include "engine/DocumentConverter.h"
 
+#include "engine/CoverPicture.h"
 #include "engine/DamagedPictures.h"
 #include "engine/DocumentFactsReader.h"
 #include "engine/ImageCapture.h"
+#include "engine/LinkSpans.h"
 #include "engine/MuPdf.h"
 #include "engine/PageTree.h"
 #include "engine/TextCapture.h"
@@ -164,6 +166,7 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
     if (links.size() < static_cast<std::size_t>(number))
         links.resize(static_cast<std::size_t>(number));
     links[static_cast<std::size_t>(number) - 1] = engine::ReadPageLinks(ctx, document, page.get());
+    engine::MarkLinkedText(text, links[static_cast<std::size_t>(number) - 1]);
     record.sink->page(text, images, number);
     return {};
 }
@@ -225,6 +228,14 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
         return Failure(engine::NoPagesReason(ctx, document.get()));
 
     engine::ReadDocumentFacts(ctx, document.get(), record.facts);
+    record.facts.identifier = engine::DocumentIdentifier(path);
+    // A book without its cover is still a book: a page that cannot be drawn
+    // only costs the cover.
+    if (record.coverFromFirstPage && pageCount > 0 &&
+        !engine::DrawCover(ctx, document.get(), record.facts.coverJpeg, &error)) {
+        fz_warn(ctx, "cannot draw the cover of '%s': %s", path.c_str(), error.c_str());
+        record.facts.coverJpeg.clear();
+    }
     record.sink->begin(record.facts);
     if (record.callback)
         record.callback->ReportPageCount(pageCount);

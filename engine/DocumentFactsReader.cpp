@@ -2,7 +2,12 @@
 
 #include "engine/MuPdf.h"
 
+#include <mupdf/pdf.h>
+
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace engine
@@ -76,13 +81,65 @@ void ReadOutline(fz_context* ctx, fz_document* document, const fz_outline* entry
     }
 }
 
+// The language the PDF's catalog names (/Lang), else its information entry.
+std::string Language(fz_context* ctx, fz_document* document)
+{
+    std::string language;
+    Guarded(ctx, [&] {
+        pdf_document* pdf = pdf_specifics(ctx, document);
+        if (!pdf)
+            return;
+        pdf_obj* catalog = pdf_dict_get(ctx, pdf_trailer(ctx, pdf), PDF_NAME(Root));
+        const char* lang = pdf_to_text_string(ctx, pdf_dict_get(ctx, catalog, PDF_NAME(Lang)));
+        if (lang)
+            language = lang;
+    });
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!language.empty() && blank(language.back()))
+        language.pop_back();
+    while (!language.empty() && blank(language.front()))
+        language.erase(0, 1);
+    return language.empty() ? Metadata(ctx, document, "info:Language") : language;
+}
+
 } // namespace
+
+std::string DocumentIdentifier(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    fz_sha256 state;
+    fz_sha256_init(&state);
+    std::array<char, 65536> chunk;
+    while (in) {
+        in.read(chunk.data(), chunk.size());
+        fz_sha256_update(&state, reinterpret_cast<const unsigned char*>(chunk.data()),
+                         static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad())
+        return {};
+    unsigned char digest[32];
+    fz_sha256_final(&state, digest);
+    // A name-based UUID: version 5's bits on the first 128 bits of the hash.
+    digest[6] = static_cast<unsigned char>((digest[6] & 0x0F) | 0x50);
+    digest[8] = static_cast<unsigned char>((digest[8] & 0x3F) | 0x80);
+    std::string uuid = "urn:uuid:";
+    for (int i = 0; i < 16; ++i) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", digest[i]);
+        uuid += hex;
+        if (i == 3 || i == 5 || i == 7 || i == 9)
+            uuid += '-';
+    }
+    return uuid;
+}
 
 void ReadDocumentFacts(fz_context* ctx, fz_document* document, DocumentFacts& facts)
 {
     facts.title = Metadata(ctx, document, FZ_META_INFO_TITLE);
     facts.author = Metadata(ctx, document, FZ_META_INFO_AUTHOR);
-    facts.language = Metadata(ctx, document, "info:Language");
+    facts.language = Language(ctx, document);
     facts.creationDate = Metadata(ctx, document, FZ_META_INFO_CREATIONDATE);
     Outline outline(ctx);
     std::string error;

@@ -7,6 +7,7 @@
 
 #include <mupdf/fitz.h>
 
+#include <string>
 #include <vector>
 
 namespace engine
@@ -15,6 +16,10 @@ namespace engine
 // Title, author, language, creation date and the outline of document.
 // May throw std::bad_alloc.
 void ReadDocumentFacts(fz_context* ctx, fz_document* document, folvara::model::DocumentFacts& facts);
+
+// "urn:uuid:..." derived from the SHA-256 of the file's bytes: the same
+// file always gives the same identifier. Empty when the file cannot be read.
+std::string DocumentIdentifier(const std::string& path);
 
 // The links of a loaded page. May throw std::bad_alloc.
 std::vector<folvara::model::PageLink> ReadPageLinks(fz_context* ctx, fz_document* document, fz_page* page);

@@ -33,6 +33,20 @@ std::uint32_t stableId(const std::string& title, const std::string& text)
     mix(text);
     return hash;
 }
+// The book's UUID ("urn:uuid:" taken off), from the first identifier that is one.
+std::string uuidOf(const Metadata& metadata)
+{
+    for (const Identifier& identifier : metadata.identifiers) {
+        std::string scheme = identifier.scheme;
+        std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (identifier.value.rfind("urn:uuid:", 0) == 0)
+            return identifier.value.substr(9);
+        if (scheme == "uuid" && !identifier.value.empty())
+            return identifier.value;
+    }
+    return {};
+}
+
 std::string isbnOf(const Metadata& metadata)
 {
     for (const Identifier& identifier : metadata.identifiers) {
@@ -63,6 +77,11 @@ void addMetadata(const Metadata& metadata, std::vector<ExthRecord>& exth)
         exth.push_back(ExthRecord::text(kExthDescription, metadata.description));
     if (const std::string isbn = isbnOf(metadata); !isbn.empty())
         exth.push_back(ExthRecord::text(kExthIsbn, isbn));
+    // Readers tell books apart by these; a document always gives the same.
+    if (const std::string uuid = uuidOf(metadata); !uuid.empty()) {
+        exth.push_back(ExthRecord::text(kExthSource, "urn:uuid:" + uuid));
+        exth.push_back(ExthRecord::text(kExthAsin, uuid));
+    }
     for (const std::string& subject : metadata.subjects)
         exth.push_back(ExthRecord::text(kExthSubject, subject));
     if (!metadata.date.empty())

@@ -124,7 +124,7 @@ std::uint32_t localeOf(const std::string& languageTag)
         {"fi", 11}, {"fr", 12}, {"he", 13}, {"hu", 14}, {"is", 15}, {"it", 16}, {"ja", 17}, {"ko", 18},
         {"nl", 19}, {"no", 20}, {"nb", 20}, {"nn", 20}, {"pl", 21}, {"pt", 22}, {"ro", 24}, {"ru", 25},
         {"hr", 26}, {"sk", 27}, {"sv", 29}, {"th", 30}, {"tr", 31}, {"uk", 34}, {"sl", 36}, {"et", 37},
-        {"lv", 38}, {"lt", 39}, {"vi", 42}, {"ca", 3},  {"bg", 2},
+        {"lv", 38}, {"lt", 39}, {"vi", 42}, {"ca", 3},  {"bg", 2},  {"fa", 41},
     };
     static const std::unordered_map<std::string, std::uint32_t> regions = {
         {"en-us", 1}, {"en-gb", 2}, {"en-au", 3}, {"en-ca", 4}, {"en-nz", 5}, {"en-ie", 6}, {"de-de", 1}, {"de-ch", 2},

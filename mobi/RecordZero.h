@@ -34,6 +34,8 @@ enum ExthType : std::uint32_t {
     kExthIsbn = 104,
     kExthSubject = 105,
     kExthPublishingDate = 106,
+    kExthSource = 112,
+    kExthAsin = 113,
     kExthStartReading = 116,
     kExthKf8Boundary = 121,
     kExthResourceCount = 125,

@@ -17,9 +17,12 @@ using PageSinkFactory = std::function<std::unique_ptr<PageSink>(const Conversion
 } // namespace folvara::model
 
 // Configures the engine and the page sink for one document.
-// The host fills the seven integer members and MakeSink (GetOptions); the
+// The host fills the integer members and MakeSink (GetOptions); the
 // engine fills OutputFolder from the folder argument of ConvertFile. Paths
 // are UTF-8 and never cut to a length.
+inline constexpr std::int32_t OutputFormatMobi = 0;
+inline constexpr std::int32_t OutputFormatEpub = 1;
+
 struct ConversionOptions {
     std::string OutputFolder;
     std::int32_t NcxKind = 0;          // 1: CNcxCreator, 2: CKindleNcxCreator, other: none
@@ -32,6 +35,12 @@ struct ConversionOptions {
     // Non-zero: the page sink writes each page's lines as they stand ("Keep
     // the PDF's line breaks"); zero: through the reflow layout.
     std::int32_t KeepLines = 0;
+    // What the package is made for: OutputFormatMobi (content.opf for the
+    // MOBI builder) or OutputFormatEpub (also package.opf and nav.xhtml).
+    std::int32_t OutputFormat = 0;
+    // Non-zero: the first page, drawn to fit the reader's screen, is the
+    // book's cover picture.
+    std::int32_t CoverFromFirstPage = 0;
     // The book's title when the document names none; the engine fills it
     // with the source file's name without its extension.
     std::string FallbackTitle;

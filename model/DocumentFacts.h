@@ -3,23 +3,15 @@
 // instead of asking the document.
 #pragma once
 
+#include "model/LinkTarget.h"
 #include "model/TextPage.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace folvara::model
 {
-
-// Where a link or outline entry leads.
-struct LinkTarget {
-    std::int32_t page = 0;   // from 1; 0 when it leads to no page of the document
-    std::optional<float> y;  // the place on that page (page units, y down), when the document gives one
-    std::string uri;         // an address outside the document (page is 0 then)
-    bool unresolved = false; // leads into the document, but to a place that could not be found
-};
 
 struct OutlineEntry {
     std::string title; // UTF-8, as the document gives it
@@ -38,6 +30,12 @@ struct DocumentFacts {
     std::string author;
     std::string language;
     std::string creationDate; // as the document writes it (PDF: "D:20240131120000Z")
+    // "urn:uuid:..." derived from the document file's bytes, so the same
+    // document always makes a book with the same identifier; empty: unknown.
+    std::string identifier;
+    // The cover picture as JPEG bytes (the first page drawn to fit the
+    // reader's screen); empty when there is none.
+    std::vector<unsigned char> coverJpeg;
     std::vector<OutlineEntry> outline;
     // links[n] are the links of page n + 1; pages that were not converted have none.
     std::vector<std::vector<PageLink>> links;

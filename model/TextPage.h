@@ -4,8 +4,11 @@
 // Plain data: no MuPDF, no Qt.
 #pragma once
 
+#include "model/LinkTarget.h"
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +70,9 @@ struct TextSpan {
     Rect box;
     const TextStyle* style = nullptr; // owned by the sheet
     std::vector<TextChar> chars;
+    // The document's link over these characters, when there is one: the
+    // engine splits spans where a link begins or ends.
+    std::optional<folvara::model::LinkTarget> link;
 };
 
 struct TextLine {

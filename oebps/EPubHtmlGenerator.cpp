@@ -1,14 +1,41 @@
 #include "oebps/EPubHtmlGenerator.h"
 
+#include "oebps/BookMetadataOf.h"
+#include "oebps/EpubDocuments.h"
 #include "oebps/KindleNcxCreator.h"
+#include "oebps/TextFile.h"
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+namespace
+{
+
+constexpr std::string_view CoverName = "cover.jpg";
+// What a link to a page of the document looks like until the document is
+// finished (see LinkHref).
+constexpr std::string_view PageLinkStart = "href=\"#page-";
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+} // namespace
 
 CEPubHtmlGenerator::CEPubHtmlGenerator(const ConversionOptions& options)
-    : CHTMLGenerator(options), ncxCreator_(CreateNcxCreator(options.KeepLines ? options.NcxKind : 1))
+    : CHTMLGenerator(options), ncxCreator_(CreateNcxCreator(options.KeepLines ? options.NcxKind : 1)),
+      fallbackTitle_(options.FallbackTitle), epub_(options.OutputFormat == OutputFormatEpub)
 {
     // The generator cannot work without a creator.
     if (!ncxCreator_)
         ncxCreator_ = std::make_unique<CKindleNcxCreator>();
-    ncxCreator_->SetFallbackTitle(options.FallbackTitle);
 }
 
 CEPubHtmlGenerator::~CEPubHtmlGenerator() = default;
@@ -25,10 +52,91 @@ void CEPubHtmlGenerator::FinishDocument(const folvara::model::DocumentFacts& fac
 {
     flowWriter_.Finish();
     CHTMLGenerator::FinishDocument(facts);
+    PointLinksAtPageFiles();
+    const folvara::oebps::BookMetadata metadata =
+        folvara::oebps::bookMetadataOf(facts, fallbackTitle_, GuessedLanguage());
+    const std::string cover = WriteCover(facts);
     std::string error;
-    if (!WriteTocNcx(OutputFolder(), *ncxCreator_, facts, error))
+    if (!WriteTocNcx(OutputFolder(), *ncxCreator_, facts, metadata, error))
         NoteWriteError(error);
-    if (!ncxCreator_->WriteContentOpf(facts, WrittenImages(), OutputFolder(), error))
+    if (!ncxCreator_->WriteContentOpf(metadata, cover, WrittenImages(), OutputFolder(), error))
+        NoteWriteError(error);
+    if (epub_)
+        WriteEpubDocuments(metadata, cover, facts);
+}
+
+void CEPubHtmlGenerator::PointLinksAtPageFiles()
+{
+    const std::vector<std::string>& files = ncxCreator_->PageFiles();
+    for (const std::string& name : files) {
+        const std::filesystem::path path = OutputFolder() / name;
+        std::string page;
+        if (!ReadWholeFile(path, page) || page.find(PageLinkStart) == std::string::npos)
+            continue;
+        std::string linked;
+        linked.reserve(page.size() + 1024);
+        std::size_t done = 0;
+        for (std::size_t at = page.find(PageLinkStart); at != std::string::npos; at = page.find(PageLinkStart, done)) {
+            const std::size_t digits = at + PageLinkStart.size();
+            std::int32_t number = 0;
+            const auto [end, failure] = std::from_chars(page.data() + digits, page.data() + page.size(), number);
+            linked.append(page, done, at - done);
+            if (failure != std::errc()) {
+                linked += PageLinkStart;
+                done = digits;
+                continue;
+            }
+            linked += "href=\"";
+            // A page no file holds was not converted: the link leads to the
+            // book's start rather than nowhere.
+            const std::string* file = ncxCreator_->FileHoldingPage(number);
+            if (!file)
+                linked += files.front();
+            else if (*file != name)
+                linked += *file + "#page-" + std::to_string(number);
+            else
+                linked += "#page-" + std::to_string(number);
+            done = static_cast<std::size_t>(end - page.data());
+        }
+        linked.append(page, done, std::string::npos);
+        std::string error;
+        if (!WriteTextFile(path, linked, error))
+            NoteWriteError(error);
+    }
+}
+
+std::string CEPubHtmlGenerator::WriteCover(const folvara::model::DocumentFacts& facts)
+{
+    if (facts.coverJpeg.empty())
+        return {};
+    const std::string_view bytes(reinterpret_cast<const char*>(facts.coverJpeg.data()), facts.coverJpeg.size());
+    std::string error;
+    if (!WriteTextFile(OutputFolder() / CoverName, bytes, error)) {
+        std::error_code ignored;
+        std::filesystem::remove(OutputFolder() / CoverName, ignored);
+        return {};
+    }
+    return std::string(CoverName);
+}
+
+void CEPubHtmlGenerator::WriteEpubDocuments(const folvara::oebps::BookMetadata& metadata, const std::string& cover,
+                                            const folvara::model::DocumentFacts& facts)
+{
+    folvara::oebps::EpubContents contents;
+    contents.pages = ncxCreator_->PageFiles();
+    contents.otherFiles.push_back({"styles.css", "text/css"});
+    contents.otherFiles.push_back({"toc.ncx", "application/x-dtbncx+xml"});
+    for (const std::int32_t number : WrittenImages())
+        contents.otherFiles.push_back({"image-" + std::to_string(number) + ".png", "image/png"});
+    if (!cover.empty())
+        contents.otherFiles.push_back({cover, "image/jpeg"});
+    contents.coverImage = cover;
+    std::string error;
+    if (!WriteTextFile(OutputFolder() / folvara::oebps::EpubPackageDocumentName,
+                       folvara::oebps::epubPackageDocument(metadata, contents), error))
+        NoteWriteError(error);
+    if (!WriteTextFile(OutputFolder() / folvara::oebps::EpubNavDocumentName,
+                       folvara::oebps::epubNavDocument(metadata, ncxCreator_->Navigation(facts)), error))
         NoteWriteError(error);
 }
 

@@ -38,8 +38,12 @@ class CEPubHtmlGenerator : public CHTMLGenerator, private CFlowTarget
 
     // Also records the page under the page file that holds it.
     void WritePage(const TextPage& page, const std::vector<PageImage>& images, std::int32_t pageNumber) override;
-    // Writes the flow's last anchors, completes the last page file, then writes "toc.ncx" and "content.opf",
-    // which list only the page and image files that were written.
+    // Writes the flow's last anchors, completes the last page file, points the links to pages of the
+    // document at the page files that hold them, writes the cover picture
+    // "cover.jpg" (when the facts carry one), "toc.ncx" and "content.opf",
+    // which list only the page and image files that were written, and for
+    // the EPUB format "package.opf" and "nav.xhtml". A cover that cannot be
+    // written only leaves the book without one.
     void FinishDocument(const folvara::model::DocumentFacts& facts) override;
 
   protected:
@@ -52,8 +56,16 @@ class CEPubHtmlGenerator : public CHTMLGenerator, private CFlowTarget
     void NoteHeading(const CPageFile& file, const std::string& id, int level, const std::string& title,
                      std::int32_t pageNumber) override;
 
+    void PointLinksAtPageFiles();
+    // "cover.jpg" when it was written, else "".
+    std::string WriteCover(const folvara::model::DocumentFacts& facts);
+    void WriteEpubDocuments(const folvara::oebps::BookMetadata& metadata, const std::string& cover,
+                            const folvara::model::DocumentFacts& facts);
+
     std::unique_ptr<CNcxCreator> ncxCreator_;
     CFlowWriter flowWriter_{*this};
+    std::string fallbackTitle_;
+    bool epub_;
 };
 
 // The page sink factory for the OEBPS folder: a CEPubHtmlGenerator for the

@@ -5,10 +5,27 @@
 
 #include <string_view>
 
+namespace
+{
+
+bool HasText(const TextPage& page)
+{
+    for (const TextBlock& block : page.blocks)
+        for (const TextLine& line : block.lines)
+            for (const TextSpan& span : line.spans)
+                for (const TextChar& ch : span.chars)
+                    if (ch.c != ' ' && ch.c != '\t' && ch.c != 0xA0)
+                        return true;
+    return false;
+}
+
+} // namespace
+
 CHTMLGenerator::CHTMLGenerator(const ConversionOptions& options)
     : outputFolder_(options.OutputFolder), styleFlags_{options.IgnoreFontFamily != 0, options.IgnoreFontSize != 0,
                                                        options.IgnoreFontColor != 0, options.IgnoreItalic != 0,
-                                                       options.IgnoreBold != 0}
+                                                       options.IgnoreBold != 0},
+      epub_(options.OutputFormat == OutputFormatEpub)
 {
 }
 
@@ -20,7 +37,21 @@ CHTMLGenerator::~CHTMLGenerator()
 void CHTMLGenerator::WritePage(const TextPage& page, const std::vector<PageImage>& images, std::int32_t pageNumber)
 {
     CPageFile* file = PreparePageFile(pageNumber);
-    file->Write("<p><a id=\"page-" + std::to_string(pageNumber) + "\"></a></p>\r\n");
+    const std::string anchor = "<a id=\"page-" + std::to_string(pageNumber) + "\"></a>";
+    // A page that is one picture (a comic's page, a scan) gets a screen of
+    // its own, the picture scaled to fit it.
+    if (images.size() == 1 && !HasText(page)) {
+        file->Write("<div class=\"pagepic\">" + anchor + "<img class=\"pagepic\" alt=\"\" src=\"image-" +
+                    std::to_string(images.front().number) + ".png\" /></div>\r\n");
+        NoteWriteError(file->Error());
+        return;
+    }
+    file->Write("<p>" + anchor + "</p>\r\n");
+    for (const TextBlock& block : page.blocks)
+        for (const TextLine& line : block.lines)
+            for (const TextSpan& span : line.spans)
+                for (const TextChar& ch : span.chars)
+                    languageGuess_.add(ch.c);
     CPageContent content(page, images);
     while (auto writer = content.NextBlockWriter())
         writer->WriteBlock(*file);
@@ -104,10 +135,13 @@ CPageFile* CHTMLGenerator::PreparePageFile(std::int32_t pageNumber)
 
 CPageFile* CHTMLGenerator::OpenPageFile(std::int32_t pageNumber)
 {
-    // The reflow layout may start two files on one long page.
-    std::string name = "page-" + std::to_string(pageNumber) + ".html";
+    // The reflow layout may start two files on one long page. EPUB reading
+    // systems expect XHTML content documents to say so in their name; the
+    // MOBI builder has always read ".html".
+    const std::string extension = epub_ ? ".xhtml" : ".html";
+    std::string name = "page-" + std::to_string(pageNumber) + extension;
     for (int k = 2; fileNames_.count(name); ++k)
-        name = "page-" + std::to_string(pageNumber) + "-" + std::to_string(k) + ".html";
+        name = "page-" + std::to_string(pageNumber) + "-" + std::to_string(k) + extension;
     fileNames_.insert(name);
     const std::filesystem::path path = outputFolder_ / name;
     currentPageFile_ = std::make_unique<CPageFile>(std::move(name), path);

@@ -1,5 +1,6 @@
 // Writes the pages, pictures and style sheet of one document's OEBPS folder:
-// XHTML page files ("page-N.html", named after their first page) that
+// XHTML page files ("page-N.html", "page-N.xhtml" for the EPUB format; named
+// after their first page) that
 // collect whole pages until they hold about 100 KB, "image-N.png" files and
 // "styles.css". CEPubHtmlGenerator adds the package documents.
 //
@@ -11,6 +12,7 @@
 #include "model/DocumentFacts.h"
 #include "model/PageSink.h"
 #include "model/TextPage.h"
+#include "oebps/LanguageGuess.h"
 #include "oebps/PageFile.h"
 #include "oebps/StyleSheetWriter.h"
 
@@ -78,6 +80,8 @@ class CHTMLGenerator : public folvara::model::PageSink
     CPageFile* CurrentPageFile() const { return currentPageFile_.get(); }
     // The numbers of the images whose files were written.
     const std::vector<std::int32_t>& WrittenImages() const { return writtenImages_; }
+    // The language the text of the pages written so far suggests.
+    std::string GuessedLanguage() const { return languageGuess_.language(); }
 
   private:
     std::unique_ptr<CPageFile> currentPageFile_;
@@ -86,5 +90,7 @@ class CHTMLGenerator : public folvara::model::PageSink
     std::vector<std::int32_t> writtenImages_;
     std::set<std::string> fileNames_;
     StyleFlags styleFlags_;
+    bool epub_;
+    folvara::oebps::LanguageGuess languageGuess_;
     std::string writeError_;
 };

@@ -4,3 +4,8 @@ void CKindleNcxCreator::WriteNavMap(const folvara::model::DocumentFacts&, std::s
 {
     WriteFileNavPoints(out);
 }
+
+std::vector<folvara::oebps::NavPoint> CKindleNcxCreator::Navigation(const folvara::model::DocumentFacts&) const
+{
+    return FileNavigation();
+}

@@ -16,9 +16,9 @@ namespace
 constexpr std::string_view NcxHead =
     "<?xml version='1.0' encoding='utf-8'?>\r\n"
     "<!DOCTYPE ncx PUBLIC \"-//NISO//DTD ncx 2005-1//EN\" \"http://www.daisy.org/z3986/2005/ncx-2005-1.dtd\">\r\n"
-    "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\" xml:lang=\"en-gb\">\r\n"
+    "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\" xml:lang=\"##Language##\">\r\n"
     "\t<head>\r\n"
-    "\t\t<meta name=\"dtb:uid\" content=\"0\" />\r\n"
+    "\t\t<meta name=\"dtb:uid\" content=\"##Identifier##\" />\r\n"
     "\t\t<meta name=\"dtb:generator\" content=\"(none)\"/>\r\n"
     "\t\t<meta name=\"dtb:depth\" content=\"1\" />\r\n"
     "\t\t<meta name=\"dtb:totalPageCount\" content=\"0\" />\r\n"
@@ -36,12 +36,11 @@ constexpr std::string_view OpfHead =
     "<package xmlns=\"http://www.idpf.org/2007/opf\" unique-identifier=\"EPB-UUID\" version=\"2.0\">\r\n"
     "\t<metadata xmlns:opf=\"http://www.idpf.org/2007/opf\"  xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\r\n"
     "\t\t<dc:title>##Title##</dc:title>\r\n"
-    "\t\t<dc:creator opf:role=\"aut\" opf:file-as=\"##Author##\">##Author##</dc:creator>\r\n"
-    "\t\t<dc:subject>none</dc:subject>\r\n"
+    "##Creator##"
     "\t\t<dc:contributor opf:role=\"bkp\">##Title##</dc:contributor>\r\n"
-    "\t\t<dc:language>en-gb</dc:language>\r\n"
-    "\t\t<dc:identifier id=\"EPB-UUID\">none</dc:identifier>\r\n"
-    "\t\t<dc:date opf:event=\"original-publication\">##DATE##</dc:date>\r\n"
+    "\t\t<dc:language>##Language##</dc:language>\r\n"
+    "\t\t<dc:identifier id=\"EPB-UUID\" opf:scheme=\"uuid\">##Identifier##</dc:identifier>\r\n"
+    "##Date####Cover##"
     "\t</metadata>\r\n"
     "\t<manifest>\r\n";
 
@@ -74,28 +73,9 @@ std::string_view WithoutExtension(std::string_view name)
     return dot == std::string_view::npos ? name : name.substr(0, dot);
 }
 
-std::string TodayUtc()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char date[32];
-    std::snprintf(date, sizeof date, "%d-%02d-%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
-    return date;
-}
-
 void AppendTabs(std::string& out, int count)
 {
     out.append(static_cast<std::size_t>(count), '\t');
-}
-
-// Information values longer than this are cut; the package documents never
-// held more.
-constexpr std::size_t MaxInfoBytes = 255;
-
-std::string InfoValue(const std::string& value)
-{
-    return std::string(CutAtCharBoundary(value, MaxInfoBytes));
 }
 
 // The page (from 1) an outline entry leads to: its destination's page for a
@@ -152,6 +132,38 @@ void CNcxCreator::WriteNavMap(const folvara::model::DocumentFacts& facts, std::s
     }
     int counter = 1;
     WriteOutlineNavPoints(facts.outline, 1, counter, out);
+}
+
+std::vector<folvara::oebps::NavPoint> CNcxCreator::Navigation(const folvara::model::DocumentFacts& facts) const
+{
+    if (facts.outline.empty())
+        return FileNavigation();
+    std::vector<folvara::oebps::NavPoint> points;
+    AddOutlineNavigation(facts.outline, points);
+    return points;
+}
+
+std::vector<folvara::oebps::NavPoint> CNcxCreator::FileNavigation() const
+{
+    std::vector<folvara::oebps::NavPoint> points;
+    for (const std::string& file : pageFiles_)
+        points.push_back({std::string(WithoutExtension(file)), file, {}});
+    return points;
+}
+
+void CNcxCreator::AddOutlineNavigation(const std::vector<folvara::model::OutlineEntry>& entries,
+                                       std::vector<folvara::oebps::NavPoint>& out) const
+{
+    for (const folvara::model::OutlineEntry& entry : entries) {
+        folvara::oebps::NavPoint& point = out.emplace_back();
+        point.label = entry.title;
+        const std::int32_t page = TargetPage(entry.target);
+        if (const std::string* file = FileHoldingPage(page))
+            point.href = *file + "#page-" + std::to_string(page);
+        else if (!pageFiles_.empty())
+            point.href = pageFiles_.front();
+        AddOutlineNavigation(entry.children, point.children);
+    }
 }
 
 void CNcxCreator::WriteFileNavPoints(std::string& out) const
@@ -241,6 +253,8 @@ std::string CNcxCreator::HeadingTarget(std::int32_t pageNumber, const std::strin
 
 const std::string* CNcxCreator::FileHoldingPage(std::int32_t pageNumber) const
 {
+    if (pageNumber <= 0)
+        return nullptr;
     for (const std::string& file : pageFiles_) {
         const auto& pages = pagesByFile_.at(file);
         if (std::find(pages.begin(), pages.end(), pageNumber) != pages.end())
@@ -249,16 +263,26 @@ const std::string* CNcxCreator::FileHoldingPage(std::int32_t pageNumber) const
     return nullptr;
 }
 
-bool CNcxCreator::WriteContentOpf(const folvara::model::DocumentFacts& facts,
+bool CNcxCreator::WriteContentOpf(const folvara::oebps::BookMetadata& metadata, const std::string& coverImage,
                                   const std::vector<std::int32_t>& imageNumbers, const std::filesystem::path& folder,
                                   std::string& error) const
 {
-    std::string title = InfoValue(facts.title);
-    if (title.empty())
-        title = fallbackTitle_.empty() ? "none" : fallbackTitle_;
-    std::string opf = FillTemplate(OpfHead, {{"##Title##", XmlEscaped(title)},
-                                             {"##Author##", XmlEscaped(InfoValue(facts.author))},
-                                             {"##DATE##", TodayUtc()}});
+    const std::string author = XmlEscaped(metadata.author);
+    const std::string creator = author.empty() ? std::string()
+                                               : "\t\t<dc:creator opf:role=\"aut\" opf:file-as=\"" + author + "\">" +
+                                                     author + "</dc:creator>\r\n";
+    const std::string date = metadata.date.empty() ? std::string()
+                                                   : "\t\t<dc:date opf:event=\"original-publication\">" +
+                                                         XmlEscaped(metadata.date) + "</dc:date>\r\n";
+    // The builder takes the cover from this meta (EXTH 201/202 and the
+    // library's thumbnail); the guide names it for other readers.
+    const std::string cover = coverImage.empty() ? std::string() : "\t\t<meta name=\"cover\" content=\"cover\" />\r\n";
+    std::string opf = FillTemplate(OpfHead, {{"##Title##", XmlEscaped(metadata.title)},
+                                             {"##Creator##", creator},
+                                             {"##Language##", XmlEscaped(metadata.language)},
+                                             {"##Identifier##", XmlEscaped(metadata.identifier)},
+                                             {"##Date##", date},
+                                             {"##Cover##", cover}});
     opf += "\t\t<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\" />\r\n";
     opf += "\t\t<item id=\"styles\" href=\"styles.css\" media-type=\"text/css\" />\r\n";
     for (const std::string& file : pageFiles_) {
@@ -270,6 +294,8 @@ bool CNcxCreator::WriteContentOpf(const folvara::model::DocumentFacts& facts,
         const std::string image = "image-" + std::to_string(number);
         opf += "\t\t<item id=\"" + image + "\" href=\"" + image + ".png\" media-type=\"image/png\" />\r\n";
     }
+    if (!coverImage.empty())
+        opf += "\t\t<item id=\"cover\" href=\"" + XmlEscaped(coverImage) + "\" media-type=\"image/jpeg\" />\r\n";
     opf += "\t</manifest>\r\n";
     opf += "\t<spine toc=\"ncx\">\r\n";
     for (const std::string& file : pageFiles_) {
@@ -277,7 +303,11 @@ bool CNcxCreator::WriteContentOpf(const folvara::model::DocumentFacts& facts,
         opf += WithoutExtension(file);
         opf += "\" linear=\"yes\" />\r\n";
     }
-    opf += "\t</spine>\r\n</package>\r\n";
+    opf += "\t</spine>\r\n";
+    if (!coverImage.empty())
+        opf += "\t<guide>\r\n\t\t<reference type=\"cover\" title=\"Cover\" href=\"" + XmlEscaped(coverImage) +
+               "\" />\r\n\t</guide>\r\n";
+    opf += "</package>\r\n";
     return WriteTextFile(folder / "content.opf", opf, error);
 }
 
@@ -294,9 +324,12 @@ std::unique_ptr<CNcxCreator> CreateNcxCreator(std::int32_t kind)
 }
 
 bool WriteTocNcx(const std::filesystem::path& folder, const CNcxCreator& creator,
-                 const folvara::model::DocumentFacts& facts, std::string& error)
+                 const folvara::model::DocumentFacts& facts, const folvara::oebps::BookMetadata& metadata,
+                 std::string& error)
 {
-    std::string ncx = FillTemplate(NcxHead, {{"##Title##", XmlEscaped(InfoValue(facts.title))}});
+    std::string ncx = FillTemplate(NcxHead, {{"##Title##", XmlEscaped(metadata.title)},
+                                             {"##Language##", XmlEscaped(metadata.language)},
+                                             {"##Identifier##", XmlEscaped(metadata.identifier)}});
     creator.WriteNavMap(facts, ncx);
     ncx += NcxTail;
     return WriteTextFile(folder / "toc.ncx", ncx, error);

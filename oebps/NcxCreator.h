@@ -8,6 +8,7 @@
 #pragma once
 
 #include "model/DocumentFacts.h"
+#include "oebps/EpubDocuments.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -32,26 +33,31 @@ class CNcxCreator
     void AddHeading(const std::string& file, const std::string& id, int level, const std::string& title,
                     std::int32_t pageNumber);
 
-    // Writes "content.opf" into folder: metadata (title and author cut to 255
-    // bytes between characters, today's date), a manifest of the NCX, the
-    // style sheet, the page files and the images with these numbers, and the
-    // spine. On failure returns false and sets error.
-    virtual bool WriteContentOpf(const folvara::model::DocumentFacts& facts,
+    // Writes "content.opf" into folder: the metadata (the publication date
+    // and the creator only when known), a manifest of the NCX, the style
+    // sheet, the page files, the images with these numbers and the cover
+    // picture coverImage (none when empty; named the cover in the metadata
+    // and the guide), and the spine. On failure returns false and sets error.
+    virtual bool WriteContentOpf(const folvara::oebps::BookMetadata& metadata, const std::string& coverImage,
                                  const std::vector<std::int32_t>& imageNumbers, const std::filesystem::path& folder,
                                  std::string& error) const;
     // Appends the navigation points of "toc.ncx" to out: the outline's
     // entries (each at the heading it names on its page, else at the page's
     // anchor), else the headings, nested by level, else one per page file.
     virtual void WriteNavMap(const folvara::model::DocumentFacts& facts, std::string& out) const;
+    // The same navigation as the navigation points, for the EPUB's
+    // navigation document. Outline entries whose page is in no file lead to
+    // the first page file.
+    virtual std::vector<folvara::oebps::NavPoint> Navigation(const folvara::model::DocumentFacts& facts) const;
+    // The page file that holds the page, or null.
+    const std::string* FileHoldingPage(std::int32_t pageNumber) const;
 
     const std::vector<std::string>& PageFiles() const { return pageFiles_; }
-
-    // The title "content.opf" gives a document without one ("none" when empty).
-    void SetFallbackTitle(std::string title) { fallbackTitle_ = std::move(title); }
 
   protected:
     // One navigation point per page file.
     void WriteFileNavPoints(std::string& out) const;
+    std::vector<folvara::oebps::NavPoint> FileNavigation() const;
 
   private:
     struct Heading {
@@ -68,11 +74,10 @@ class CNcxCreator
     // counter numbers them in pre-order from 1.
     void WriteOutlineNavPoints(const std::vector<folvara::model::OutlineEntry>& entries, int depth, int& counter,
                                std::string& out) const;
-    // The page file that holds the page, or null.
-    const std::string* FileHoldingPage(std::int32_t pageNumber) const;
+    void AddOutlineNavigation(const std::vector<folvara::model::OutlineEntry>& entries,
+                              std::vector<folvara::oebps::NavPoint>& out) const;
 
     std::vector<std::string> pageFiles_;
-    std::string fallbackTitle_;
     std::map<std::string, std::vector<std::int32_t>> pagesByFile_;
     std::vector<Heading> headings_;
 };
@@ -80,8 +85,9 @@ class CNcxCreator
 // The creator for an NCX kind: 1 CNcxCreator, 2 CKindleNcxCreator, other null.
 std::unique_ptr<CNcxCreator> CreateNcxCreator(std::int32_t kind);
 
-// Writes "toc.ncx" into folder: the head with the document's title (cut as
-// in "content.opf"), the creator's navigation map, the tail. On failure
+// Writes "toc.ncx" into folder: the head with the book's language,
+// identifier and title, the creator's navigation map, the tail. On failure
 // returns false and sets error.
 bool WriteTocNcx(const std::filesystem::path& folder, const CNcxCreator& creator,
-                 const folvara::model::DocumentFacts& facts, std::string& error);
+                 const folvara::model::DocumentFacts& facts, const folvara::oebps::BookMetadata& metadata,
+                 std::string& error);

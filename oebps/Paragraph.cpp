@@ -3,6 +3,10 @@
 #include "oebps/PageFile.h"
 #include "oebps/XmlText.h"
 
+#include <array>
+#include <cctype>
+#include <string_view>
+
 namespace
 {
 
@@ -16,7 +20,33 @@ void AppendSpanStart(std::string& text, const TextStyle& style)
     text += "\">";
 }
 
+// The schemes a reading system opens outside the book. Other addresses (a
+// script, a file of the reader's machine) are not kept as links.
+bool IsWebAddress(std::string_view uri)
+{
+    static constexpr std::array<std::string_view, 4> Schemes = {"http:", "https:", "mailto:", "ftp:"};
+    for (std::string_view scheme : Schemes) {
+        if (uri.size() <= scheme.size())
+            continue;
+        bool same = true;
+        for (std::size_t i = 0; i < scheme.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(uri[i])) == scheme[i];
+        if (same)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+std::string LinkHref(const folvara::model::LinkTarget& target)
+{
+    if (target.page > 0)
+        return "#page-" + std::to_string(target.page);
+    if (IsWebAddress(target.uri))
+        return target.uri;
+    return {};
+}
 
 CParagraph::CParagraph(CPageFile& pageFile) : pageFile_(pageFile)
 {
@@ -33,11 +63,31 @@ void CParagraph::BeginStyle(const TextStyle& style, bool startsLine)
     } else if (currentStyle_->id == style.id) {
         text_ += separator;
     } else {
+        CloseLink();
         text_ += "</span>";
         text_ += separator;
         AppendSpanStart(text_, style);
     }
     currentStyle_ = &style;
+}
+
+void CParagraph::SetLink(const std::string& href)
+{
+    if (href == linkHref_ || atStart_)
+        return;
+    CloseLink();
+    if (href.empty())
+        return;
+    text_ += "<a href=\"" + XmlEscaped(href) + "\">";
+    linkHref_ = href;
+}
+
+void CParagraph::CloseLink()
+{
+    if (linkHref_.empty())
+        return;
+    text_ += "</a>";
+    linkHref_.clear();
 }
 
 void CParagraph::AppendChar(std::int32_t codePoint)
@@ -48,6 +98,7 @@ void CParagraph::AppendChar(std::int32_t codePoint)
 void CParagraph::Flush()
 {
     if (!atStart_) {
+        CloseLink();
         text_ += "</span></p>\r\n";
         pageFile_.Write(text_);
     }
@@ -59,4 +110,5 @@ void CParagraph::Reset()
     text_.assign("<p>");
     currentStyle_ = nullptr;
     atStart_ = true;
+    linkHref_.clear();
 }

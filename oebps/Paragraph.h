@@ -7,6 +7,12 @@
 
 #include <string>
 
+// The href of a link of the document in a page file: "#page-N" for page N of
+// the document (the generator points it at the file holding that page when
+// the document is finished), a web or mail address as it is, "" for a target
+// a book cannot lead to.
+std::string LinkHref(const folvara::model::LinkTarget& target);
+
 class CPageFile;
 
 class CParagraph
@@ -21,6 +27,10 @@ class CParagraph
     // span follows the old one directly, since the page's own blanks are the
     // only ones between the spans of a line.
     void BeginStyle(const TextStyle& style, bool startsLine);
+    // Puts the text that follows inside a link to href ("" for none): the
+    // open link ends where the href changes, and before its span closes
+    // (the next span of the same link opens it again).
+    void SetLink(const std::string& href);
     // Appends one character, escaped.
     void AppendChar(std::int32_t codePoint);
     // Closes the open span and writes the paragraph; a paragraph in which no
@@ -29,9 +39,11 @@ class CParagraph
 
   private:
     void Reset();
+    void CloseLink();
 
     CPageFile& pageFile_;
     std::string text_;
     const TextStyle* currentStyle_ = nullptr;
     bool atStart_ = true;
+    std::string linkHref_; // of the open link; empty when none is open
 };

@@ -1,5 +1,6 @@
 #include "oebps/StyleSheetWriter.h"
 
+#include "oebps/ReadableColor.h"
 #include "oebps/TextFile.h"
 #include "oebps/XmlText.h"
 
@@ -12,7 +13,10 @@ const std::string_view FixedStyleRules =
     ".imgbase{max-width:100%;height:auto;}\r\n"
     "p.txtcenter{text-align:center;}\r\n"
     "p.txtright{text-align:right;}\r\n"
-    "td{vertical-align:top;}\r\n";
+    "td{vertical-align:top;}\r\n"
+    "h1,h2,h3{text-align:left;text-indent:0;}\r\n"
+    "div.pagepic{page-break-before:always;page-break-after:always;margin:0;padding:0;text-align:center;}\r\n"
+    "img.pagepic{max-width:100%;max-height:100%;height:auto;}\r\n";
 
 namespace
 {
@@ -29,6 +33,21 @@ unsigned ColorByte(float component)
 {
     const double scaled = std::isfinite(component) ? std::fmod(component * 255.0, 65536.0) : 0.0;
     return static_cast<unsigned>(static_cast<long>(scaled)) & 0xFF;
+}
+
+// The generic family that ends a font-family list, so a reader without the
+// font still sets the text in the right kind of face (fixed-width code).
+std::string_view GenericFamily(FontFamily family)
+{
+    switch (family) {
+    case FontFamily::Monospace:
+        return "monospace";
+    case FontFamily::Serif:
+        return "serif";
+    case FontFamily::SansSerif:
+        break;
+    }
+    return "sans-serif";
 }
 
 bool Contains(std::string_view text, std::string_view part)
@@ -55,15 +74,25 @@ bool IsBoldFont(const TextStyle& style)
 std::string CStyleSheetWriter::StyleRule(const TextStyle& style) const
 {
     std::string rule = "span.s" + std::to_string(style.id) + " {";
-    if (!flags_.ignoreFontFamily)
-        rule += "font-family:\"" + CssStringEscaped(FamilyName(style.fontName)) + "\"; ";
+    if (!flags_.ignoreFontFamily) {
+        rule += "font-family:\"" + CssStringEscaped(FamilyName(style.fontName)) + "\", ";
+        rule += GenericFamily(style.family);
+        rule += "; ";
+    }
+    // Code keeps its indentation: a fixed-width font's runs of blanks are
+    // the layout of its lines.
+    if (style.family == FontFamily::Monospace)
+        rule += "white-space:pre-wrap; ";
     if (!flags_.ignoreFontSize) {
         char size[64];
         std::snprintf(size, sizeof size, "font-size:%gpt;", static_cast<double>(style.size));
         rule += size;
     }
     if (!flags_.ignoreFontColor) {
-        const unsigned r = ColorByte(style.color[0]), g = ColorByte(style.color[1]), b = ColorByte(style.color[2]);
+        // Text too light for a white e-ink page is darkened, keeping its hue.
+        const folvara::oebps::RgbColor readable =
+            folvara::oebps::readableOnWhite({style.color[0], style.color[1], style.color[2]});
+        const unsigned r = ColorByte(readable.r), g = ColorByte(readable.g), b = ColorByte(readable.b);
         if (r != 0 || g != 0 || b != 0) {
             char color[32];
             std::snprintf(color, sizeof color, " color:#%02x%02x%02x;", r, g, b);

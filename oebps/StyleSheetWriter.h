@@ -1,4 +1,4 @@
-// Writes "styles.css": six fixed rules, then one "span.sN" rule per text
+// Writes "styles.css": the fixed rules, then one "span.sN" rule per text
 // style, newest style first. The Ignore flags drop single declarations from
 // every rule.
 #pragma once
@@ -16,7 +16,8 @@ struct StyleFlags {
     bool ignoreBold = false;
 };
 
-// The six general rules at the top of the style sheet (249 bytes).
+// The general rules at the top of the style sheet: paragraphs, pictures,
+// headings (not justified, not indented) and pages that are one picture.
 extern const std::string_view FixedStyleRules;
 
 class CStyleSheetWriter

@@ -16,6 +16,7 @@ void CTextBlockWriter::WriteBlock(CPageFile& pageFile)
         for (const TextSpan& span : line.spans) {
             if (span.style != previousSpanStyle && span.style)
                 paragraph.BeginStyle(*span.style, previousSpanStyle == nullptr);
+            paragraph.SetLink(span.link ? LinkHref(*span.link) : std::string());
             for (const TextChar& ch : span.chars)
                 paragraph.AppendChar(ch.c);
             previousSpanStyle = span.style;

@@ -6,6 +6,7 @@
 #include "ui/ResourceText.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
@@ -44,9 +45,11 @@ COptionSettingDlg::COptionSettingDlg(QWidget* owner)
     : QDialog(owner), m_ignoreImages(new QCheckBox(Text(kIgnoreImagesText), this)),
       m_ignoreFontSize(new QCheckBox(Text(kIgnoreFontSizeText), this)),
       m_ignoreFontColor(new QCheckBox(Text(kIgnoreFontColorText), this)),
-      m_keepLines(new QCheckBox(Text(kKeepLinesText), this)), m_outputPath(new QLineEdit(this)),
-      m_browse(new QPushButton(Text(kBrowseText), this)), m_open(new QPushButton(Text(kOpenText), this)),
-      m_ok(new QPushButton(Text(kOkText), this)), m_cancel(new QPushButton(Text(kCancelText), this))
+      m_keepLines(new QCheckBox(Text(kKeepLinesText), this)),
+      m_coverFromFirstPage(new QCheckBox(Text(kCoverFromFirstPageText), this)), m_bookFormat(new QComboBox(this)),
+      m_outputPath(new QLineEdit(this)), m_browse(new QPushButton(Text(kBrowseText), this)),
+      m_open(new QPushButton(Text(kOpenText), this)), m_ok(new QPushButton(Text(kOkText), this)),
+      m_cancel(new QPushButton(Text(kCancelText), this))
 {
     setWindowTitle(Text(kSettingsTitle));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -58,6 +61,10 @@ COptionSettingDlg::COptionSettingDlg(QWidget* owner)
     formatLayout->addWidget(m_ignoreFontSize);
     formatLayout->addWidget(m_ignoreFontColor);
     formatLayout->addWidget(m_keepLines);
+    formatLayout->addWidget(m_coverFromFirstPage);
+    m_bookFormat->addItem(Text(kMobiFormatText), OutputFormatMobi);
+    m_bookFormat->addItem(Text(kEpubFormatText), OutputFormatEpub);
+    formatLayout->addWidget(m_bookFormat);
 
     auto* pathGroup = new QGroupBox(Text(kOutputPathGroup), this);
     auto* pathLayout = new QGridLayout(pathGroup);
@@ -94,6 +101,8 @@ COptionSettingDlg::COptionSettingDlg(QWidget* owner)
     m_ignoreFontSize->setChecked(m_settings.IgnoreFontSize);
     m_ignoreFontColor->setChecked(m_settings.IgnoreFontColor);
     m_keepLines->setChecked(m_settings.KeepLines);
+    m_coverFromFirstPage->setChecked(m_settings.CoverFromFirstPage);
+    m_bookFormat->setCurrentIndex(m_bookFormat->findData(m_settings.OutputFormat));
     m_outputPath->setText(QDir::toNativeSeparators(m_settings.OutputPath));
     m_outputPath->setCompleter(MakeFolderCompleter(this));
 }
@@ -121,6 +130,8 @@ void COptionSettingDlg::OnOk()
     m_settings.IgnoreFontSize = m_ignoreFontSize->isChecked();
     m_settings.IgnoreFontColor = m_ignoreFontColor->isChecked();
     m_settings.KeepLines = m_keepLines->isChecked();
+    m_settings.CoverFromFirstPage = m_coverFromFirstPage->isChecked();
+    m_settings.OutputFormat = m_bookFormat->currentData().toInt();
     const QString typed = QDir::fromNativeSeparators(m_outputPath->text());
 
     // Nothing is saved while the folder cannot be made: the rejected path

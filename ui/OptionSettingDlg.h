@@ -12,6 +12,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 
@@ -28,6 +29,9 @@ class COptionSettingDlg : public QDialog
     QCheckBox* IgnoreFontSizeBox() const { return m_ignoreFontSize; }
     QCheckBox* IgnoreFontColorBox() const { return m_ignoreFontColor; }
     QCheckBox* KeepLinesBox() const { return m_keepLines; }
+    QCheckBox* CoverFromFirstPageBox() const { return m_coverFromFirstPage; }
+    // Items in the order of the format values: MOBI, EPUB.
+    QComboBox* BookFormatBox() const { return m_bookFormat; }
     QLineEdit* OutputPathEdit() const { return m_outputPath; }
     QPushButton* BrowseButton() const { return m_browse; }
     QPushButton* OpenButton() const { return m_open; }
@@ -44,6 +48,8 @@ class COptionSettingDlg : public QDialog
     QCheckBox* m_ignoreFontSize;
     QCheckBox* m_ignoreFontColor;
     QCheckBox* m_keepLines;
+    QCheckBox* m_coverFromFirstPage;
+    QComboBox* m_bookFormat;
     QLineEdit* m_outputPath;
     QPushButton* m_browse;
     QPushButton* m_open;

@@ -312,6 +312,8 @@ TEST_F(ConvertWithBuilder, SettingsAreReadPerFileAndTheOutputFolderAtItsEnd)
     const auto save = [](bool ignoreImages, const QString& folder) {
         COptionSettings settings;
         settings.IgnoreImages = ignoreImages;
+        // The cover is a picture of its own switch; only the page's pictures count here.
+        settings.CoverFromFirstPage = false;
         settings.OutputPath = folder;
         settings.Save();
     };
@@ -449,6 +451,25 @@ TEST_F(ConvertWithBuilder, OutputFolderRemovedDuringABatchIsMadeAgain)
     EXPECT_EQ(recorder.messages.back(), (Message{WM_CONVERT_DONE, 1})) << recorder.messages.back().text.toStdString();
     EXPECT_EQ(recorder.messages.back().text, books + "/second.mobi");
     EXPECT_TRUE(ReadMobi((books + "/second.mobi").toStdString()).loaded);
+}
+
+// The EPUB format packs the package itself, and a second book of the same
+// name gets a name of its own.
+TEST_F(ConvertWithBuilder, EpubFormatWritesAnEpubBesideTheOthers)
+{
+    {
+        CConvertPDF controller;
+        ConvertRunOptions options;
+        options.OutputFormat = OutputFormatEpub;
+        ASSERT_TRUE(controller.SetRunOptions(options));
+        Recorder recorder(controller);
+        ASSERT_TRUE(recorder.Run({Item(TwoPagePdf("book.pdf")), Item(TwoPagePdf("book.pdf"))}));
+        EXPECT_EQ(recorder.messages.back(), (Message{WM_CONVERT_DONE, 1}));
+        EXPECT_EQ(recorder.messages.back().text, output + "/book (1).epub");
+        EXPECT_TRUE(QFileInfo(output + "/book.epub").size() > 0);
+        EXPECT_EQ(QDir(output).entryList(QDir::Files), (QStringList{"book (1).epub", "book.epub"}));
+    }
+    EXPECT_TRUE(NoWorkFolderLeft());
 }
 
 TEST_F(ConvertWithBuilder, StopInALongDocumentEndsTheRunAndReturnsTheFileToReady)

@@ -27,6 +27,8 @@ TEST_F(OptionSettingsTest, FirstLoadGivesDefaultsAndMakesTheDefaultFolderButNoSt
     EXPECT_FALSE(settings.IgnoreFontSize);
     EXPECT_FALSE(settings.IgnoreFontColor);
     EXPECT_FALSE(settings.KeepLines);
+    EXPECT_EQ(settings.OutputFormat, OutputFormatMobi);
+    EXPECT_TRUE(settings.CoverFromFirstPage);
     EXPECT_EQ(settings.OutputPath, DefaultFolder());
     EXPECT_TRUE(IsFolder(DefaultFolder()));
     EXPECT_TRUE(Store().allKeys().isEmpty());
@@ -39,6 +41,8 @@ TEST_F(OptionSettingsTest, SaveWritesAllValuesAndLoadReadsThemBack)
     settings.IgnoreFontColor = true;
     settings.KeepLines = true;
     settings.OutputPath = chosen;
+    settings.OutputFormat = OutputFormatEpub;
+    settings.CoverFromFirstPage = false;
     settings.Save();
 
     const QSettings store = Store();
@@ -47,8 +51,12 @@ TEST_F(OptionSettingsTest, SaveWritesAllValuesAndLoadReadsThemBack)
     EXPECT_EQ(store.value("Ignore font color").toInt(), 1);
     EXPECT_EQ(store.value("Keep line breaks").toInt(), 1);
     EXPECT_EQ(store.value("Output Path").toString(), chosen);
+    EXPECT_EQ(store.value("Output format").toInt(), 1);
+    EXPECT_EQ(store.value("Cover from first page").toInt(), 0);
 
     const COptionSettings loaded;
+    EXPECT_EQ(loaded.OutputFormat, OutputFormatEpub);
+    EXPECT_FALSE(loaded.CoverFromFirstPage);
     EXPECT_TRUE(loaded.IgnoreFontColor);
     EXPECT_TRUE(loaded.KeepLines);
     EXPECT_FALSE(loaded.IgnoreImages);
@@ -61,10 +69,13 @@ TEST_F(OptionSettingsTest, AnyNonZeroNumberIsSetAndIsSavedBackAsOne)
         QSettings store = Store();
         store.setValue("Ignore images", 5);
         store.setValue("Ignore font size", "not a number");
+        // An unknown format is the MOBI book.
+        store.setValue("Output format", 7);
     }
     COptionSettings settings;
     EXPECT_TRUE(settings.IgnoreImages);
     EXPECT_FALSE(settings.IgnoreFontSize);
+    EXPECT_EQ(settings.OutputFormat, OutputFormatMobi);
     settings.Save();
     EXPECT_EQ(Store().value("Ignore images").toInt(), 1);
 }
@@ -96,6 +107,8 @@ TEST_F(OptionSettingsTest, ConversionOptionsCarryTheSwitchesAndFixedValues)
     settings.IgnoreFontSize = false;
     settings.IgnoreFontColor = true;
     settings.KeepLines = true;
+    settings.OutputFormat = OutputFormatEpub;
+    settings.CoverFromFirstPage = false;
     const ConversionOptions options = settings.ToConversionOptions();
     EXPECT_EQ(options.NcxKind, 2);
     EXPECT_EQ(options.IgnoreImages, 1);
@@ -105,6 +118,8 @@ TEST_F(OptionSettingsTest, ConversionOptionsCarryTheSwitchesAndFixedValues)
     EXPECT_EQ(options.IgnoreItalic, 0);
     EXPECT_EQ(options.IgnoreBold, 0);
     EXPECT_EQ(options.KeepLines, 1);
+    EXPECT_EQ(options.OutputFormat, OutputFormatEpub);
+    EXPECT_EQ(options.CoverFromFirstPage, 0);
 }
 
 TEST_F(OptionSettingsTest, DefaultFolderReportsWhenItCannotBeMade)

@@ -206,4 +206,81 @@ TEST(HTMLGeneratorTest, FilesThatCouldNotBeWrittenAreReportedAndNotListed)
     EXPECT_EQ(XmlProblem(opf), "");
 }
 
+TextSpan LinkedSpan(const TextStyle* style, std::u32string_view text, folvara::model::LinkTarget target)
+{
+    TextSpan span = Span(style, text, {10, 10, 100, 20});
+    span.link = std::move(target);
+    return span;
+}
+
+folvara::model::LinkTarget ToPage(std::int32_t page)
+{
+    folvara::model::LinkTarget target;
+    target.page = page;
+    return target;
+}
+
+folvara::model::LinkTarget ToAddress(std::string uri)
+{
+    folvara::model::LinkTarget target;
+    target.uri = std::move(uri);
+    return target;
+}
+
+// A link to a later page leads into the file that holds it, though that file
+// did not exist when the link was written; one to a page of the same file
+// stays a fragment. Web addresses stay links; a script address keeps only
+// its text.
+TEST(HTMLGeneratorTest, LinksLeadToTheFileHoldingTheirPage)
+{
+    TemporaryFolder folder;
+    TextStyle style;
+    const Rect box{10, 10, 500, 20};
+    {
+        CEPubHtmlGenerator generator(OptionsFor(folder.Path()));
+        TextPage first;
+        first.blocks.push_back(Block({Line(
+            box, {Span(&style, U"see ", box), LinkedSpan(&style, U"page five", ToPage(5)), Span(&style, U" or ", box),
+                  LinkedSpan(&style, U"site", ToAddress("https://example.com/?a=1&b=2")), Span(&style, U" ", box),
+                  LinkedSpan(&style, U"run", ToAddress("javascript:alert(1)"))})}));
+        generator.WritePage(first, {}, 1);
+        // Fills the first file: page 3 starts the second.
+        generator.WritePage(PageWithLetters(&style, CHTMLGenerator::PageFileSizeLimit), {}, 2);
+        generator.WritePage(PageWithLetters(&style, 10), {}, 3);
+        TextPage back;
+        back.blocks.push_back(Block({Line(box, {LinkedSpan(&style, U"back", ToPage(3))})}));
+        generator.WritePage(back, {}, 4);
+        generator.WritePage(PageWithLetters(&style, 10), {}, 5);
+        generator.WriteStyleSheet(TextSheet{});
+        generator.FinishDocument({});
+        ASSERT_EQ(generator.WriteError(), "");
+    }
+    ASSERT_EQ(FilesIn(folder.Path()),
+              (std::vector<std::string>{"content.opf", "page-1.html", "page-3.html", "styles.css", "toc.ncx"}));
+    EXPECT_EQ(PageBody(ReadFile(folder / "page-1.html"), 1),
+              "<p><span class=\"s0\">see <a href=\"page-3.html#page-5\">page five</a> or "
+              "<a href=\"https://example.com/?a=1&amp;b=2\">site</a> run</span></p>\r\n");
+    const std::string second = ReadFile(folder / "page-3.html");
+    EXPECT_NE(second.find("<a id=\"page-5\"></a>"), std::string::npos);
+    EXPECT_NE(second.find("<a href=\"#page-3\">back</a>"), std::string::npos);
+    EXPECT_EQ(XmlProblem(ReadFile(folder / "page-1.html")), "");
+}
+
+// A page that is one picture and no text gets a screen of its own.
+TEST(HTMLGeneratorTest, APageThatIsOnePictureFillsAScreen)
+{
+    TemporaryFolder folder;
+    {
+        CEPubHtmlGenerator generator(OptionsFor(folder.Path()));
+        generator.WritePage(TextPage{}, {PageImage{{0, 0, 600, 800}, 1}}, 1);
+        generator.WriteStyleSheet(TextSheet{});
+        generator.FinishDocument({});
+    }
+    EXPECT_EQ(ReadFile(folder / "page-1.html"),
+              Header +
+                  "<div class=\"pagepic\"><a id=\"page-1\"></a><img class=\"pagepic\" alt=\"\" src=\"image-1.png\" />"
+                  "</div>\r\n" +
+                  Footer);
+}
+
 } // namespace

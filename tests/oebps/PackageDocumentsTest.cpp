@@ -1,12 +1,12 @@
 // "toc.ncx" and "content.opf" from a document's facts: both NCX creators,
 // titles and authors, escaping, outline targets, and documents without pages.
+#include "oebps/BookMetadataOf.h"
 #include "oebps/EPubHtmlGenerator.h"
 #include "oebps/KindleNcxCreator.h"
+#include "oebps/StyleSheetWriter.h"
 #include "tests/oebps/OebpsTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <ctime>
 
 namespace
 {
@@ -17,19 +17,28 @@ using folvara::model::DocumentFacts;
 using folvara::model::LinkTarget;
 using folvara::model::OutlineEntry;
 
-const std::string NcxHeadBeforeTitle =
-    "<?xml version='1.0' encoding='utf-8'?>\r\n"
-    "<!DOCTYPE ncx PUBLIC \"-//NISO//DTD ncx 2005-1//EN\" \"http://www.daisy.org/z3986/2005/ncx-2005-1.dtd\">\r\n"
-    "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\" xml:lang=\"en-gb\">\r\n"
-    "\t<head>\r\n"
-    "\t\t<meta name=\"dtb:uid\" content=\"0\" />\r\n"
-    "\t\t<meta name=\"dtb:generator\" content=\"(none)\"/>\r\n"
-    "\t\t<meta name=\"dtb:depth\" content=\"1\" />\r\n"
-    "\t\t<meta name=\"dtb:totalPageCount\" content=\"0\" />\r\n"
-    "\t\t<meta name=\"dtb:maxPageNumber\" content=\"0\" />\r\n"
-    "\t</head>\r\n"
-    "\t<docTitle>\r\n"
-    "\t\t<text>";
+const std::string TestId = "urn:uuid:0f1e2d3c-4b5a-5968-8776-a5b4c3d2e1f0";
+
+std::string NcxHead(const std::string& language = "en", const std::string& uid = TestId)
+{
+    return "<?xml version='1.0' encoding='utf-8'?>\r\n"
+           "<!DOCTYPE ncx PUBLIC \"-//NISO//DTD ncx 2005-1//EN\" "
+           "\"http://www.daisy.org/z3986/2005/ncx-2005-1.dtd\">\r\n"
+           "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\" xml:lang=\"" +
+           language +
+           "\">\r\n"
+           "\t<head>\r\n"
+           "\t\t<meta name=\"dtb:uid\" content=\"" +
+           uid +
+           "\" />\r\n"
+           "\t\t<meta name=\"dtb:generator\" content=\"(none)\"/>\r\n"
+           "\t\t<meta name=\"dtb:depth\" content=\"1\" />\r\n"
+           "\t\t<meta name=\"dtb:totalPageCount\" content=\"0\" />\r\n"
+           "\t\t<meta name=\"dtb:maxPageNumber\" content=\"0\" />\r\n"
+           "\t</head>\r\n"
+           "\t<docTitle>\r\n"
+           "\t\t<text>";
+}
 const std::string NcxHeadAfterTitle = "</text>\r\n"
                                       "\t</docTitle>\r\n"
                                       "\t<navMap>\r\n";
@@ -37,50 +46,46 @@ const std::string NcxTail = "\t</navMap>\r\n</ncx>";
 
 std::string Ncx(const std::string& title, const std::string& navPoints)
 {
-    return NcxHeadBeforeTitle + title + NcxHeadAfterTitle + navPoints + NcxTail;
+    return NcxHead() + title + NcxHeadAfterTitle + navPoints + NcxTail;
 }
 
-std::string TodayUtc()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char date[32];
-    std::snprintf(date, sizeof date, "%d-%02d-%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
-    return date;
-}
-
-// content.opf carries the day it was written: the date as it was before
-// and after the writing are the ones it may show.
-struct WritingDays {
-    std::string before = TodayUtc();
-    std::string after;
+// What content.opf says beyond title and author.
+struct OpfMetadata {
+    std::string language = "en";
+    std::string identifier = TestId;
+    std::string date;
+    bool cover = false;
 };
 
-std::string OpfHead(const std::string& title, const std::string& author, const std::string& date)
+std::string OpfHead(const std::string& title, const std::string& author, const OpfMetadata& more = {})
 {
-    return "<?xml version='1.0' encoding='utf-8'?>\r\n"
-           "<package xmlns=\"http://www.idpf.org/2007/opf\" unique-identifier=\"EPB-UUID\" version=\"2.0\">\r\n"
-           "\t<metadata xmlns:opf=\"http://www.idpf.org/2007/opf\"  xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\r\n"
-           "\t\t<dc:title>" +
-           title +
-           "</dc:title>\r\n"
-           "\t\t<dc:creator opf:role=\"aut\" opf:file-as=\"" +
-           author + "\">" + author +
-           "</dc:creator>\r\n"
-           "\t\t<dc:subject>none</dc:subject>\r\n"
-           "\t\t<dc:contributor opf:role=\"bkp\">" +
-           title +
-           "</dc:contributor>\r\n"
-           "\t\t<dc:language>en-gb</dc:language>\r\n"
-           "\t\t<dc:identifier id=\"EPB-UUID\">none</dc:identifier>\r\n"
-           "\t\t<dc:date opf:event=\"original-publication\">" +
-           date +
-           "</dc:date>\r\n"
-           "\t</metadata>\r\n"
-           "\t<manifest>\r\n"
-           "\t\t<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\" />\r\n"
-           "\t\t<item id=\"styles\" href=\"styles.css\" media-type=\"text/css\" />\r\n";
+    std::string head =
+        "<?xml version='1.0' encoding='utf-8'?>\r\n"
+        "<package xmlns=\"http://www.idpf.org/2007/opf\" unique-identifier=\"EPB-UUID\" version=\"2.0\">\r\n"
+        "\t<metadata xmlns:opf=\"http://www.idpf.org/2007/opf\"  xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\r\n"
+        "\t\t<dc:title>" +
+        title + "</dc:title>\r\n";
+    if (!author.empty())
+        head += "\t\t<dc:creator opf:role=\"aut\" opf:file-as=\"" + author + "\">" + author + "</dc:creator>\r\n";
+    head += "\t\t<dc:contributor opf:role=\"bkp\">" + title + "</dc:contributor>\r\n";
+    head += "\t\t<dc:language>" + more.language + "</dc:language>\r\n";
+    head += "\t\t<dc:identifier id=\"EPB-UUID\" opf:scheme=\"uuid\">" + more.identifier + "</dc:identifier>\r\n";
+    if (!more.date.empty())
+        head += "\t\t<dc:date opf:event=\"original-publication\">" + more.date + "</dc:date>\r\n";
+    if (more.cover)
+        head += "\t\t<meta name=\"cover\" content=\"cover\" />\r\n";
+    return head + "\t</metadata>\r\n"
+                  "\t<manifest>\r\n"
+                  "\t\t<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\" />\r\n"
+                  "\t\t<item id=\"styles\" href=\"styles.css\" media-type=\"text/css\" />\r\n";
+}
+
+// Facts as the engine gives them for a document it could read.
+DocumentFacts Facts()
+{
+    DocumentFacts facts;
+    facts.identifier = TestId;
+    return facts;
 }
 
 std::string FileNavPoint(int index, const std::string& name)
@@ -98,12 +103,10 @@ std::string FileNavPoint(int index, const std::string& name)
            "\t\t</navPoint>\r\n";
 }
 
-// Writes a document's whole package with empty pages, as the engine would;
-// returns the days the writing took place on.
-WritingDays WritePackage(const fs::path& folder, std::int32_t ncxKind, const DocumentFacts& facts, int pages,
-                         const std::string& fallbackTitle = "")
+// Writes a document's whole package with empty pages, as the engine would.
+void WritePackage(const fs::path& folder, std::int32_t ncxKind, const DocumentFacts& facts, int pages,
+                  const std::string& fallbackTitle = "")
 {
-    WritingDays days;
     ConversionOptions options;
     options.OutputFolder = folder.string();
     options.NcxKind = ncxKind;
@@ -115,18 +118,14 @@ WritingDays WritePackage(const fs::path& folder, std::int32_t ncxKind, const Doc
     generator.WriteStyleSheet(TextSheet{});
     generator.FinishDocument(facts);
     EXPECT_EQ(generator.WriteError(), "");
-    days.after = TodayUtc();
-    return days;
 }
 
-// True when opf starts with the head for title and author, dated on one of
-// the writing days.
-testing::AssertionResult StartsWithOpfHead(const std::string& opf, const WritingDays& days, const std::string& title,
-                                           const std::string& author)
+// True when opf starts with the head for title and author.
+testing::AssertionResult StartsWithOpfHead(const std::string& opf, const std::string& title, const std::string& author,
+                                           const OpfMetadata& more = {})
 {
-    for (const std::string& date : {days.before, days.after})
-        if (opf.find(OpfHead(title, author, date)) == 0)
-            return testing::AssertionSuccess();
+    if (opf.find(OpfHead(title, author, more)) == 0)
+        return testing::AssertionSuccess();
     return testing::AssertionFailure() << opf.substr(0, 1200);
 }
 
@@ -156,16 +155,16 @@ class PackageDocumentsTest : public ::testing::Test
 
 TEST_F(PackageDocumentsTest, KindleCreatorListsOnePageFileOfThreePages)
 {
-    DocumentFacts facts;
+    DocumentFacts facts = Facts();
     facts.title = "A Book";
     facts.author = "Ann Author";
     facts.outline = {Entry("Chapter 1", ToPage(1))};
-    const WritingDays days = WritePackage(out_.Path(), 2, facts, 3);
+    WritePackage(out_.Path(), 2, facts, 3);
 
     EXPECT_EQ(ReadFile(out_ / "toc.ncx"), Ncx("A Book", FileNavPoint(0, "page-1")));
     const std::string opf = ReadFile(out_ / "content.opf");
-    ASSERT_TRUE(StartsWithOpfHead(opf, days, "A Book", "Ann Author"));
-    EXPECT_EQ(opf.substr(OpfHead("A Book", "Ann Author", days.before).size()),
+    ASSERT_TRUE(StartsWithOpfHead(opf, "A Book", "Ann Author"));
+    EXPECT_EQ(opf.substr(OpfHead("A Book", "Ann Author").size()),
               std::string("\t\t<item id=\"page-1\" href=\"page-1.html\" media-type=\"application/xhtml+xml\" />\r\n"
                           "\t</manifest>\r\n"
                           "\t<spine toc=\"ncx\">\r\n"
@@ -177,7 +176,7 @@ TEST_F(PackageDocumentsTest, KindleCreatorListsOnePageFileOfThreePages)
 
 TEST_F(PackageDocumentsTest, OutlineCreatorNestsTheOutlineInPreOrder)
 {
-    DocumentFacts facts;
+    DocumentFacts facts = Facts();
     // A web link in the outline leads to page 1.
     LinkTarget web;
     web.uri = "https://example.com/";
@@ -191,7 +190,8 @@ TEST_F(PackageDocumentsTest, OutlineCreatorNestsTheOutlineInPreOrder)
     creator.AddPageFile("page-3.html");
     creator.AddPageNumber("page-3.html", 3);
     std::string error;
-    ASSERT_TRUE(WriteTocNcx(out_.Path(), creator, facts, error)) << error;
+    ASSERT_TRUE(WriteTocNcx(out_.Path(), creator, facts, folvara::oebps::bookMetadataOf(facts, "", "en"), error))
+        << error;
 
     const std::string navPoints = "\t\t<navPoint id=\"navPoint-1\" playOrder=\"1\">\r\n"
                                   "\t\t\t<navLabel>\r\n"
@@ -217,7 +217,7 @@ TEST_F(PackageDocumentsTest, OutlineCreatorNestsTheOutlineInPreOrder)
                                   "\t\t\t</navLabel>\r\n"
                                   "\t\t\t<content src=\"page-1.html#page-1\"/>\r\n"
                                   "\t\t</navPoint>\r\n";
-    EXPECT_EQ(ReadFile(out_ / "toc.ncx"), Ncx("", navPoints));
+    EXPECT_EQ(ReadFile(out_ / "toc.ncx"), Ncx("none", navPoints));
     EXPECT_EQ(XmlProblem(ReadFile(out_ / "toc.ncx")), "");
 }
 
@@ -239,7 +239,7 @@ TEST_F(PackageDocumentsTest, OutlineTargetsOutsideThePageFilesKeepTheirNavPointW
         {unresolved, ""},
     };
     for (const auto& c : cases) {
-        DocumentFacts facts;
+        DocumentFacts facts = Facts();
         facts.outline = {Entry("Lost", c.target)};
         CNcxCreator creator;
         creator.AddPageFile("page-1.html");
@@ -264,33 +264,34 @@ TEST_F(PackageDocumentsTest, WithoutOutlineBothCreatorsListThePageFiles)
         for (const char* name : {"page-1.html", "page-2.html"})
             creator->AddPageFile(name);
         std::string navMap;
-        creator->WriteNavMap(DocumentFacts{}, navMap);
+        creator->WriteNavMap(Facts(), navMap);
         EXPECT_EQ(navMap, FileNavPoint(0, "page-1") + FileNavPoint(1, "page-2"));
     }
 }
 
 TEST_F(PackageDocumentsTest, WithoutTitleOrAuthor)
 {
-    const WritingDays days = WritePackage(out_.Path(), 2, DocumentFacts{}, 1);
-    EXPECT_EQ(ReadFile(out_ / "toc.ncx").find(NcxHeadBeforeTitle + NcxHeadAfterTitle), 0u);
-    EXPECT_TRUE(StartsWithOpfHead(ReadFile(out_ / "content.opf"), days, "none", ""));
+    WritePackage(out_.Path(), 2, Facts(), 1);
+    EXPECT_EQ(ReadFile(out_ / "toc.ncx").find(NcxHead() + "none" + NcxHeadAfterTitle), 0u);
+    EXPECT_TRUE(StartsWithOpfHead(ReadFile(out_ / "content.opf"), "none", ""));
 }
 
 TEST_F(PackageDocumentsTest, WithoutTitleTheFileNameServesEscaped)
 {
-    const WritingDays days = WritePackage(out_.Path(), 2, DocumentFacts{}, 1, "Q&A <notes>");
-    EXPECT_TRUE(StartsWithOpfHead(ReadFile(out_ / "content.opf"), days, "Q&amp;A &lt;notes&gt;", ""));
+    WritePackage(out_.Path(), 2, Facts(), 1, "Q&A <notes>");
+    EXPECT_TRUE(StartsWithOpfHead(ReadFile(out_ / "content.opf"), "Q&amp;A &lt;notes&gt;", ""));
+    EXPECT_EQ(ReadFile(out_ / "toc.ncx").find(NcxHead() + "Q&amp;A &lt;notes&gt;" + NcxHeadAfterTitle), 0u);
 }
 
 TEST_F(PackageDocumentsTest, MetadataIsEscapedAndTakenLiterally)
 {
-    DocumentFacts facts;
-    facts.title = "Tom & \"Jerry\" <##Author##> ##DATE##";
+    DocumentFacts facts = Facts();
+    facts.title = "Tom & \"Jerry\" <##Author##> ##Date##";
     facts.author = "O'Brien & Sons";
-    const WritingDays days = WritePackage(out_.Path(), 2, facts, 1);
-    const std::string title = "Tom &amp; &quot;Jerry&quot; &lt;##Author##&gt; ##DATE##";
-    EXPECT_EQ(ReadFile(out_ / "toc.ncx").find(NcxHeadBeforeTitle + title + NcxHeadAfterTitle), 0u);
-    EXPECT_TRUE(StartsWithOpfHead(ReadFile(out_ / "content.opf"), days, title, "O'Brien &amp; Sons"));
+    WritePackage(out_.Path(), 2, facts, 1);
+    const std::string title = "Tom &amp; &quot;Jerry&quot; &lt;##Author##&gt; ##Date##";
+    EXPECT_EQ(ReadFile(out_ / "toc.ncx").find(NcxHead() + title + NcxHeadAfterTitle), 0u);
+    EXPECT_TRUE(StartsWithOpfHead(ReadFile(out_ / "content.opf"), title, "O'Brien &amp; Sons"));
     ExpectWellFormed();
 }
 
@@ -300,28 +301,131 @@ TEST_F(PackageDocumentsTest, LongTitlesAreCutBetweenCharacters)
     std::string title(127, 'a');
     for (int i = 0; i < 100; ++i)
         title += "\xC3\xA9";
-    DocumentFacts facts;
+    DocumentFacts facts = Facts();
     facts.title = title;
-    const WritingDays days = WritePackage(out_.Path(), 2, facts, 1);
+    WritePackage(out_.Path(), 2, facts, 1);
     const std::string cut = title.substr(0, 127 + 2 * 64);
-    EXPECT_EQ(ReadFile(out_ / "toc.ncx").find(NcxHeadBeforeTitle + cut + NcxHeadAfterTitle), 0u);
-    EXPECT_TRUE(StartsWithOpfHead(ReadFile(out_ / "content.opf"), days, cut, ""));
+    EXPECT_EQ(ReadFile(out_ / "toc.ncx").find(NcxHead() + cut + NcxHeadAfterTitle), 0u);
+    EXPECT_TRUE(StartsWithOpfHead(ReadFile(out_ / "content.opf"), cut, ""));
     ExpectWellFormed();
 }
 
 TEST_F(PackageDocumentsTest, ADocumentWithoutPages)
 {
-    const WritingDays days = WritePackage(out_.Path(), 1, DocumentFacts{}, 0);
+    WritePackage(out_.Path(), 1, Facts(), 0);
     EXPECT_FALSE(fs::exists(out_.Path() / "page-1.html"));
-    EXPECT_EQ(ReadFile(out_ / "styles.css").size(), 249u);
-    EXPECT_EQ(ReadFile(out_ / "toc.ncx"), Ncx("", ""));
+    EXPECT_EQ(ReadFile(out_ / "styles.css"), FixedStyleRules);
+    EXPECT_EQ(ReadFile(out_ / "toc.ncx"), Ncx("none", ""));
     const std::string opf = ReadFile(out_ / "content.opf");
-    ASSERT_TRUE(StartsWithOpfHead(opf, days, "none", ""));
-    EXPECT_EQ(opf.substr(OpfHead("none", "", days.before).size()), "\t</manifest>\r\n"
-                                                                   "\t<spine toc=\"ncx\">\r\n"
-                                                                   "\t</spine>\r\n"
-                                                                   "</package>\r\n");
+    ASSERT_TRUE(StartsWithOpfHead(opf, "none", ""));
+    EXPECT_EQ(opf.substr(OpfHead("none", "").size()), "\t</manifest>\r\n"
+                                                      "\t<spine toc=\"ncx\">\r\n"
+                                                      "\t</spine>\r\n"
+                                                      "</package>\r\n");
     ExpectWellFormed();
+}
+
+// What the document says about itself reaches content.opf and toc.ncx: its
+// language (a tag as written, else the one its text suggests), its creation
+// day, its identifier; never a subject.
+TEST_F(PackageDocumentsTest, DocumentFactsBecomeTheBooksMetadata)
+{
+    const struct {
+        const char* name;
+        std::string language;     // the document's
+        std::u32string text;      // of its page
+        std::string creationDate; // the document's
+        OpfMetadata expected;
+    } cases[] = {
+        {"named language and PDF date",
+         " de_DE ",
+         U"Hallo",
+         "D:20240131120000+01'00'",
+         {"de-DE", TestId, "2024-01-31"}},
+        {"language guessed from the text", "", U"\u4E2D\u6587\u4E66", "", {"zh", TestId, ""}},
+        {"no language tag: guessed", "English (UK)", U"Hello", "2019-07", {"en", TestId, "2019-07"}},
+        {"XPS date", "", U"", "2021-03-04T05:06:07Z", {"en", TestId, "2021-03-04"}},
+    };
+    TextStyle style;
+    for (const auto& c : cases) {
+        TemporaryFolder out;
+        DocumentFacts facts = Facts();
+        facts.title = "T";
+        facts.language = c.language;
+        facts.creationDate = c.creationDate;
+        ConversionOptions options;
+        options.OutputFolder = out.Path().string();
+        options.NcxKind = 2;
+        {
+            CEPubHtmlGenerator generator(options);
+            TextPage page;
+            page.blocks.push_back(Block({Line({0, 0, 100, 10}, {Span(&style, c.text, {0, 0, 100, 10})})}));
+            generator.WritePage(page, {}, 1);
+            generator.WriteStyleSheet(TextSheet{});
+            generator.FinishDocument(facts);
+        }
+        const std::string opf = ReadFile(out / "content.opf");
+        EXPECT_TRUE(StartsWithOpfHead(opf, "T", "", c.expected)) << c.name;
+        EXPECT_EQ(opf.find("dc:subject"), std::string::npos) << c.name;
+        EXPECT_EQ(ReadFile(out / "toc.ncx").find(NcxHead(c.expected.language) + "T"), 0u) << c.name;
+    }
+}
+
+TEST_F(PackageDocumentsTest, TheCoverIsAPictureOfThePackageButNoPage)
+{
+    DocumentFacts facts = Facts();
+    facts.coverJpeg = {0xFF, 0xD8, 0xFF, 0xD9};
+    WritePackage(out_.Path(), 2, facts, 1);
+    EXPECT_EQ(ReadFile(out_ / "cover.jpg"), std::string("\xFF\xD8\xFF\xD9"));
+    const std::string opf = ReadFile(out_ / "content.opf");
+    OpfMetadata withCover;
+    withCover.cover = true;
+    EXPECT_TRUE(StartsWithOpfHead(opf, "none", "", withCover));
+    EXPECT_NE(opf.find("<item id=\"cover\" href=\"cover.jpg\" media-type=\"image/jpeg\" />"), std::string::npos);
+    EXPECT_NE(opf.find("<guide>\r\n\t\t<reference type=\"cover\" title=\"Cover\" href=\"cover.jpg\" />"),
+              std::string::npos);
+    // The spine holds the page file only.
+    EXPECT_EQ(opf.find("<itemref idref=\"cover\""), std::string::npos);
+    ExpectWellFormed();
+}
+
+TEST_F(PackageDocumentsTest, EpubFormatAddsPackageAndNavigationDocuments)
+{
+    DocumentFacts facts = Facts();
+    facts.title = "Book";
+    facts.author = "Ann";
+    facts.coverJpeg = {0xFF, 0xD8, 0xFF, 0xD9};
+    facts.outline = {Entry("One", ToPage(1))};
+    ConversionOptions options;
+    options.OutputFolder = out_.Path().string();
+    options.NcxKind = 1;
+    options.OutputFormat = OutputFormatEpub;
+    {
+        CEPubHtmlGenerator generator(options);
+        generator.WritePage(TextPage{}, {}, 1);
+        generator.WriteStyleSheet(TextSheet{});
+        generator.FinishDocument(facts);
+        EXPECT_EQ(generator.WriteError(), "");
+    }
+    const std::string package = ReadFile(out_ / "package.opf");
+    EXPECT_EQ(XmlProblem(package), "");
+    for (const char* part : {"<dc:identifier id=\"book-id\">"
+                             "urn:uuid:0f1e2d3c-4b5a-5968-8776-a5b4c3d2e1f0",
+                             "<dc:creator>Ann</dc:creator>", "<dc:language>en</dc:language>",
+                             "href=\"cover.jpg\" media-type=\"image/jpeg\" properties=\"cover-image\"",
+                             "href=\"page-1.xhtml\"", "href=\"toc.ncx\"", "<spine toc="})
+        EXPECT_NE(package.find(part), std::string::npos) << part;
+    const std::string nav = ReadFile(out_ / "nav.xhtml");
+    EXPECT_EQ(XmlProblem(nav), "");
+    EXPECT_NE(nav.find("<a href=\"page-1.xhtml#page-1\">One</a>"), std::string::npos);
+    // Reading systems expect XHTML content documents to be named so.
+    EXPECT_TRUE(fs::exists(out_.Path() / "page-1.xhtml"));
+
+    // The MOBI format writes neither.
+    TemporaryFolder mobi;
+    WritePackage(mobi.Path(), 1, facts, 1);
+    EXPECT_FALSE(fs::exists(mobi / "package.opf"));
+    EXPECT_FALSE(fs::exists(mobi / "nav.xhtml"));
 }
 
 } // namespace

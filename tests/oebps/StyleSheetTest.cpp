@@ -21,6 +21,12 @@ TextStyle Style(std::int32_t id, std::string fontName, float size, float r = 0, 
     return style;
 }
 
+TextStyle InFamily(TextStyle style, FontFamily family)
+{
+    style.family = family;
+    return style;
+}
+
 TextStyle WithFace(TextStyle style, bool bold, bool italic)
 {
     style.hasFace = true;
@@ -55,49 +61,73 @@ std::vector<RuleCase> Cases()
         {"Full",
          FullStyle,
          {},
-         "span.s4 {font-family:\"Times-Roman\"; font-size:11pt; "
+         "span.s4 {font-family:\"Times-Roman\", sans-serif; font-size:11pt; "
          "color:#1f3864;font-style:italic;font-weight:bold;}\r\n"},
         {"IgnoreFontFamily", FullStyle, StyleFlags{.ignoreFontFamily = true},
          "span.s4 {font-size:11pt; color:#1f3864;font-style:italic;font-weight:bold;}\r\n"},
         {"IgnoreFontSize", FullStyle, StyleFlags{.ignoreFontSize = true},
-         "span.s4 {font-family:\"Times-Roman\";  color:#1f3864;font-style:italic;font-weight:bold;}\r\n"},
+         "span.s4 {font-family:\"Times-Roman\", sans-serif;  color:#1f3864;font-style:italic;font-weight:bold;}\r\n"},
         {"IgnoreFontColor", FullStyle, StyleFlags{.ignoreFontColor = true},
-         "span.s4 {font-family:\"Times-Roman\"; font-size:11pt;font-style:italic;font-weight:bold;}\r\n"},
+         "span.s4 {font-family:\"Times-Roman\", sans-serif; font-size:11pt;font-style:italic;font-weight:bold;}\r\n"},
         {"IgnoreItalic", FullStyle, StyleFlags{.ignoreItalic = true},
-         "span.s4 {font-family:\"Times-Roman\"; font-size:11pt; color:#1f3864;font-weight:bold;}\r\n"},
+         "span.s4 {font-family:\"Times-Roman\", sans-serif; font-size:11pt; color:#1f3864;font-weight:bold;}\r\n"},
         {"IgnoreBold", FullStyle, StyleFlags{.ignoreBold = true},
-         "span.s4 {font-family:\"Times-Roman\"; font-size:11pt; color:#1f3864;font-style:italic;}\r\n"},
+         "span.s4 {font-family:\"Times-Roman\", sans-serif; font-size:11pt; color:#1f3864;font-style:italic;}\r\n"},
         {"AllFlags", FullStyle, AllFlags(), "span.s4 {}\r\n"},
         {"SizeAndColorIgnoredLeaveTheBlank", Style(0, "Helvetica", 12, 1, 0, 0),
-         StyleFlags{.ignoreFontSize = true, .ignoreFontColor = true}, "span.s0 {font-family:\"Helvetica\"; }\r\n"},
+         StyleFlags{.ignoreFontSize = true, .ignoreFontColor = true},
+         "span.s0 {font-family:\"Helvetica\", sans-serif; }\r\n"},
         {"SubsetPrefixDroppedBoldByName",
          Style(0, "ABCDEF+Arial-BoldMT", 10.5f),
          {},
-         "span.s0 {font-family:\"Arial-BoldMT\"; font-size:10.5pt;font-weight:bold;}\r\n"},
+         "span.s0 {font-family:\"Arial-BoldMT\", sans-serif; font-size:10.5pt;font-weight:bold;}\r\n"},
         {"OnlyTheFirstPlusCuts",
          Style(1, "AB+CD+Name", 9),
          {},
-         "span.s1 {font-family:\"CD+Name\"; font-size:9pt;}\r\n"},
-        {"RedAndHalfGrey",
+         "span.s1 {font-family:\"CD+Name\", sans-serif; font-size:9pt;}\r\n"},
+        {"OrangeIsDarkened",
          Style(2, "F", 8, 1, 0.5f, 0),
          {},
-         "span.s2 {font-family:\"F\"; font-size:8pt; color:#ff7f00;}\r\n"},
+         "span.s2 {font-family:\"F\", sans-serif; font-size:8pt; color:#ba5d00;}\r\n"},
         {"ObliqueNameIsItalicThoughTheFaceIsNot",
          WithFace(Style(3, "Helvetica-Oblique", 12), false, false),
          {},
-         "span.s3 {font-family:\"Helvetica-Oblique\"; font-size:12pt;font-style:italic;}\r\n"},
+         "span.s3 {font-family:\"Helvetica-Oblique\", sans-serif; font-size:12pt;font-style:italic;}\r\n"},
         {"FaceFlagsWithoutNameHints",
          WithFace(Style(3, "F1", 12), true, true),
          {},
-         "span.s3 {font-family:\"F1\"; font-size:12pt;font-style:italic;font-weight:bold;}\r\n"},
+         "span.s3 {font-family:\"F1\", sans-serif; font-size:12pt;font-style:italic;font-weight:bold;}\r\n"},
         {"NameTestsAreCaseSensitive",
          Style(3, "F-bold-italic", 12),
          {},
-         "span.s3 {font-family:\"F-bold-italic\"; font-size:12pt;}\r\n"},
+         "span.s3 {font-family:\"F-bold-italic\", sans-serif; font-size:12pt;}\r\n"},
+        {"TypewriterFontStaysFixedWidthAndKeepsItsBlanks",
+         InFamily(Style(6, "ABCDEF+CMTT10", 10), FontFamily::Monospace),
+         {},
+         "span.s6 {font-family:\"CMTT10\", monospace; white-space:pre-wrap; font-size:10pt;}\r\n"},
+        {"SerifFont",
+         InFamily(Style(7, "Times-Roman", 10), FontFamily::Serif),
+         {},
+         "span.s7 {font-family:\"Times-Roman\", serif; font-size:10pt;}\r\n"},
+        // Light grey (#bdbdbd, 1.9:1 on white) is darkened to 4.5:1, hue kept.
+        {"LightGreyIsDarkened",
+         Style(8, "F", 8, 0.741f, 0.741f, 0.741f),
+         {},
+         "span.s8 {font-family:\"F\", sans-serif; font-size:8pt; color:#767676;}\r\n"},
+        {"WhiteIsDarkened",
+         Style(8, "F", 8, 1, 1, 1),
+         {},
+         "span.s8 {font-family:\"F\", sans-serif; font-size:8pt; color:#767676;}\r\n"},
+        {"DarkRedIsKept",
+         Style(9, "F", 8, 0.55f, 0, 0),
+         {},
+         "span.s9 {font-family:\"F\", sans-serif; font-size:8pt; color:#8c0000;}\r\n"},
+        {"IgnoreFontColorDropsLightColoursToo", Style(9, "F", 8, 0, 1, 0), StyleFlags{.ignoreFontColor = true},
+         "span.s9 {font-family:\"F\", sans-serif; font-size:8pt;}\r\n"},
         {"QuoteAndBackslashCannotBreakTheRule",
          Style(5, "X\"}body{color:red}\\", 12),
          {},
-         "span.s5 {font-family:\"X\\\"}body{color:red}\\\\\"; font-size:12pt;}\r\n"},
+         "span.s5 {font-family:\"X\\\"}body{color:red}\\\\\", sans-serif; font-size:12pt;}\r\n"},
     };
 }
 
@@ -113,7 +143,7 @@ TEST_P(StyleRuleTest, WritesTheRule)
 INSTANTIATE_TEST_SUITE_P(Rules, StyleRuleTest, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return info.param.name; });
 
-TEST(StyleSheetTest, WithoutStylesHoldsOnlyTheSixFixedLines)
+TEST(StyleSheetTest, WithoutStylesHoldsOnlyTheFixedRules)
 {
     TemporaryFolder folder;
     ConversionOptions options;
@@ -121,7 +151,6 @@ TEST(StyleSheetTest, WithoutStylesHoldsOnlyTheSixFixedLines)
     CHTMLGenerator generator(options);
     generator.WriteStyleSheet(TextSheet{});
     const std::string css = ReadFile(folder / "styles.css");
-    EXPECT_EQ(css.size(), 249u);
     EXPECT_EQ(css, FixedStyleRules);
     EXPECT_EQ(generator.WriteError(), "");
 }
@@ -137,10 +166,10 @@ TEST(StyleSheetTest, RulesComeNewestFirstUnderTheGeneratorsFlags)
     sheet.Add(Style(0, "Courier", 10));
     sheet.Add(Style(0, "Times-Roman", 9));
     CHTMLGenerator(options).WriteStyleSheet(sheet);
-    EXPECT_EQ(ReadFile(folder / "styles.css"), std::string(FixedStyleRules) +
-                                                   "span.s2 {font-family:\"Times-Roman\"; font-size:9pt;}\r\n"
-                                                   "span.s1 {font-family:\"Courier\"; font-size:10pt;}\r\n"
-                                                   "span.s0 {font-family:\"Helvetica\"; font-size:12pt;}\r\n");
+    EXPECT_EQ(ReadFile(folder / "styles.css"),
+              std::string(FixedStyleRules) + "span.s2 {font-family:\"Times-Roman\", sans-serif; font-size:9pt;}\r\n"
+                                             "span.s1 {font-family:\"Courier\", sans-serif; font-size:10pt;}\r\n"
+                                             "span.s0 {font-family:\"Helvetica\", sans-serif; font-size:12pt;}\r\n");
 }
 
 } // namespace

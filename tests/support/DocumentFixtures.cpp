@@ -222,13 +222,13 @@ Color Color::Cmyk(float c, float m, float y, float k)
 
 PdfBuilder& PdfBuilder::AddPage(float width, float height)
 {
-    pages_.push_back(Page{width, height, false, {}});
+    pages_.push_back(Page{width, height, false, {}, {}});
     return *this;
 }
 
 PdfBuilder& PdfBuilder::AddBrokenPage()
 {
-    pages_.push_back(Page{612, 792, true, {}});
+    pages_.push_back(Page{612, 792, true, {}, {}});
     return *this;
 }
 
@@ -312,6 +312,24 @@ PdfBuilder& PdfBuilder::Info(const std::string& title, const std::string& author
 PdfBuilder& PdfBuilder::UserPassword(const std::string& password)
 {
     password_ = password;
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::Link(Box where, int pageIndex)
+{
+    CurrentPage().links.push_back(LinkSpec{where, pageIndex, {}});
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::WebLink(Box where, const std::string& uri)
+{
+    CurrentPage().links.push_back(LinkSpec{where, -1, uri});
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::Language(const std::string& language)
+{
+    language_ = language;
     return *this;
 }
 
@@ -432,7 +450,36 @@ void PdfBuilder::Save(const std::string& path) const
             buffer = nullptr;
         }
 
+        for (size_t i = 0; i < pages_.size(); ++i) {
+            if (pages_[i].links.empty())
+                continue;
+            pdf_obj* pageObject = pdf_lookup_page_obj(ctx, doc, static_cast<int>(i));
+            pdf_obj* annots = pdf_dict_put_array(ctx, pageObject, PDF_NAME(Annots), 4);
+            for (const LinkSpec& link : pages_[i].links) {
+                pdf_obj* annot = pdf_add_new_dict(ctx, doc, 5);
+                pdf_array_push_drop(ctx, annots, annot);
+                pdf_dict_put(ctx, annot, PDF_NAME(Type), PDF_NAME(Annot));
+                pdf_dict_put(ctx, annot, PDF_NAME(Subtype), PDF_NAME(Link));
+                const float height = pages_[i].height;
+                pdf_dict_put_rect(
+                    ctx, annot, PDF_NAME(Rect),
+                    fz_make_rect(link.where.x0, height - link.where.y1, link.where.x1, height - link.where.y0));
+                if (link.pageIndex >= 0) {
+                    pdf_obj* dest = pdf_dict_put_array(ctx, annot, PDF_NAME(Dest), 2);
+                    pdf_array_push(ctx, dest, pdf_lookup_page_obj(ctx, doc, link.pageIndex));
+                    pdf_array_push(ctx, dest, PDF_NAME(Fit));
+                } else {
+                    pdf_obj* action = pdf_dict_put_dict(ctx, annot, PDF_NAME(A), 2);
+                    pdf_dict_put(ctx, action, PDF_NAME(S), PDF_NAME(URI));
+                    pdf_dict_put_string(ctx, action, PDF_NAME(URI), link.uri.c_str(), link.uri.size());
+                }
+            }
+        }
+
         pdf_obj* trailer = pdf_trailer(ctx, doc);
+        if (!language_.empty())
+            pdf_dict_put_text_string(ctx, pdf_dict_get(ctx, trailer, PDF_NAME(Root)), PDF_NAME(Lang),
+                                     language_.c_str());
         if (!outline_.empty()) {
             pdf_obj* root = pdf_add_new_dict(ctx, doc, 4);
             pdf_dict_put_drop(ctx, pdf_dict_get(ctx, trailer, PDF_NAME(Root)), PDF_NAME(Outlines), root);

@@ -83,16 +83,28 @@ class PdfBuilder
     // the last entry of level n. pageIndex counts from 0.
     PdfBuilder& Outline(const std::string& title, int pageIndex, int level = 0);
     PdfBuilder& Info(const std::string& title, const std::string& author);
+    // A link over where on the page added last, to the page pageIndex (from 0).
+    PdfBuilder& Link(Box where, int pageIndex);
+    // A link over where on the page added last, to a web address.
+    PdfBuilder& WebLink(Box where, const std::string& uri);
+    // The document's language (the catalog's /Lang), e.g. "de-DE".
+    PdfBuilder& Language(const std::string& language);
     // Encrypts the file (AES-128) so that it opens only with this password.
     PdfBuilder& UserPassword(const std::string& password);
 
     void Save(const std::string& path) const;
 
   private:
+    struct LinkSpec {
+        Box where;
+        int pageIndex = -1; // -1: to uri
+        std::string uri;
+    };
     struct Page {
         float width = 612, height = 792;
         bool broken = false;
         std::string content; // content stream operators, in PDF space
+        std::vector<LinkSpec> links;
     };
     struct OutlineEntry {
         std::string title;
@@ -110,6 +122,7 @@ class PdfBuilder
     std::vector<OutlineEntry> outline_;
     std::optional<std::pair<std::string, std::string>> info_;
     std::string password_;
+    std::string language_;
 };
 
 // A document of plain text lines in Helvetica 11, imagesPerPage pictures of

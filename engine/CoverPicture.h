@@ -1,0 +1,30 @@
+// The book's cover picture: the document's first page drawn to fit the
+// reader's screen, as JPEG (the format every Kindle shows as a cover and a
+// library thumbnail). For a comic book archive the first page is its first
+// picture.
+#pragma once
+
+#include <mupdf/fitz.h>
+
+#include <string>
+#include <vector>
+
+namespace engine
+{
+
+// The screen a cover is drawn to fit, in pixels (aspect kept, no side larger).
+inline constexpr int CoverMaxWidth = 1264;
+inline constexpr int CoverMaxHeight = 1680;
+
+// Draws page 1 of document on white to fit CoverMaxWidth x CoverMaxHeight
+// and encodes it as an RGB JPEG into jpeg. False with a reason in *error
+// (when not null) when the page cannot be drawn or encoded; never throws.
+bool DrawCover(fz_context* ctx, fz_document* document, std::vector<unsigned char>& jpeg, std::string* error);
+
+// Encodes 8-bit samples (components 1: grey, 3: RGB; rows `stride` bytes
+// apart) as a baseline JPEG of the given quality. False with a reason in
+// *error (when not null) on failure; never throws.
+bool EncodeJpeg(const unsigned char* samples, int width, int height, int components, std::ptrdiff_t stride, int quality,
+                std::vector<unsigned char>& jpeg, std::string* error);
+
+} // namespace engine

@@ -1,0 +1,143 @@
+#include "oebps/BookMetadataOf.h"
+
+#include "oebps/XmlText.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+
+namespace folvara::oebps
+{
+
+namespace
+{
+
+// Information values longer than this are cut; the package documents never
+// held more.
+constexpr std::size_t MaxInfoBytes = 255;
+
+bool AllDigits(std::string_view text)
+{
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    return !text.empty();
+}
+
+std::string NowUtc()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return stamp;
+}
+
+// A stand-in identifier for a document whose bytes could not be read: the
+// same title gives the same one (FNV-1a, two differently seeded halves).
+std::string IdentifierFromTitle(std::string_view title)
+{
+    std::uint64_t halves[2] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull};
+    for (std::uint64_t& hash : halves)
+        for (char c : title)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    unsigned char bytes[16];
+    for (int i = 0; i < 16; ++i)
+        bytes[i] = static_cast<unsigned char>(halves[i / 8] >> (8 * (i % 8)));
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x50);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+    std::string uuid = "urn:uuid:";
+    for (int i = 0; i < 16; ++i) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", bytes[i]);
+        uuid += hex;
+        if (i == 3 || i == 5 || i == 7 || i == 9)
+            uuid += '-';
+    }
+    return uuid;
+}
+
+} // namespace
+
+std::string publicationDate(std::string_view date)
+{
+    if (date.substr(0, 2) == "D:")
+        date.remove_prefix(2);
+    std::string year, month, day;
+    if (date.size() >= 4 && AllDigits(date.substr(0, 4))) {
+        year = date.substr(0, 4);
+        // PDF dates run the digits together, XPS dates separate them by '-'.
+        std::string_view rest = date.substr(4);
+        if (!rest.empty() && rest.front() == '-')
+            rest.remove_prefix(1);
+        if (rest.size() >= 2 && AllDigits(rest.substr(0, 2))) {
+            month = rest.substr(0, 2);
+            rest.remove_prefix(2);
+            if (!rest.empty() && rest.front() == '-')
+                rest.remove_prefix(1);
+            if (rest.size() >= 2 && AllDigits(rest.substr(0, 2)))
+                day = rest.substr(0, 2);
+        }
+    }
+    if (year.empty() || year == "0000")
+        return {};
+    if (month.empty() || month < "01" || month > "12")
+        return year;
+    if (day.empty() || day < "01" || day > "31")
+        return year + "-" + month;
+    return year + "-" + month + "-" + day;
+}
+
+std::string languageTag(std::string_view language)
+{
+    while (!language.empty() && std::isspace(static_cast<unsigned char>(language.front())))
+        language.remove_prefix(1);
+    while (!language.empty() && std::isspace(static_cast<unsigned char>(language.back())))
+        language.remove_suffix(1);
+    // Subtags of 1 to 8 letters or digits joined by '-'; the first of 2 or 3
+    // letters (a language, not "x-" or "i-" private forms).
+    std::string tag;
+    std::size_t subtagLength = 0, subtags = 0;
+    for (char c : language) {
+        if (c == '-' || c == '_') {
+            if (subtagLength == 0)
+                return {};
+            tag += '-';
+            subtagLength = 0;
+            continue;
+        }
+        if (!std::isalnum(static_cast<unsigned char>(c)) || ++subtagLength > 8)
+            return {};
+        if (subtagLength == 1)
+            ++subtags;
+        if (subtags == 1 && !std::isalpha(static_cast<unsigned char>(c)))
+            return {};
+        tag += c;
+    }
+    const std::size_t first = tag.find('-') == std::string::npos ? tag.size() : tag.find('-');
+    if (subtagLength == 0 || first < 2 || first > 3)
+        return {};
+    return tag;
+}
+
+BookMetadata bookMetadataOf(const folvara::model::DocumentFacts& facts, const std::string& fallbackTitle,
+                            const std::string& guessedLanguage)
+{
+    BookMetadata metadata;
+    metadata.title = std::string(CutAtCharBoundary(facts.title, MaxInfoBytes));
+    if (metadata.title.empty())
+        metadata.title = fallbackTitle.empty() ? "none" : fallbackTitle;
+    metadata.author = std::string(CutAtCharBoundary(facts.author, MaxInfoBytes));
+    metadata.language = languageTag(facts.language);
+    if (metadata.language.empty())
+        metadata.language = guessedLanguage.empty() ? "en" : guessedLanguage;
+    metadata.date = publicationDate(facts.creationDate);
+    metadata.identifier = facts.identifier.empty() ? IdentifierFromTitle(metadata.title) : facts.identifier;
+    metadata.modified = NowUtc();
+    return metadata;
+}
+
+} // namespace folvara::oebps

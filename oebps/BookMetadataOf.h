@@ -1,0 +1,31 @@
+// The book's metadata from what the document says about itself, for
+// content.opf, toc.ncx and the EPUB's package document.
+#pragma once
+
+#include "model/DocumentFacts.h"
+#include "oebps/EpubDocuments.h"
+
+#include <string>
+#include <string_view>
+
+namespace folvara::oebps
+{
+
+// title: the document's (cut to 255 bytes between characters), else
+// fallbackTitle, else "none"; author likewise cut; language: the
+// document's own when it is a language tag, else guessedLanguage; date: the
+// creation date as "YYYY-MM-DD" (empty without one); identifier: the
+// document's, else one derived from the title; modified: now.
+BookMetadata bookMetadataOf(const folvara::model::DocumentFacts& facts, const std::string& fallbackTitle,
+                            const std::string& guessedLanguage);
+
+// "D:20240131120000Z" (PDF) or "2024-01-31T12:00:00Z" (XPS) gives
+// "2024-01-31"; a year alone or a year and month give "2024" or "2024-01";
+// anything else gives "".
+std::string publicationDate(std::string_view creationDate);
+
+// A BCP 47 tag as a document names it ("en_US", " de-DE ") in its usual form
+// ("en-US", "de-DE"); "" when it is no language tag.
+std::string languageTag(std::string_view language);
+
+} // namespace folvara::oebps
