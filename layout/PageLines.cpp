@@ -94,8 +94,8 @@ void UnshapeArabic(std::vector<Glyph>& glyphs)
         }
         const float step = (g.x1 - g.x0) / static_cast<float>(length);
         for (int32_t i = 0; i < length; ++i)
-            letters.push_back(
-                Glyph{out[i], g.style, g.x0 + step * static_cast<float>(i), g.x0 + step * static_cast<float>(i + 1)});
+            letters.push_back(Glyph{out[i], g.style, g.x0 + step * static_cast<float>(i),
+                                    g.x0 + step * static_cast<float>(i + 1), g.link});
     }
     glyphs = std::move(letters);
 }
@@ -144,9 +144,10 @@ std::vector<VisualLine> ExtractLines(const TextPage& page)
                 piece = Piece{};
                 visible = false;
             };
-            for (const TextSpan& span : line.spans)
+            for (const TextSpan& span : line.spans) {
+                const auto link = span.link ? std::make_shared<const folvara::model::LinkTarget>(*span.link) : nullptr;
                 for (const TextChar& ch : span.chars) {
-                    const Glyph glyph{static_cast<char32_t>(ch.c), span.style, ch.box.x0, ch.box.x1};
+                    const Glyph glyph{static_cast<char32_t>(ch.c), span.style, ch.box.x0, ch.box.x1, link};
                     const bool blank = IsBlank(glyph.c);
                     if (!blank && visible && span.style && glyph.x0 - lastX1 > GutterGap * span.style->size)
                         flush();
@@ -162,6 +163,7 @@ std::vector<VisualLine> ExtractLines(const TextPage& page)
                     visible = true;
                     lastX1 = glyph.x1;
                 }
+            }
             flush();
         }
     std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.box.x0 < b.box.x0; });
@@ -198,7 +200,7 @@ std::vector<VisualLine> ExtractLines(const TextPage& page)
                 bool dummy = false;
                 const float size = DominantSize(piece->glyphs, dummy);
                 if (piece->box.x0 - right > 0.2f * size)
-                    line.glyphs.push_back(Glyph{U' ', line.glyphs.back().style, right, piece->box.x0});
+                    line.glyphs.push_back(Glyph{U' ', line.glyphs.back().style, right, piece->box.x0, nullptr});
             }
             line.glyphs.insert(line.glyphs.end(), piece->glyphs.begin(), piece->glyphs.end());
             right = std::max(right, piece->box.x1);

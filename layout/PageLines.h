@@ -6,6 +6,7 @@
 #include "model/TextPage.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct Glyph {
     char32_t c = 0;
     const TextStyle* style = nullptr;
     float x0 = 0, x1 = 0;
+    // Where the glyph's span links to; shared by the span's glyphs, null for
+    // none. The page it came from is gone by the time the layout writes it.
+    std::shared_ptr<const folvara::model::LinkTarget> link;
 };
 
 struct VisualLine {

@@ -156,6 +156,12 @@ void JoinLines(FlowParagraph& paragraph, const VisualLine& next, const Vocabular
         text += U' ';
 }
 
+bool SameLink(const std::shared_ptr<const folvara::model::LinkTarget>& a,
+              const std::shared_ptr<const folvara::model::LinkTarget>& b)
+{
+    return a == b || (a && b && *a == *b);
+}
+
 // Appends the line's text, without blanks at its ends and without soft
 // hyphens inside it, merging runs of one style.
 void AppendText(FlowParagraph& paragraph, const VisualLine& line)
@@ -170,8 +176,8 @@ void AppendText(FlowParagraph& paragraph, const VisualLine& line)
         if (g.c == 0xAD && i + 1 < end)
             continue;
         if (paragraph.pieces.empty() || paragraph.pieces.back().pageNumber != 0 ||
-            paragraph.pieces.back().style != g.style)
-            paragraph.pieces.push_back(FlowPiece{g.style, {}, 0});
+            paragraph.pieces.back().style != g.style || !SameLink(paragraph.pieces.back().link, g.link))
+            paragraph.pieces.push_back(FlowPiece{g.style, {}, 0, g.link});
         paragraph.pieces.back().text += g.c;
     }
 }
@@ -388,7 +394,7 @@ void ReflowLayout::PlaceAnchor()
     if (pendingAnchor_ == 0)
         return;
     if (open_)
-        paragraph_.pieces.push_back(FlowPiece{nullptr, {}, pendingAnchor_});
+        paragraph_.pieces.push_back(FlowPiece{nullptr, {}, pendingAnchor_, nullptr});
     else
         sink_.WritePageAnchor(pendingAnchor_);
     pendingAnchor_ = 0;

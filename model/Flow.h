@@ -3,9 +3,11 @@
 // mark where each page of the source begins.
 #pragma once
 
+#include "model/LinkTarget.h"
 #include "model/TextPage.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@ struct FlowPiece {
     const TextStyle* style = nullptr; // owned by the document's sheet; null for an anchor
     std::u32string text;
     std::int32_t pageNumber = 0;
+    std::shared_ptr<const LinkTarget> link; // where the text links to; null for none
 };
 
 enum class FlowKind { Paragraph, Heading1, Heading2, Heading3 };

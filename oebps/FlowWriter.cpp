@@ -1,6 +1,7 @@
 #include "oebps/FlowWriter.h"
 
 #include "oebps/PageFile.h"
+#include "oebps/Paragraph.h"
 #include "oebps/XmlText.h"
 
 using folvara::model::FlowKind;
@@ -130,11 +131,17 @@ void CFlowWriter::WriteParagraph(const FlowParagraph& paragraph)
             out += std::to_string(piece.style->id);
             out += "\">";
         }
+        // Inside the span, as the line writer puts its links.
+        const std::string href = piece.link ? LinkHref(*piece.link) : std::string();
+        if (!href.empty())
+            out += "<a href=\"" + XmlEscaped(href) + "\">";
         for (const char32_t c : piece.text) {
             AppendXmlTextChar(out, static_cast<std::int32_t>(c));
             if (level > 0)
                 AppendUtf8(title, c); // escaped where the navigation is written
         }
+        if (!href.empty())
+            out += "</a>";
         if (piece.style)
             out += "</span>";
     }

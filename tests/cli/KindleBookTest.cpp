@@ -34,8 +34,10 @@ void WriteLinkedManual(const QString& path)
     builder.AddPage().Text(72, 100, "Contents").Text(72, 150, "See chapter five");
     builder.Link({70, 135, 220, 156}, 4).Text(72, 200, "Visit the site");
     builder.WebLink({70, 185, 220, 206}, "https://example.com/a?b=1&c=2");
-    for (int page = 2; page <= 6; ++page)
-        builder.AddPage().Text(72, 100, "Page " + std::to_string(page) + " text");
+    // Each page's text its own, so that the reflow does not take it for a
+    // running header.
+    for (const char* number : {"two", "three", "four", "five", "six"})
+        builder.AddPage().Text(72, 100, std::string("Chapter ") + number + " begins here");
     builder.Save(path.toStdString());
 }
 
@@ -210,7 +212,7 @@ TEST_F(KindleBookTest, AMobiBookHasTheCoverMetadataAndLinksInBothParts)
             const QRegularExpression link(R"re(<a filepos=0*(\d+) *>See chapter five)re");
             const auto match = link.match(QString::fromStdString(part.text));
             ASSERT_TRUE(match.hasMatch()) << part.text.substr(0, 2000);
-            EXPECT_EQ(TextFrom(part.text, match.captured(1).toULongLong()).substr(0, 11), "Page 5 text");
+            EXPECT_EQ(TextFrom(part.text, match.captured(1).toULongLong()).substr(0, 12), "Chapter five");
         }
     }
 }
