@@ -18,25 +18,6 @@ void AppendAnchor(std::string& out, std::int32_t pageNumber)
     out += "\"></a>";
 }
 
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c <= 0x10FFFF) {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 const char* TagOf(FlowKind kind)
 {
     switch (kind) {
@@ -138,7 +119,7 @@ void CFlowWriter::WriteParagraph(const FlowParagraph& paragraph)
         for (const char32_t c : piece.text) {
             AppendXmlTextChar(out, static_cast<std::int32_t>(c));
             if (level > 0)
-                AppendUtf8(title, c); // escaped where the navigation is written
+                AppendUtf8(title, static_cast<std::int32_t>(c)); // escaped where the navigation is written
         }
         if (!href.empty())
             out += "</a>";
