@@ -8,6 +8,7 @@
 #include "engine/MuPdf.h"
 #include "engine/PageTree.h"
 #include "engine/TextCapture.h"
+#include "engine/XpsCoreProperties.h"
 
 #include <mupdf/pdf.h>
 
@@ -228,6 +229,7 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
         return Failure(engine::NoPagesReason(ctx, document.get()));
 
     engine::ReadDocumentFacts(ctx, document.get(), record.facts);
+    engine::ReadXpsCoreProperties(ctx, document.get(), path, record.facts);
     record.facts.identifier = engine::DocumentIdentifier(path);
     // A book without its cover is still a book: a page that cannot be drawn
     // only costs the cover.

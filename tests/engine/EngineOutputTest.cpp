@@ -122,6 +122,37 @@ TEST(EngineOutputTest, EachDocumentGetsItsLanguageAndItsOwnIdentifier)
     EXPECT_EQ(identifiers.size(), std::size(cases));
 }
 
+// An XPS package names its title, author, language and date in its core
+// properties; a package without them has no author and no date.
+TEST(EngineOutputTest, AnXpsPackageGivesTheBookItsCoreProperties)
+{
+    TemporaryFolder source;
+    fixtures::WriteXps(source / "described.xps",
+                       {.coreProperties =
+                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                            "<cp:coreProperties "
+                            "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+                            "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\">"
+                            "<dc:title> Quarterly &amp; Yearly </dc:title><dc:creator>Ana \xC3\x89vora</dc:creator>"
+                            "<dc:language>pt-PT</dc:language><dcterms:created>2021-03-04T05:06:07Z</dcterms:created>"
+                            "</cp:coreProperties>"});
+    fixtures::WriteXps(source / "plain.xps");
+
+    TemporaryFolder described;
+    ASSERT_EQ(ConvertWithTheEngine(source / "described.xps", described.Path()), "");
+    const std::string opf = ReadFile(described / "content.opf");
+    EXPECT_EQ(Found(opf, "<dc:title>([^<]*)</dc:title>"), "Quarterly &amp; Yearly");
+    EXPECT_EQ(Found(opf, "<dc:creator[^>]*>([^<]*)</dc:creator>"), "Ana \xC3\x89vora");
+    EXPECT_EQ(Found(opf, "<dc:language>([^<]*)</dc:language>"), "pt-PT");
+    EXPECT_EQ(Found(opf, "<dc:date[^>]*>([^<]*)</dc:date>"), "2021-03-04");
+
+    TemporaryFolder plain;
+    ASSERT_EQ(ConvertWithTheEngine(source / "plain.xps", plain.Path()), "");
+    const std::string plainOpf = ReadFile(plain / "content.opf");
+    EXPECT_EQ(plainOpf.find("<dc:creator"), std::string::npos);
+    EXPECT_EQ(plainOpf.find("<dc:date"), std::string::npos);
+}
+
 // The size of the JPEG picture at path, as MuPDF reads it.
 std::pair<int, int> PictureSize(const std::string& path)
 {

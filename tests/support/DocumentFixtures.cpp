@@ -589,12 +589,15 @@ void WriteXps(const std::string& path, const XpsOptions& options)
          "</Types>",
          {},
          nullptr});
-    entries.push_back({"_rels/.rels",
-                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                       "<Relationship Type=\"http://schemas.microsoft.com/xps/2005/06/fixedrepresentation\" "
-                       "Target=\"/FixedDocSeq.fdseq\" Id=\"R0\"/></Relationships>",
-                       {},
-                       nullptr});
+    std::string relationships = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                "<Relationship Type=\"http://schemas.microsoft.com/xps/2005/06/fixedrepresentation\" "
+                                "Target=\"/FixedDocSeq.fdseq\" Id=\"R0\"/>";
+    if (!options.coreProperties.empty()) {
+        relationships += "<Relationship Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/"
+                         "core-properties\" Target=\"/docProps/core.xml\" Id=\"R1\"/>";
+        entries.push_back({"docProps/core.xml", options.coreProperties, {}, nullptr});
+    }
+    entries.push_back({"_rels/.rels", relationships + "</Relationships>", {}, nullptr});
     entries.push_back({"FixedDocSeq.fdseq",
                        "<FixedDocumentSequence xmlns=\"" + ns +
                            "\"><DocumentReference Source=\"/Documents/1/FixedDoc.fdoc\"/></FixedDocumentSequence>",

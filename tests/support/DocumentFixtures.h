@@ -171,6 +171,9 @@ void WriteDamagedFile(const std::string& path);
 struct XpsOptions {
     int pages = 1;
     std::string text = "Hello XPS";
+    // The text of the package's core properties part, "docProps/core.xml",
+    // which "_rels/.rels" names; none when empty.
+    std::string coreProperties = {};
 };
 void WriteXps(const std::string& path, const XpsOptions& options = {});
 
