@@ -31,5 +31,9 @@ pkg_check_modules(LIBMOBI REQUIRED IMPORTED_TARGET GLOBAL libmobi)
 # EPUB books are zip archives.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET GLOBAL libzip)
 
-# The engine writes covers as JPEG.
+# The engine writes covers as JPEG and pictures as PNG.
 pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET GLOBAL libjpeg)
+pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET GLOBAL libpng)
+
+# The engine hashes whole documents for their identifiers.
+pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET GLOBAL libcrypto)

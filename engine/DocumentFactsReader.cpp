@@ -3,12 +3,14 @@
 #include "engine/MuPdf.h"
 
 #include <mupdf/pdf.h>
+#include <openssl/evp.h>
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace engine
 {
@@ -109,18 +111,20 @@ std::string DocumentIdentifier(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return {};
-    fz_sha256 state;
-    fz_sha256_init(&state);
-    std::array<char, 65536> chunk;
-    while (in) {
-        in.read(chunk.data(), chunk.size());
-        fz_sha256_update(&state, reinterpret_cast<const unsigned char*>(chunk.data()),
-                         static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad())
+    // OpenSSL's SHA-256 uses the processor's own instructions: MuPDF's took
+    // longer than reading the pictures of a comic book.
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> state(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!state || !EVP_DigestInit_ex(state.get(), EVP_sha256(), nullptr))
         return {};
-    unsigned char digest[32];
-    fz_sha256_final(&state, digest);
+    std::vector<char> chunk(1 << 20);
+    while (in) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        if (!EVP_DigestUpdate(state.get(), chunk.data(), static_cast<size_t>(in.gcount())))
+            return {};
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    if (in.bad() || !EVP_DigestFinal_ex(state.get(), digest, nullptr))
+        return {};
     // A name-based UUID: version 5's bits on the first 128 bits of the hash.
     digest[6] = static_cast<unsigned char>((digest[6] & 0x0F) | 0x50);
     digest[8] = static_cast<unsigned char>((digest[8] & 0x3F) | 0x80);
