@@ -3,6 +3,7 @@
 
 #include "engine/ComRef.h"
 #include "engine/PDFParser.h"
+#include "engine/PngEncoding.h"
 #include "engine/StyleIndex.h"
 #include "model/ConversionOptions.h"
 #include "model/DocumentFacts.h"
@@ -19,7 +20,8 @@ struct ConversionRecord {
     ConversionRecord(fz_context* context, const ConversionOptions& options, IPDFParserCallback* reportTo,
                      std::unique_ptr<folvara::model::PageSink> pageSink)
         : ctx(context), callback(reportTo), styles(context, sheet), sink(std::move(pageSink)),
-          ignoreImages(options.IgnoreImages), coverFromFirstPage(options.CoverFromFirstPage != 0)
+          ignoreImages(options.IgnoreImages), coverFromFirstPage(options.CoverFromFirstPage != 0),
+          pictureEffort(options.OutputFormat == OutputFormatEpub ? engine::PngEffort::Small : engine::PngEffort::Fast)
     {
     }
 
@@ -31,6 +33,8 @@ struct ConversionRecord {
     std::unique_ptr<folvara::model::PageSink> sink; // destroyed first, completing the last page file
     std::int32_t ignoreImages;
     bool coverFromFirstPage;
+    // An EPUB keeps the package's pictures; the MOBI builder reads them once.
+    engine::PngEffort pictureEffort;
     std::string sourcePath; // UTF-8, whole; named in MuPDF's warnings
     bool anyText = false;   // a page so far held text
 };

@@ -153,9 +153,10 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
 
     TextPage text;
     std::vector<PageImage> images;
-    const bool captured = recorded && engine::CaptureText(ctx, list.get(), bounds, record.styles, text, &error) &&
-                          (record.ignoreImages ||
-                           engine::CaptureImages(ctx, list.get(), CaptureArea(bounds), *record.sink, images, &error));
+    const bool captured =
+        recorded && engine::CaptureText(ctx, list.get(), bounds, record.styles, text, &error) &&
+        (record.ignoreImages || engine::CaptureImages(ctx, list.get(), CaptureArea(bounds), *record.sink,
+                                                      record.pictureEffort, images, &error));
     if (!captured) {
         fz_warn(ctx, "cannot convert page %d in file '%s': %s", number, record.sourcePath.c_str(), error.c_str());
         return Failure("cannot convert page " + std::to_string(number));

@@ -17,6 +17,7 @@ struct CaptureState {
     std::vector<fz_irect> clips;
     folvara::model::PageSink* sink;
     std::vector<PageImage>* images;
+    PngEffort effort;
 };
 
 // Every callback catches what it raises: MuPDF disables a device whose
@@ -120,17 +121,46 @@ Rect PictureBox(const CaptureState& state, fz_matrix ctm)
     return box;
 }
 
-// The transform scaled down, keeping its shape, until the picture it places
-// fits inside the largest screen a reader has.
-fz_matrix ScreenSized(fz_matrix ctm)
+constexpr float ScreenWidth = 1264;
+constexpr float ScreenHeight = 1680;
+
+// The factor (at most 1) that makes width x height fit inside the largest
+// screen a reader has.
+float ScreenFit(float width, float height)
 {
-    constexpr float ScreenWidth = 1264;
-    constexpr float ScreenHeight = 1680;
+    return std::min({1.0f, ScreenWidth / std::max(width, 1.0f), ScreenHeight / std::max(height, 1.0f)});
+}
+
+// The factor that makes the picture the transform places fit the screen.
+float PlacementFit(fz_matrix ctm)
+{
     const fz_rect placed = fz_transform_rect(fz_unit_rect, ctm);
-    const float width = placed.x1 - placed.x0;
-    const float height = placed.y1 - placed.y0;
-    const float scale = std::min({1.0f, ScreenWidth / std::max(width, 1.0f), ScreenHeight / std::max(height, 1.0f)});
-    return scale < 1 ? fz_post_scale(ctm, scale, scale) : ctm;
+    return ScreenFit(placed.x1 - placed.x0, placed.y1 - placed.y0);
+}
+
+// The picture drawn upright at width x height over white, in grey when it is
+// grey and else in RGB. Raises MuPDF errors.
+fz_pixmap* NewDrawnPicture(fz_context* ctx, fz_image* image, int width, int height)
+{
+    fz_colorspace* space =
+        image->colorspace && fz_colorspace_is_gray(ctx, image->colorspace) ? fz_device_gray(ctx) : fz_device_rgb(ctx);
+    fz_pixmap* picture = fz_new_pixmap(ctx, space, width, height, nullptr, 0);
+    fz_device* dev = nullptr;
+    fz_var(dev);
+    fz_try(ctx)
+    {
+        fz_clear_pixmap_with_value(ctx, picture, 255);
+        dev = fz_new_draw_device(ctx, fz_identity, picture);
+        fz_fill_image(ctx, dev, image, fz_scale(float(width), float(height)), 1, fz_default_color_params);
+        fz_close_device(ctx, dev);
+    }
+    fz_always(ctx) fz_drop_device(ctx, dev);
+    fz_catch(ctx)
+    {
+        fz_drop_pixmap(ctx, picture);
+        fz_rethrow(ctx);
+    }
+    return picture;
 }
 
 void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float, fz_color_params) noexcept
@@ -149,7 +179,18 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
                 // the page (the lengths of the transform's axes), at most the
                 // reader's screen: a comic page of 2544 x 3300 units is
                 // decoded at half size, which is all a Kindle shows of it.
-                fz_matrix wanted = ScreenSized(ctm);
+                const float placementFit = PlacementFit(ctm);
+                fz_matrix wanted = placementFit < 1 ? fz_post_scale(ctm, placementFit, placementFit) : ctm;
+                // A picture that covers more than the screen and has more
+                // pixels than it is drawn at exactly the screen's size: the
+                // decoder only halves, and the 1272 x 1650 it makes of a
+                // 2544 x 3300 page would be scaled once more by the builder.
+                const float shrink = ScreenFit(float(image->w), float(image->h));
+                if (placementFit < 1 && shrink < 1) {
+                    decoded.reset(NewDrawnPicture(ctx, image, std::max(1, int(std::lround(image->w * shrink))),
+                                                  std::max(1, int(std::lround(image->h * shrink)))));
+                    return;
+                }
                 int width = 0;
                 int height = 0;
                 decoded.reset(fz_get_pixmap_from_image(ctx, image, nullptr, &wanted, &width, &height));
@@ -164,7 +205,7 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
             return;
         }
         std::vector<unsigned char> png;
-        if (!EncodePng(ctx, converted ? converted.get() : decoded.get(), png, &error)) {
+        if (!EncodePng(ctx, converted ? converted.get() : decoded.get(), state.effort, png, &error)) {
             fz_warn(ctx, "cannot capture a picture: %s", error.c_str());
             return;
         }
@@ -203,9 +244,9 @@ fz_device* NewCaptureDevice(fz_context* ctx, CaptureState* state)
 } // namespace
 
 bool CaptureImages(fz_context* ctx, fz_display_list* list, fz_irect area, folvara::model::PageSink& sink,
-                   std::vector<PageImage>& images, std::string* error)
+                   PngEffort effort, std::vector<PageImage>& images, std::string* error)
 {
-    CaptureState state{{area}, &sink, &images};
+    CaptureState state{{area}, &sink, &images, effort};
     state.clips.reserve(32);
     Device device(ctx);
     const bool done = Guarded(

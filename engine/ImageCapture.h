@@ -4,6 +4,7 @@
 // page.
 #pragma once
 
+#include "engine/PngEncoding.h"
 #include "model/PageSink.h"
 #include "model/TextPage.h"
 
@@ -18,7 +19,7 @@ namespace engine
 // Replays list with the identity transform, limited to area (the page's
 // bounds in whole units): items and clips that do not meet the area are
 // skipped. Each picture drawn is decoded for the size it covers, converted
-// to RGB unless it is grey or RGB, encoded as PNG, handed to sink.picture,
+// to RGB unless it is grey or RGB, encoded as PNG with effort, handed to sink.picture,
 // and listed with its box (whole units, cut to the area and the clipping)
 // and the number the sink gave it. A picture that cannot be decoded,
 // encoded or kept is skipped with a MuPDF warning. The list comes back in
@@ -27,6 +28,6 @@ namespace engine
 // Returns false with MuPDF's message in *error only when the replay failed
 // as a whole; never throws.
 bool CaptureImages(fz_context* ctx, fz_display_list* list, fz_irect area, folvara::model::PageSink& sink,
-                   std::vector<PageImage>& images, std::string* error);
+                   PngEffort effort, std::vector<PageImage>& images, std::string* error);
 
 } // namespace engine

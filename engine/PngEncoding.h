@@ -9,9 +9,15 @@
 namespace engine
 {
 
+// How hard the encoder works: Small for pictures that stay in what the user
+// gets (an EPUB, a package), Fast for a work file that the MOBI builder reads
+// once, where deflate at its usual level costs more than decoding did.
+enum class PngEffort { Small, Fast };
+
 // The pixmap (grey or RGB) as PNG bytes in png; an alpha channel is dropped
-// by laying the picture over white. Returns false with MuPDF's message in
-// *error (when not null) when encoding failed; never throws.
-bool EncodePng(fz_context* ctx, fz_pixmap* pixmap, std::vector<unsigned char>& png, std::string* error);
+// by laying the picture over white. Returns false with the encoder's message
+// in *error (when not null) when encoding failed; never throws.
+bool EncodePng(fz_context* ctx, fz_pixmap* pixmap, PngEffort effort, std::vector<unsigned char>& png,
+               std::string* error);
 
 } // namespace engine

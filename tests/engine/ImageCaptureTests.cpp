@@ -50,7 +50,9 @@ struct CapturedPictures {
         const fz_irect area{static_cast<int>(bounds.x0), static_cast<int>(bounds.y0), static_cast<int>(bounds.x1),
                             static_cast<int>(bounds.y1)};
         std::string error;
-        EXPECT_TRUE(engine::CaptureImages(page.Context(), page.List(), area, generator, images, &error)) << error;
+        EXPECT_TRUE(engine::CaptureImages(page.Context(), page.List(), area, generator, engine::PngEffort::Small,
+                                          images, &error))
+            << error;
     }
 
     std::vector<std::string> PictureFiles() const
@@ -198,11 +200,11 @@ TEST(SavedPictures, AreDecodedForTheSizeTheyCoverOnThePage)
     EXPECT_GT(captured.Read(2).width, small.width);
 }
 
-TEST(SavedPictures, AreDecodedNoLargerThanAboutTheReadersScreen)
+TEST(SavedPictures, APictureLargerThanTheScreenIsSavedAtTheScreensSize)
 {
     // A scanned comic page covers thousands of units; the reader's screen
-    // (1264 x 1680) shows far fewer pixels. The decoder halves the picture
-    // until it fits in about twice that.
+    // (1264 x 1680) shows far fewer pixels, and the picture is saved at
+    // just the size that fits it.
     PdfBuilder builder;
     const int image = builder.AddImage(ImageSpec{2600, 3400, Color::Rgb(0, 0, 1)});
     builder.AddPage(2600, 3400).DrawImage(image, Box{0, 0, 2600, 3400});
@@ -210,9 +212,8 @@ TEST(SavedPictures, AreDecodedNoLargerThanAboutTheReadersScreen)
 
     ASSERT_EQ(captured.images.size(), 1u);
     const SavedPicture saved = captured.Read(1);
-    EXPECT_LE(saved.width, 2 * 1264);
-    EXPECT_LE(saved.height, 2 * 1680);
-    EXPECT_GE(saved.width, 1264 / 2) << "no smaller than the screen needs";
+    EXPECT_EQ(saved.width, 1264);
+    EXPECT_EQ(saved.height, 1653);
     EXPECT_EQ(captured.images[0].box.x1, 2600) << "the box on the page keeps its size";
 }
 
@@ -229,8 +230,8 @@ TEST(SavedPictures, APictureThatCannotBeSavedIsNotListedButUsesUpItsNumber)
     CEPubHtmlGenerator generator(options);
     std::vector<PageImage> images;
 
-    EXPECT_TRUE(
-        engine::CaptureImages(page.Context(), page.List(), fz_irect{0, 0, 612, 792}, generator, images, nullptr));
+    EXPECT_TRUE(engine::CaptureImages(page.Context(), page.List(), fz_irect{0, 0, 612, 792}, generator,
+                                      engine::PngEffort::Small, images, nullptr));
     EXPECT_TRUE(images.empty());
     EXPECT_EQ(generator.GetImageCount(), 1);
 }
@@ -274,7 +275,9 @@ TEST(SavedPictures, APictureThatCannotBeDecodedIsSkippedAndTheOthersAreCaptured)
     std::vector<PageImage> images;
     std::string error;
 
-    EXPECT_TRUE(engine::CaptureImages(ctx, list.get(), fz_irect{0, 0, 612, 792}, generator, images, &error)) << error;
+    EXPECT_TRUE(engine::CaptureImages(ctx, list.get(), fz_irect{0, 0, 612, 792}, generator, engine::PngEffort::Small,
+                                      images, &error))
+        << error;
     ASSERT_EQ(images.size(), 2u);
     EXPECT_EQ(images[0].box, (Rect{0, 0, 100, 100}));
     EXPECT_EQ(images[1].box, (Rect{0, 400, 100, 500}));

@@ -69,14 +69,15 @@ TEST(PngEncoding, KeepsGreyAndRgbAndLaysAlphaOverWhite)
         {grey.get(), 0, {200}},
         {translucent.get(), 2, {255, 55, 55}},
     };
-    for (const auto& c : cases) {
-        std::vector<unsigned char> png;
-        std::string error;
-        ASSERT_TRUE(engine::EncodePng(ctx, c.pixmap, png, &error)) << error;
-        const DecodedPng decoded = Decode(ctx, png);
-        EXPECT_EQ(decoded.colorType, c.colorType);
-        EXPECT_EQ(decoded.firstPixel, c.firstPixel);
-    }
+    for (const auto effort : {engine::PngEffort::Small, engine::PngEffort::Fast})
+        for (const auto& c : cases) {
+            std::vector<unsigned char> png;
+            std::string error;
+            ASSERT_TRUE(engine::EncodePng(ctx, c.pixmap, effort, png, &error)) << error;
+            const DecodedPng decoded = Decode(ctx, png);
+            EXPECT_EQ(decoded.colorType, c.colorType);
+            EXPECT_EQ(decoded.firstPixel, c.firstPixel);
+        }
 }
 
 } // namespace
