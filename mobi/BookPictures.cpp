@@ -14,10 +14,6 @@ namespace folvara::mobi
 namespace
 {
 
-// Pictures wider or taller than a reader's screen are shown scaled to fit.
-constexpr int kScreenWidth = 600;
-constexpr int kScreenHeight = 800;
-
 // Converts the pictures on all cores, within one memory budget.
 std::vector<std::optional<PictureCopies>> convertPictures(const OpfPackage& package,
                                                           const std::vector<std::string>& names, bool bothParts,
@@ -80,7 +76,8 @@ std::unique_ptr<BookPictures> preparePictures(const OpfPackage& package, const B
         PictureSlot& slot = pictures->slots[i];
         slot.present = true;
         slot.recindex = static_cast<std::uint32_t>(pictures->records.size() + 1);
-        const double scale = std::min({1.0, double(kScreenWidth) / image.width, double(kScreenHeight) / image.height});
+        const double scale =
+            std::min({1.0, double(kMobi6ScreenWidth) / image.width, double(kMobi6ScreenHeight) / image.height});
         slot.width = std::max(1, static_cast<int>(image.width * scale));
         slot.height = std::max(1, static_cast<int>(image.height * scale));
         pictures->records.push_back(&image);

@@ -99,7 +99,17 @@ std::optional<PictureCopies> convertPicture(std::string_view file, bool bothPart
         if (large->data.size() <= kMaxImageRecord)
             return PictureCopies{std::move(*large), std::nullopt};
     }
-    std::optional<ConvertedImage> small = fit(*source, kMaxImageRecord, trial, reason);
+    std::optional<ConvertedImage> small;
+    const Pixels& pixels = source->decoded.pixels;
+    const auto [width, height] = fitInside(pixels.width, pixels.height, kMobi6ScreenWidth, kMobi6ScreenHeight);
+    if (large && (width < pixels.width || height < pixels.height)) {
+        // Fewer pixels to encode, and most often one encode that fits.
+        const Source reduced{
+            {}, DecodedPicture{resizePixels(pixels, width, height), source->decoded.lineArt}, false, std::nullopt};
+        small = fit(reduced, kMaxImageRecord, trial, reason);
+    } else {
+        small = fit(*source, kMaxImageRecord, trial, reason);
+    }
     if (!small)
         return std::nullopt;
     return PictureCopies{std::move(*small), std::move(large)};

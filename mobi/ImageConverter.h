@@ -20,6 +20,10 @@ inline constexpr std::size_t kMaxScreenImageRecord = 1024 * 1024;
 // The largest Kindle screen: no picture is stored larger.
 inline constexpr int kScreenPictureWidth = 1264;
 inline constexpr int kScreenPictureHeight = 1680;
+// The screen of the readers that show the MOBI 6 part: they scale larger
+// pictures down to it.
+inline constexpr int kMobi6ScreenWidth = 600;
+inline constexpr int kMobi6ScreenHeight = 800;
 
 struct ConvertedImage {
     Bytes data;    // the record: a JPEG (baseline, JFIF) or an unchanged GIF
@@ -50,8 +54,9 @@ struct PictureCopies {
 // for the MOBI 6 part alone: the picture is decoded once, reduced to the
 // screen as it is decoded, and both copies are made from the same pixels
 // under the rules of convertImage(), the large one within
-// kMaxScreenImageRecord. With a `budget`, the decode waits for its share of
-// the memory the budget allows.
+// kMaxScreenImageRecord. A small copy made beside a large one is first
+// scaled to fit the MOBI 6 readers' screen, which shows no more of it. With a `budget`, the decode waits for its share
+// of the memory the budget allows.
 std::optional<PictureCopies> convertPicture(std::string_view file, bool bothParts, PictureBudget* budget,
                                             std::string& reason);
 

@@ -414,8 +414,47 @@ std::optional<DecodedPicture> decodePicture(std::string_view file, int maxWidth,
     }
 }
 
+namespace
+{
+
+// Each 2 x 2 block of source averaged into one pixel (an odd last row or
+// column is left out).
+Pixels halved(const Pixels& source)
+{
+    Pixels out;
+    out.width = source.width / 2;
+    out.height = source.height / 2;
+    out.channels = source.channels;
+    const std::size_t channels = std::size_t(source.channels);
+    const std::size_t stride = std::size_t(source.width) * channels;
+    out.data.resize(std::size_t(out.width) * std::size_t(out.height) * channels);
+    std::uint8_t* to = out.data.data();
+    for (int y = 0; y < out.height; ++y) {
+        const std::uint8_t* top = source.data.data() + std::size_t(2 * y) * stride;
+        const std::uint8_t* bottom = top + stride;
+        for (int x = 0; x < out.width; ++x, top += 2 * channels, bottom += 2 * channels)
+            for (std::size_t c = 0; c < channels; ++c)
+                *to++ = static_cast<std::uint8_t>(
+                    (unsigned(top[c]) + top[c + channels] + bottom[c] + bottom[c + channels] + 2) / 4);
+    }
+    return out;
+}
+
+} // namespace
+
 Pixels resizePixels(const Pixels& source, int width, int height)
 {
+    // Halving by averaging first is an area filter, as good as the general
+    // one for shrinking and many times cheaper: the general filter then only
+    // covers the last step, from less than twice the size.
+    if (source.width >= 2 * width && source.height >= 2 * height && width > 0 && height > 0) {
+        Pixels half = halved(source);
+        while (half.width >= 2 * width && half.height >= 2 * height)
+            half = halved(half);
+        return resizePixels(half, width, height);
+    }
+    if (source.width == width && source.height == height)
+        return source;
     Pixels out;
     out.width = width;
     out.height = height;

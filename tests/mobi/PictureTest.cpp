@@ -166,7 +166,11 @@ TEST(PictureBookTest, ComicPageKeepsTheScreenInKf8AndFitsTheLimitInMobi6)
         const auto small = pictureNumbers(mobi6.flows().at(0), std::regex("recindex=\"([0-9]{5})\""), 10);
         ASSERT_EQ(small.size(), 1u);
         EXPECT_NE(small[0], large[0]);
-        EXPECT_LE(resources.at(std::size_t(small[0] - 1)).size(), kMaxImageRecord);
+        const std::string& mobi6Picture = resources.at(std::size_t(small[0] - 1));
+        EXPECT_LE(mobi6Picture.size(), kMaxImageRecord);
+        // No larger than the MOBI 6 readers' screen, which shows no more.
+        EXPECT_LE(shapeOf(mobi6Picture).width, kMobi6ScreenWidth);
+        EXPECT_LE(shapeOf(mobi6Picture).height, kMobi6ScreenHeight);
 
         // MOBI 6 alone: the small copy only.
         options.joint = false;
@@ -175,6 +179,32 @@ TEST(PictureBookTest, ComicPageKeepsTheScreenInKf8AndFitsTheLimitInMobi6)
         ASSERT_TRUE(aloneReader.parsed());
         ASSERT_EQ(aloneReader.resources().size(), 1u);
         EXPECT_LE(aloneReader.resources()[0].size(), kMaxImageRecord);
+    }
+}
+
+// Shrinking averages what it drops: fine detail turns to its mean tone
+// instead of aliasing, a flat colour keeps every channel, and odd sizes
+// lose no more than their last row or column.
+TEST(PictureTest, ShrinkingAveragesAndKeepsColours)
+{
+    Pixels stripes{{}, 1201, 1603, 1};
+    for (int y = 0; y < stripes.height; ++y)
+        for (int x = 0; x < stripes.width; ++x)
+            stripes.data.push_back((x + y) % 2 ? 255 : 0);
+    Pixels flat{{}, 2501, 1203, 3};
+    for (int i = 0; i < flat.width * flat.height; ++i)
+        flat.data.insert(flat.data.end(), {200, 100, 0});
+
+    const Pixels grey = resizePixels(stripes, 300, 400);
+    ASSERT_EQ(grey.data.size(), 300u * 400u);
+    for (const std::uint8_t v : grey.data)
+        ASSERT_NEAR(v, 128, 3);
+    const Pixels orange = resizePixels(flat, 600, 288);
+    ASSERT_EQ(orange.data.size(), 600u * 288u * 3u);
+    for (std::size_t i = 0; i < orange.data.size(); i += 3) {
+        ASSERT_NEAR(orange.data[i], 200, 1);
+        ASSERT_NEAR(orange.data[i + 1], 100, 1);
+        ASSERT_NEAR(orange.data[i + 2], 0, 1);
     }
 }
 
