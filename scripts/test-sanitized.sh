@@ -28,7 +28,9 @@ export ASAN_OPTIONS="log_path=$reports/asan:abort_on_error=1:detect_leaks=0:stri
 export UBSAN_OPTIONS="log_path=$reports/ubsan:abort_on_error=1:halt_on_error=1:print_stacktrace=1"
 
 status=0
-(cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 1800 -j "$(nproc)") || status=1
+# The package test builds a .deb, which says nothing about memory errors.
+(cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 1800 -j "$(nproc)" -LE package) ||
+  status=1
 if [ -n "$(ls -A "$reports")" ]; then
   echo "Sanitizer reports:"
   for report in "$reports"/*; do
