@@ -60,7 +60,7 @@ export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_
 mkdir -p "$work/cbz-out"
 for run in 1 2 3; do
   rm -f "$work/cbz-out"/*
-  /usr/bin/time -f "%e %U %S %M" -a -o "$work/cbz-times" "$cli" -q -o "$work/cbz-out" "$work/scans.cbz"
+  /usr/bin/time -f "%e %U %S %M" -a -o "$work/cbz-times" "$cli" -q -o "$work/cbz-out" "$work/scans.cbz" >/dev/null
 done
 sort -n "$work/cbz-times" | head -1 | {
   read -r wall user sys peak

@@ -66,7 +66,10 @@ std::optional<ConvertedImage> fit(const Source& source, std::size_t limit, std::
     if (source.keepable && source.file.size() <= limit)
         return ConvertedImage{Bytes(source.file.begin(), source.file.end()), pixels.width, pixels.height};
     const bool lineArt = source.decoded.lineArt;
-    std::optional<FittedJpeg> jpeg = encodeJpegToFit(pixels, {lineArt ? 92 : 85, lineArt}, limit, trial, reason);
+    // Optimised tables earn their time where the limit is tight; the screen
+    // copy's megabyte leaves room for the standard ones.
+    const JpegSettings settings{lineArt ? 92 : 85, lineArt, limit <= kMaxImageRecord};
+    std::optional<FittedJpeg> jpeg = encodeJpegToFit(pixels, settings, limit, trial, reason);
     if (!jpeg)
         return std::nullopt;
     trial = jpeg->last;

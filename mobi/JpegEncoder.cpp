@@ -90,7 +90,7 @@ bool encodeJpeg(const Pixels& pixels, const JpegSettings& settings, Bytes& out)
     info.in_color_space = pixels.channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, settings.quality, TRUE);
-    info.optimize_coding = TRUE;
+    info.optimize_coding = settings.optimizeCoding ? TRUE : FALSE;
     if (pixels.channels == 3 && settings.fullChroma)
         for (int c = 0; c < 3; ++c)
             info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;

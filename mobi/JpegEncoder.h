@@ -15,10 +15,13 @@ inline constexpr int kLowestJpegQuality = 40;
 struct JpegSettings {
     int quality = 85;
     bool fullChroma = false; // no chroma subsampling: sharp coloured edges
+    // Huffman tables made for the picture: a few per cent smaller, for a
+    // second pass over it that costs about as much as the encode itself.
+    bool optimizeCoding = true;
 };
 
-// Encodes `pixels` (1 channel: a one-channel grey JPEG) as baseline JFIF
-// with optimised Huffman tables. False only when libjpeg fails.
+// Encodes `pixels` (1 channel: a one-channel grey JPEG) as baseline JFIF.
+// False only when libjpeg fails.
 bool encodeJpeg(const Pixels& pixels, const JpegSettings& settings, Bytes& out);
 
 // One encode of a picture: where the size model of the next starts from.
