@@ -3,6 +3,7 @@
 #include "engine/MuPdf.h"
 
 #include <mupdf/pdf.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <cmath>
@@ -104,6 +105,10 @@ std::string Language(fz_context* ctx, fz_document* document)
     return language.empty() ? Metadata(ctx, document, "info:Language") : language;
 }
 
+struct ThreadStateRelease {
+    ~ThreadStateRelease() { OPENSSL_thread_stop(); }
+};
+
 } // namespace
 
 std::string DocumentIdentifier(const std::string& path)
@@ -112,7 +117,11 @@ std::string DocumentIdentifier(const std::string& path)
     if (!in)
         return {};
     // OpenSSL's SHA-256 uses the processor's own instructions: MuPDF's took
-    // longer than reading the pictures of a comic book.
+    // longer than reading the pictures of a comic book. OpenSSL keeps state
+    // per thread (its error queue) and frees it from a thread-exit handler,
+    // which can still run on the worker thread while the process exits and
+    // frees the same state; it is freed here, when the hash is done.
+    const ThreadStateRelease releaseThreadState;
     const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> state(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     if (!state || !EVP_DigestInit_ex(state.get(), EVP_sha256(), nullptr))
         return {};
