@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <ctime>
 #include <string_view>
 #include <utility>
@@ -116,9 +117,38 @@ void CNcxCreator::AddPageNumber(const std::string& name, std::int32_t pageNumber
 }
 
 void CNcxCreator::AddHeading(const std::string& file, const std::string& id, int level, const std::string& title,
-                             std::int32_t pageNumber)
+                             const HeadingPlace& place)
 {
-    headings_.push_back(Heading{file, id, title, std::clamp(level, 1, 3), pageNumber});
+    headings_.push_back(Heading{file, id, title, std::clamp(level, 1, 3), place});
+}
+
+std::string CNcxCreator::HeadingAtPlace(std::int32_t pageNumber, std::optional<float> y) const
+{
+    // A destination names the top of the view: at the heading's top or up
+    // to a couple of its lines above (the space a typesetter leaves over a
+    // heading); one line below still falls on the heading's own line (a
+    // destination at its baseline). Farther off it names other text.
+    constexpr float LinesBelow = 2, LinesAbove = 1;
+    const Heading* best = nullptr;
+    float bestDistance = 0;
+    for (const Heading& heading : headings_) {
+        const HeadingPlace& place = heading.place;
+        if (place.pageNumber != pageNumber)
+            continue;
+        if (!y) {
+            if (place.opensPage)
+                return heading.file + "#" + heading.id;
+            continue;
+        }
+        const float below = place.top - *y, height = std::max(place.lineHeight, 1.0f);
+        if (below > LinesBelow * height || below < -LinesAbove * height)
+            continue;
+        if (!best || std::fabs(below) < bestDistance) {
+            best = &heading;
+            bestDistance = std::fabs(below);
+        }
+    }
+    return best ? best->file + "#" + best->id : std::string();
 }
 
 void CNcxCreator::WriteNavMap(const folvara::model::DocumentFacts& facts, std::string& out) const
@@ -246,7 +276,7 @@ std::string CNcxCreator::HeadingTarget(std::int32_t pageNumber, const std::strin
     if (wanted.empty())
         return {};
     for (const Heading& heading : headings_)
-        if (heading.pageNumber == pageNumber && Comparable(heading.title) == wanted)
+        if (heading.place.pageNumber == pageNumber && Comparable(heading.title) == wanted)
             return heading.file + "#" + heading.id;
     return {};
 }

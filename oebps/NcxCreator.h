@@ -9,11 +9,13 @@
 
 #include "model/DocumentFacts.h"
 #include "oebps/EpubDocuments.h"
+#include "oebps/HeadingPlace.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,9 +31,16 @@ class CNcxCreator
     void AddPageNumber(const std::string& name, std::int32_t pageNumber);
 
     // Records a heading of the flowing book: its element id in the page file
-    // of that name, its level (1-3), its plain text (UTF-8) and its page.
+    // of that name, its level (1-3), its plain text (UTF-8) and where it
+    // stood in the source.
     void AddHeading(const std::string& file, const std::string& id, int level, const std::string& title,
-                    std::int32_t pageNumber);
+                    const HeadingPlace& place);
+    // "file#id" of the heading that a link to that place leads to, or empty
+    // when none stands there: of the headings on the page, the one nearest y
+    // whose top lies from one of its line heights above y to two below
+    // (a destination names the top of the view, usually a little above the
+    // heading). Without a y, the heading that opens the page.
+    std::string HeadingAtPlace(std::int32_t pageNumber, std::optional<float> y) const;
 
     // Writes "content.opf" into folder: the metadata (the publication date
     // and the creator only when known), a manifest of the NCX, the style
@@ -63,7 +72,7 @@ class CNcxCreator
     struct Heading {
         std::string file, id, title;
         int level = 1;
-        std::int32_t pageNumber = 0;
+        HeadingPlace place;
     };
 
     void WriteHeadingNavPoints(std::string& out) const;
