@@ -28,12 +28,23 @@ bool IsMonospace(const TextStyle* style)
     return style && style->family == FontFamily::Monospace;
 }
 
+// The blanks of a code line are whole characters: the letters after a run
+// of them stand on the grid of character widths of those before. A gap off
+// that grid is the gutter between the columns of a table or a page.
+bool OnCharacterGrid(const Glyph& before, const Glyph& after)
+{
+    if (!IsMonospace(before.style) || !IsMonospace(after.style))
+        return false;
+    const float advance = before.x1 - before.x0;
+    if (advance <= 0)
+        return false;
+    const float columns = (after.x0 - before.x1) / advance;
+    return std::fabs(columns - std::round(columns)) < 0.15f;
+}
+
 struct Piece {
     Rect box;
     std::vector<Glyph> glyphs;
-    // Its first and last letters are set in a fixed-width font.
-    bool monospaceStart() const { return !glyphs.empty() && IsMonospace(glyphs.front().style); }
-    bool monospaceEnd() const { return !glyphs.empty() && IsMonospace(glyphs.back().style); }
 };
 
 float Height(const Rect& r)
@@ -145,7 +156,7 @@ std::vector<VisualLine> ExtractLines(const TextPage& page, bool codeGaps)
             Piece piece;
             bool visible = false;
             float lastX1 = 0;
-            const TextStyle* lastStyle = nullptr;
+            Glyph last;
             auto flush = [&] {
                 while (!piece.glyphs.empty() && IsBlank(piece.glyphs.back().c))
                     piece.glyphs.pop_back();
@@ -159,7 +170,7 @@ std::vector<VisualLine> ExtractLines(const TextPage& page, bool codeGaps)
                 for (const TextChar& ch : span.chars) {
                     const Glyph glyph{static_cast<char32_t>(ch.c), span.style, ch.box.x0, ch.box.x1, link};
                     const bool blank = IsBlank(glyph.c);
-                    const bool codeGap = codeGaps && IsMonospace(span.style) && IsMonospace(lastStyle);
+                    const bool codeGap = codeGaps && OnCharacterGrid(last, glyph);
                     if (!blank && visible && span.style && glyph.x0 - lastX1 > GutterGap * span.style->size && !codeGap)
                         flush();
                     if (blank && piece.glyphs.empty())
@@ -173,7 +184,7 @@ std::vector<VisualLine> ExtractLines(const TextPage& page, bool codeGaps)
                                                 std::max(piece.box.x1, box.x1), std::max(piece.box.y1, box.y1)};
                     visible = true;
                     lastX1 = glyph.x1;
-                    lastStyle = span.style;
+                    last = glyph;
                 }
             }
             flush();
@@ -189,7 +200,7 @@ std::vector<VisualLine> ExtractLines(const TextPage& page, bool codeGaps)
         std::size_t found = lines.size();
         for (std::size_t i = 0; i < lines.size(); ++i) {
             // The columns of a code line stand apart by any number of blanks.
-            const bool code = codeGaps && piece.monospaceStart() && parts[i].back()->monospaceEnd();
+            const bool code = codeGaps && OnCharacterGrid(parts[i].back()->glyphs.back(), piece.glyphs.front());
             if (SameLine(lines[i].box, piece.box, code ? std::numeric_limits<float>::infinity() : GutterGap * size)) {
                 found = i;
                 break;
