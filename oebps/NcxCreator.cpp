@@ -141,7 +141,9 @@ std::string CNcxCreator::HeadingAtPlace(std::int32_t pageNumber, std::optional<f
             continue;
         }
         const float below = place.top - *y, height = std::max(place.lineHeight, 1.0f);
-        if (below > LinesBelow * height || below < -LinesAbove * height)
+        // Nothing of the page stands above the heading that opens it.
+        const bool aboveOpening = place.opensPage && below > 0;
+        if (!aboveOpening && (below > LinesBelow * height || below < -LinesAbove * height))
             continue;
         if (!best || std::fabs(below) < bestDistance) {
             best = &heading;
@@ -188,7 +190,9 @@ void CNcxCreator::AddOutlineNavigation(const std::vector<folvara::model::Outline
         folvara::oebps::NavPoint& point = out.emplace_back();
         point.label = entry.title;
         const std::int32_t page = TargetPage(entry.target);
-        if (const std::string* file = FileHoldingPage(page))
+        if (std::string heading = HeadingTarget(page, entry.title, entry.target.y); !heading.empty())
+            point.href = std::move(heading);
+        else if (const std::string* file = FileHoldingPage(page))
             point.href = *file + "#page-" + std::to_string(page);
         else if (!pageFiles_.empty())
             point.href = pageFiles_.front();
@@ -227,7 +231,7 @@ void CNcxCreator::WriteOutlineNavPoints(const std::vector<folvara::model::Outlin
         out += "</navLabel>\r\n";
         AppendTabs(out, depth + 2);
         const std::int32_t page = TargetPage(entry.target);
-        if (const std::string heading = HeadingTarget(page, entry.title); !heading.empty())
+        if (const std::string heading = HeadingTarget(page, entry.title, entry.target.y); !heading.empty())
             out += "<content src=\"" + heading + "\"/>\r\n";
         else if (const std::string* file = FileHoldingPage(page))
             out += "<content src=\"" + *file + "#page-" + std::to_string(page) + "\"/>\r\n";
@@ -270,15 +274,14 @@ void CNcxCreator::WriteHeadingNavPoints(std::string& out) const
     }
 }
 
-std::string CNcxCreator::HeadingTarget(std::int32_t pageNumber, const std::string& title) const
+std::string CNcxCreator::HeadingTarget(std::int32_t pageNumber, const std::string& title, std::optional<float> y) const
 {
     const std::string wanted = Comparable(title);
-    if (wanted.empty())
-        return {};
-    for (const Heading& heading : headings_)
-        if (heading.place.pageNumber == pageNumber && Comparable(heading.title) == wanted)
-            return heading.file + "#" + heading.id;
-    return {};
+    if (!wanted.empty())
+        for (const Heading& heading : headings_)
+            if (heading.place.pageNumber == pageNumber && Comparable(heading.title) == wanted)
+                return heading.file + "#" + heading.id;
+    return HeadingAtPlace(pageNumber, y);
 }
 
 const std::string* CNcxCreator::FileHoldingPage(std::int32_t pageNumber) const

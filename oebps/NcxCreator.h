@@ -39,7 +39,8 @@ class CNcxCreator
     // when none stands there: of the headings on the page, the one nearest y
     // whose top lies from one of its line heights above y to two below
     // (a destination names the top of the view, usually a little above the
-    // heading). Without a y, the heading that opens the page.
+    // heading), or the heading that opens the page when y lies anywhere
+    // above it. Without a y, the heading that opens the page.
     std::string HeadingAtPlace(std::int32_t pageNumber, std::optional<float> y) const;
 
     // Writes "content.opf" into folder: the metadata (the publication date
@@ -51,12 +52,13 @@ class CNcxCreator
                                  const std::vector<std::int32_t>& imageNumbers, const std::filesystem::path& folder,
                                  std::string& error) const;
     // Appends the navigation points of "toc.ncx" to out: the outline's
-    // entries (each at the heading it names on its page, else at the page's
-    // anchor), else the headings, nested by level, else one per page file.
+    // entries (each at the heading it names on its page, else at the heading
+    // at its place, else at the page's anchor), else the headings, nested by
+    // level, else one per page file.
     virtual void WriteNavMap(const folvara::model::DocumentFacts& facts, std::string& out) const;
     // The same navigation as the navigation points, for the EPUB's
-    // navigation document. Outline entries whose page is in no file lead to
-    // the first page file.
+    // navigation document. Outline entries whose page is in no file (and no
+    // heading) lead to the first page file.
     virtual std::vector<folvara::oebps::NavPoint> Navigation(const folvara::model::DocumentFacts& facts) const;
     // The page file that holds the page, or null.
     const std::string* FileHoldingPage(std::int32_t pageNumber) const;
@@ -76,8 +78,9 @@ class CNcxCreator
     };
 
     void WriteHeadingNavPoints(std::string& out) const;
-    // "file#id" of the heading on that page whose text is the title, or empty.
-    std::string HeadingTarget(std::int32_t pageNumber, const std::string& title) const;
+    // "file#id" of the heading on that page whose text is the title, else
+    // of the heading at the place (HeadingAtPlace), else empty.
+    std::string HeadingTarget(std::int32_t pageNumber, const std::string& title, std::optional<float> y) const;
 
     // The entries, with their children, at depth (1 for the top level);
     // counter numbers them in pre-order from 1.

@@ -28,7 +28,8 @@ namespace
 
 // Page 1 links "See chapter five" to page 5, "To the rivers" to the place a
 // little above the heading "Three Rivers" halfway down page 3, and "Visit
-// the site" to a web address; every page names itself.
+// the site" to a web address; every page names itself. The outline names
+// page 1 and the heading.
 void WriteLinkedManual(const QString& path)
 {
     fixtures::PdfBuilder builder;
@@ -44,6 +45,7 @@ void WriteLinkedManual(const QString& path)
         if (std::string(number) == "three")
             builder.Text(72, 300, "Three Rivers", {.size = 24}).Text(72, 350, "The rivers meet below the mill");
     }
+    builder.Outline("Contents", 0).Outline("Three Rivers", 2);
     builder.Save(path.toStdString());
 }
 
@@ -288,6 +290,11 @@ TEST_F(KindleBookTest, AnEpubBookOpensAsAReadingSystemReadsIt)
     EXPECT_TRUE(std::any_of(archive.begin(), archive.end(), [&](const auto& entry) {
         return heading.match(QString::fromStdString(entry.second)).hasMatch();
     }));
+    // So does the navigation document's entry for it.
+    const std::vector<std::string> nav = Select(opf, "//opf:item[@properties='nav']/@href");
+    ASSERT_EQ(nav.size(), 1u);
+    EXPECT_NE(archive.at(folder + nav.front()).find("#" + headingId + "\">Three Rivers</a>"), std::string::npos)
+        << archive.at(folder + nav.front());
 }
 
 // A listing in Courier between two paragraphs: one line drawn with its

@@ -69,8 +69,8 @@ TEST(FlowWriterTest, CodeKeepsItsLinesAndColumnsWithoutCss)
 
 // Page 2 opens with a heading 20 units high; page 3 has a paragraph at its
 // top and a heading at 300. A link leads to the heading nearest its place,
-// from one line below it to two above; without a place, to the heading that
-// opens the page; else to the page's anchor.
+// from one line below it to two above; without a place or from anywhere
+// above it, to the heading that opens the page; else to the page's anchor.
 TEST(FlowWriterTest, LinksLeadToTheHeadingAtTheirPlace)
 {
     struct Case {
@@ -85,6 +85,7 @@ TEST(FlowWriterTest, LinksLeadToTheHeadingAtTheirPlace)
         {"far above", 3, 250, "#page-3"},
         {"below", 3, 330, "#page-3"},
         {"opening", 2, std::nullopt, "#heading-1"},
+        {"top of page", 2, 10, "#heading-1"},
         {"no place", 3, std::nullopt, "#page-3"},
         {"other page", 4, 290, "#page-4"},
     };
