@@ -424,7 +424,10 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
         const float advance = CharacterAdvance(line);
         const auto first =
             std::find_if(line.glyphs.begin(), line.glyphs.end(), [](const Glyph& g) { return !IsBlank(g.c); });
-        codeLines_.push_back(CodeLine{first != line.glyphs.end() ? first->x0 : line.box.x0, advance});
+        // From the column's edge, which moves with the page's margin and
+        // from column to column.
+        const float x = first != line.glyphs.end() ? first->x0 : line.box.x0;
+        codeLines_.push_back(CodeLine{x - where.columnX0, advance});
         AppendCodeText(paragraph_, line, advance);
     } else {
         AppendText(paragraph_, line);
@@ -537,7 +540,8 @@ void ReflowLayout::IndentCodeLines()
     if (codeLines_.empty())
         return;
     // A later line may start left of the first one: the indents count from
-    // the block's leftmost line, in the block's usual character width.
+    // the block's leftmost line (measured from its column's edge), in the
+    // block's usual character width.
     float left = codeLines_.front().x;
     std::vector<float> advances;
     for (const CodeLine& line : codeLines_) {

@@ -105,7 +105,8 @@ class ReflowLayout
     bool paragraphIsListItem_ = false; // begins with a bullet or a number
     float paragraphStart_ = 0;         // where its first line starts
     bool paragraphIsCode_ = false;
-    // Where each line of a code block starts and how wide its characters are.
+    // How far right of its column's edge each line of a code block starts
+    // and how wide its characters are.
     struct CodeLine {
         float x = 0, advance = 0;
     };

@@ -240,10 +240,12 @@ const Case cases[] = {
              .Line(Left, Row(1), U"empty, as the following shows:", s.body)
              .Line(Column(0), Row(2), U"while (!queue.empty()) {", s.code)
              .Line(Column(4), Row(3), U"take(queue);", s.code);
-         second.Line(Column(4), Row(0), U"wait();", s.code)
-             .Line(Column(0), Row(1), U"}", s.code)
-             .Line(Left, Row(2), U"Each turn takes one item and then", s.body)
-             .Line(Left, Row(3), U"waits for the next one to come.", s.body);
+         // The even page's margin is wider.
+         const float shift = 18;
+         second.Line(Column(4) + shift, Row(0), U"wait();", s.code)
+             .Line(Column(0) + shift, Row(1), U"}", s.code)
+             .Line(Left + shift, Row(2), U"Each turn takes one item and then", s.body)
+             .Line(Left + shift, Row(3), U"waits for the next one to come.", s.body);
          return std::vector{first, second};
      },
      "[1]\n<p>The loop runs until the queue is empty, as the following shows:</p>\n"
