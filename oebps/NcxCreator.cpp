@@ -101,6 +101,17 @@ std::string Comparable(std::string_view title)
     return key;
 }
 
+// True when the heading's text is the outline entry's title, maybe after
+// the section number the outline leaves out ("7.1.2 SHA224" for "SHA224"),
+// both made comparable.
+bool HeadingHasTitle(std::string_view heading, std::string_view title)
+{
+    if (heading.size() < title.size() || heading.substr(heading.size() - title.size()) != title)
+        return false;
+    const std::string_view number = heading.substr(0, heading.size() - title.size());
+    return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 } // namespace
 
 void CNcxCreator::AddPageFile(const std::string& name)
@@ -279,7 +290,7 @@ std::string CNcxCreator::HeadingTarget(std::int32_t pageNumber, const std::strin
     const std::string wanted = Comparable(title);
     if (!wanted.empty())
         for (const Heading& heading : headings_)
-            if (heading.place.pageNumber == pageNumber && Comparable(heading.title) == wanted)
+            if (heading.place.pageNumber == pageNumber && HeadingHasTitle(Comparable(heading.title), wanted))
                 return heading.file + "#" + heading.id;
     return HeadingAtPlace(pageNumber, y);
 }

@@ -78,8 +78,9 @@ class CNcxCreator
     };
 
     void WriteHeadingNavPoints(std::string& out) const;
-    // "file#id" of the heading on that page whose text is the title, else
-    // of the heading at the place (HeadingAtPlace), else empty.
+    // "file#id" of the heading on that page whose text is the title (maybe
+    // after a section number), else of the heading at the place
+    // (HeadingAtPlace), else empty.
     std::string HeadingTarget(std::int32_t pageNumber, const std::string& title, std::optional<float> y) const;
 
     // The entries, with their children, at depth (1 for the top level);
