@@ -173,8 +173,8 @@ void CNcxCreator::WriteNavMap(const folvara::model::DocumentFacts& facts, std::s
             WriteHeadingNavPoints(out);
         return;
     }
-    int counter = 1;
-    WriteOutlineNavPoints(facts.outline, 1, counter, out);
+    NavNumbering numbering;
+    WriteOutlineNavPoints(facts.outline, 1, numbering, out);
 }
 
 std::vector<folvara::oebps::NavPoint> CNcxCreator::Navigation(const folvara::model::DocumentFacts& facts) const
@@ -228,12 +228,25 @@ void CNcxCreator::WriteFileNavPoints(std::string& out) const
 }
 
 void CNcxCreator::WriteOutlineNavPoints(const std::vector<folvara::model::OutlineEntry>& entries, int depth,
-                                        int& counter, std::string& out) const
+                                        NavNumbering& numbering, std::string& out) const
 {
     for (const folvara::model::OutlineEntry& entry : entries) {
-        const std::string number = std::to_string(counter++);
+        const std::int32_t page = TargetPage(entry.target);
+        std::string target = HeadingTarget(page, entry.title, entry.target.y);
+        if (const std::string* file = FileHoldingPage(page); target.empty() && file)
+            target = *file + "#page-" + std::to_string(page);
+        // Entries that lead to one place share its place in the reading
+        // order, as reading systems require.
+        int order = numbering.nextOrder;
+        if (target.empty())
+            ++numbering.nextOrder;
+        else if (const auto [known, added] = numbering.orderOfTarget.emplace(target, order); added)
+            ++numbering.nextOrder;
+        else
+            order = known->second;
         AppendTabs(out, depth + 1);
-        out += "<navPoint id=\"navPoint-" + number + "\" playOrder=\"" + number + "\">\r\n";
+        out += "<navPoint id=\"navPoint-" + std::to_string(numbering.id++) + "\" playOrder=\"" + std::to_string(order) +
+               "\">\r\n";
         AppendTabs(out, depth + 2);
         out += "<navLabel>\r\n";
         AppendTabs(out, depth + 3);
@@ -241,13 +254,10 @@ void CNcxCreator::WriteOutlineNavPoints(const std::vector<folvara::model::Outlin
         AppendTabs(out, depth + 2);
         out += "</navLabel>\r\n";
         AppendTabs(out, depth + 2);
-        const std::int32_t page = TargetPage(entry.target);
-        if (const std::string heading = HeadingTarget(page, entry.title, entry.target.y); !heading.empty())
-            out += "<content src=\"" + heading + "\"/>\r\n";
-        else if (const std::string* file = FileHoldingPage(page))
-            out += "<content src=\"" + *file + "#page-" + std::to_string(page) + "\"/>\r\n";
+        if (!target.empty())
+            out += "<content src=\"" + target + "\"/>\r\n";
         if (!entry.children.empty())
-            WriteOutlineNavPoints(entry.children, depth + 1, counter, out);
+            WriteOutlineNavPoints(entry.children, depth + 1, numbering, out);
         AppendTabs(out, depth + 1);
         out += "</navPoint>\r\n";
     }

@@ -83,10 +83,15 @@ class CNcxCreator
     // (HeadingAtPlace), else empty.
     std::string HeadingTarget(std::int32_t pageNumber, const std::string& title, std::optional<float> y) const;
 
-    // The entries, with their children, at depth (1 for the top level);
-    // counter numbers them in pre-order from 1.
-    void WriteOutlineNavPoints(const std::vector<folvara::model::OutlineEntry>& entries, int depth, int& counter,
-                               std::string& out) const;
+    // Numbers the navigation points: ids in pre-order from 1, and the place
+    // in the reading order, which entries leading to one target share.
+    struct NavNumbering {
+        int id = 1, nextOrder = 1;
+        std::map<std::string, int> orderOfTarget;
+    };
+    // The entries, with their children, at depth (1 for the top level).
+    void WriteOutlineNavPoints(const std::vector<folvara::model::OutlineEntry>& entries, int depth,
+                               NavNumbering& numbering, std::string& out) const;
     void AddOutlineNavigation(const std::vector<folvara::model::OutlineEntry>& entries,
                               std::vector<folvara::oebps::NavPoint>& out) const;
 

@@ -211,7 +211,8 @@ TEST_F(PackageDocumentsTest, OutlineCreatorNestsTheOutlineInPreOrder)
                                   "\t\t\t</navLabel>\r\n"
                                   "\t\t\t<content src=\"page-3.html#page-3\"/>\r\n"
                                   "\t\t</navPoint>\r\n"
-                                  "\t\t<navPoint id=\"navPoint-4\" playOrder=\"4\">\r\n"
+                                  // The first entry's target: its place in the reading order.
+                                  "\t\t<navPoint id=\"navPoint-4\" playOrder=\"1\">\r\n"
                                   "\t\t\t<navLabel>\r\n"
                                   "\t\t\t\t<text>Web</text>\r\n"
                                   "\t\t\t</navLabel>\r\n"
