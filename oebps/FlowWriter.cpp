@@ -162,10 +162,11 @@ void CFlowWriter::WriteParagraph(const FlowParagraph& paragraph)
     out += ">\r\n";
 
     CPageFile* file = target_.FileForBlock(firstPage);
-    Write(out, anchors, file);
+    // Its id stands before the anchors inside it.
     if (level > 0 && file)
         target_.NoteHeading(*file, id, level, title,
                             HeadingPlace{page, paragraph.top, paragraph.lineHeight, opensPage});
+    Write(out, anchors, file);
 }
 
 void CFlowWriter::WriteImage(std::int32_t imageNumber)

@@ -9,7 +9,7 @@
 //
 // The target hands out the page file each block goes into (a new one once
 // the current file is full, so files stay near their size limit) and is told
-// where every anchor and heading landed. Used on one thread; never throws
+// where every anchor and heading landed, in the order they stand in the book. Used on one thread; never throws
 // except std::bad_alloc.
 #pragma once
 

@@ -123,17 +123,25 @@ void CNcxCreator::AddPageFile(const std::string& name)
 void CNcxCreator::AddPageNumber(const std::string& name, std::int32_t pageNumber)
 {
     const auto file = pagesByFile_.find(name);
-    if (file != pagesByFile_.end())
-        file->second.push_back(pageNumber);
+    if (file == pagesByFile_.end())
+        return;
+    file->second.push_back(pageNumber);
+    pageOrdinals_.emplace(pageNumber, nextOrdinal_++);
 }
 
 void CNcxCreator::AddHeading(const std::string& file, const std::string& id, int level, const std::string& title,
                              const HeadingPlace& place)
 {
-    headings_.push_back(Heading{file, id, title, std::clamp(level, 1, 3), place});
+    headings_.push_back(Heading{file, id, title, std::clamp(level, 1, 3), place, nextOrdinal_++});
 }
 
 std::string CNcxCreator::HeadingAtPlace(std::int32_t pageNumber, std::optional<float> y) const
+{
+    const Heading* heading = HeadingNear(pageNumber, y);
+    return heading ? heading->file + "#" + heading->id : std::string();
+}
+
+const CNcxCreator::Heading* CNcxCreator::HeadingNear(std::int32_t pageNumber, std::optional<float> y) const
 {
     // A destination names the top of the view: at the heading's top or up
     // to a couple of its lines above (the space a typesetter leaves over a
@@ -148,7 +156,7 @@ std::string CNcxCreator::HeadingAtPlace(std::int32_t pageNumber, std::optional<f
             continue;
         if (!y) {
             if (place.opensPage)
-                return heading.file + "#" + heading.id;
+                return &heading;
             continue;
         }
         const float below = place.top - *y, height = std::max(place.lineHeight, 1.0f);
@@ -161,7 +169,7 @@ std::string CNcxCreator::HeadingAtPlace(std::int32_t pageNumber, std::optional<f
             bestDistance = std::fabs(below);
         }
     }
-    return best ? best->file + "#" + best->id : std::string();
+    return best;
 }
 
 void CNcxCreator::WriteNavMap(const folvara::model::DocumentFacts& facts, std::string& out) const
@@ -182,7 +190,8 @@ std::vector<folvara::oebps::NavPoint> CNcxCreator::Navigation(const folvara::mod
     if (facts.outline.empty())
         return FileNavigation();
     std::vector<folvara::oebps::NavPoint> points;
-    AddOutlineNavigation(facts.outline, points);
+    NavTarget before;
+    AddOutlineNavigation(facts.outline, before, points);
     return points;
 }
 
@@ -194,21 +203,36 @@ std::vector<folvara::oebps::NavPoint> CNcxCreator::FileNavigation() const
     return points;
 }
 
-void CNcxCreator::AddOutlineNavigation(const std::vector<folvara::model::OutlineEntry>& entries,
+void CNcxCreator::AddOutlineNavigation(const std::vector<folvara::model::OutlineEntry>& entries, NavTarget& before,
                                        std::vector<folvara::oebps::NavPoint>& out) const
 {
     for (const folvara::model::OutlineEntry& entry : entries) {
         folvara::oebps::NavPoint& point = out.emplace_back();
         point.label = entry.title;
-        const std::int32_t page = TargetPage(entry.target);
-        if (std::string heading = HeadingTarget(page, entry.title, entry.target.y); !heading.empty())
-            point.href = std::move(heading);
-        else if (const std::string* file = FileHoldingPage(page))
-            point.href = *file + "#page-" + std::to_string(page);
-        else if (!pageFiles_.empty())
+        before = OutlineTarget(entry, before);
+        point.href = before.href;
+        if (point.href.empty() && !pageFiles_.empty())
             point.href = pageFiles_.front();
-        AddOutlineNavigation(entry.children, point.children);
+        AddOutlineNavigation(entry.children, before, point.children);
     }
+}
+
+CNcxCreator::NavTarget CNcxCreator::OutlineTarget(const folvara::model::OutlineEntry& entry,
+                                                  const NavTarget& before) const
+{
+    NavTarget target;
+    target.page = TargetPage(entry.target);
+    if (const Heading* heading = HeadingTarget(target.page, entry.title, entry.target.y)) {
+        target.href = heading->file + "#" + heading->id;
+        target.ordinal = heading->ordinal;
+    } else if (const std::string* file = FileHoldingPage(target.page)) {
+        target.href = *file + "#page-" + std::to_string(target.page);
+        const auto ordinal = pageOrdinals_.find(target.page);
+        target.ordinal = ordinal != pageOrdinals_.end() ? ordinal->second : 0;
+    }
+    if (!target.href.empty() && !before.href.empty() && target.page >= before.page && target.ordinal < before.ordinal)
+        return before;
+    return target;
 }
 
 void CNcxCreator::WriteFileNavPoints(std::string& out) const
@@ -231,10 +255,8 @@ void CNcxCreator::WriteOutlineNavPoints(const std::vector<folvara::model::Outlin
                                         NavNumbering& numbering, std::string& out) const
 {
     for (const folvara::model::OutlineEntry& entry : entries) {
-        const std::int32_t page = TargetPage(entry.target);
-        std::string target = HeadingTarget(page, entry.title, entry.target.y);
-        if (const std::string* file = FileHoldingPage(page); target.empty() && file)
-            target = *file + "#page-" + std::to_string(page);
+        numbering.before = OutlineTarget(entry, numbering.before);
+        const std::string& target = numbering.before.href;
         // Entries that lead to one place share its place in the reading
         // order, as reading systems require.
         int order = numbering.nextOrder;
@@ -295,14 +317,15 @@ void CNcxCreator::WriteHeadingNavPoints(std::string& out) const
     }
 }
 
-std::string CNcxCreator::HeadingTarget(std::int32_t pageNumber, const std::string& title, std::optional<float> y) const
+const CNcxCreator::Heading* CNcxCreator::HeadingTarget(std::int32_t pageNumber, const std::string& title,
+                                                       std::optional<float> y) const
 {
     const std::string wanted = Comparable(title);
     if (!wanted.empty())
         for (const Heading& heading : headings_)
             if (heading.place.pageNumber == pageNumber && HeadingHasTitle(Comparable(heading.title), wanted))
-                return heading.file + "#" + heading.id;
-    return HeadingAtPlace(pageNumber, y);
+                return &heading;
+    return HeadingNear(pageNumber, y);
 }
 
 const std::string* CNcxCreator::FileHoldingPage(std::int32_t pageNumber) const

@@ -27,7 +27,8 @@ class CNcxCreator
     // Records a new page file ("page-N.html"), in creation order.
     void AddPageFile(const std::string& name);
     // Records a page written into the page file of that name (ignored for a
-    // name that was never added).
+    // name that was never added). Anchors and headings are recorded in the
+    // order they stand in the book.
     void AddPageNumber(const std::string& name, std::int32_t pageNumber);
 
     // Records a heading of the flowing book: its element id in the page file
@@ -75,29 +76,45 @@ class CNcxCreator
         std::string file, id, title;
         int level = 1;
         HeadingPlace place;
+        std::size_t ordinal = 0; // of its id among the anchors and headings, in book order
+    };
+    // Where an outline entry leads.
+    struct NavTarget {
+        std::string href; // "file#id"; empty for nowhere
+        std::int32_t page = 0;
+        std::size_t ordinal = 0; // of its anchor in book order
     };
 
     void WriteHeadingNavPoints(std::string& out) const;
-    // "file#id" of the heading on that page whose text is the title (maybe
-    // after a section number), else of the heading at the place
-    // (HeadingAtPlace), else empty.
-    std::string HeadingTarget(std::int32_t pageNumber, const std::string& title, std::optional<float> y) const;
+    // The heading on that page whose text is the title (maybe after a
+    // section number), else the heading at the place, else null.
+    const Heading* HeadingTarget(std::int32_t pageNumber, const std::string& title, std::optional<float> y) const;
+    const Heading* HeadingNear(std::int32_t pageNumber, std::optional<float> y) const;
+    // The entry's heading, else its page's anchor, else nowhere. Reading
+    // systems want the entries in book order: an entry for the same or a
+    // later page that would lead before the entry read before it (its
+    // page's anchor above the heading that one found, or a heading whose id
+    // stands before the anchors inside it) leads where that one does.
+    NavTarget OutlineTarget(const folvara::model::OutlineEntry& entry, const NavTarget& before) const;
 
     // Numbers the navigation points: ids in pre-order from 1, and the place
     // in the reading order, which entries leading to one target share.
     struct NavNumbering {
         int id = 1, nextOrder = 1;
         std::map<std::string, int> orderOfTarget;
+        NavTarget before;
     };
     // The entries, with their children, at depth (1 for the top level).
     void WriteOutlineNavPoints(const std::vector<folvara::model::OutlineEntry>& entries, int depth,
                                NavNumbering& numbering, std::string& out) const;
-    void AddOutlineNavigation(const std::vector<folvara::model::OutlineEntry>& entries,
+    void AddOutlineNavigation(const std::vector<folvara::model::OutlineEntry>& entries, NavTarget& before,
                               std::vector<folvara::oebps::NavPoint>& out) const;
 
     std::vector<std::string> pageFiles_;
     std::map<std::string, std::vector<std::int32_t>> pagesByFile_;
     std::vector<Heading> headings_;
+    std::map<std::int32_t, std::size_t> pageOrdinals_; // of each page's first anchor
+    std::size_t nextOrdinal_ = 0;
 };
 
 // The creator for an NCX kind: 1 CNcxCreator, 2 CKindleNcxCreator, other null.

@@ -259,7 +259,8 @@ TEST_F(PackageDocumentsTest, OutlineTargetsOutsideThePageFilesKeepTheirNavPointW
 
 // An outline entry leads to the heading whose text is its title (also
 // after the section number the outline leaves out), else to the heading at
-// its place, else to its page's anchor: the same in toc.ncx and nav.xhtml.
+// its place, else to its page's anchor, never back before the entry read
+// before it on its page: the same in toc.ncx and nav.xhtml.
 TEST_F(PackageDocumentsTest, OutlineEntriesLeadToTheirHeadings)
 {
     LinkTarget nearHeading = ToPage(2);
@@ -271,10 +272,11 @@ TEST_F(PackageDocumentsTest, OutlineEntriesLeadToTheirHeadings)
         LinkTarget target;
         std::string href;
     } cases[] = {
+        {"Somewhere", pageTop, "page-1.html#page-2"},
         {"SHA224", pageTop, "page-1.html#heading-1"},
         {"Other words", nearHeading, "page-1.html#heading-2"},
-        {"Somewhere", pageTop, "page-1.html#page-2"},
-        {"7 Cases", ToPage(2), "page-1.html#page-2"},
+        // Its page's anchor would lead back above the entry before.
+        {"Back up", pageTop, "page-1.html#heading-2"},
     };
     CNcxCreator creator;
     creator.AddPageFile("page-1.html");
