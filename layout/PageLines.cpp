@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace folvara::layout
@@ -22,6 +23,25 @@ bool IsBlank(char32_t c)
     return c == ' ' || c == 0xA0 || c == '\t' || (c >= 0x2000 && c <= 0x200B) || c == 0x3000;
 }
 
+bool IsMonospace(const TextStyle* style)
+{
+    return style && style->family == FontFamily::Monospace;
+}
+
+// The blanks of a code line are whole characters: the letters after a run
+// of them stand on the grid of character widths of those before. A gap off
+// that grid is the gutter between the columns of a table or a page.
+bool OnCharacterGrid(const Glyph& before, const Glyph& after)
+{
+    if (!IsMonospace(before.style) || !IsMonospace(after.style))
+        return false;
+    const float advance = before.x1 - before.x0;
+    if (advance <= 0)
+        return false;
+    const float columns = (after.x0 - before.x1) / advance;
+    return std::fabs(columns - std::round(columns)) < 0.15f;
+}
+
 struct Piece {
     Rect box;
     std::vector<Glyph> glyphs;
@@ -33,16 +53,16 @@ float Height(const Rect& r)
 }
 
 // Two pieces belong to one printed line when they overlap vertically over
-// most of the smaller one and nearly touch horizontally: a subscript, a
-// superscript or another font on the same baseline. Pieces farther apart
-// are left alone, since a column gutter must not be bridged.
-bool SameLine(const Rect& a, const Rect& b, float size)
+// most of the smaller one and stand less than maxGap apart horizontally: a
+// subscript, a superscript or another font on the same baseline. Pieces
+// farther apart are left alone, since a column gutter must not be bridged.
+bool SameLine(const Rect& a, const Rect& b, float maxGap)
 {
     const float overlap = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
     if (overlap < 0.5f * std::min(Height(a), Height(b)))
         return false;
     const float gap = std::max(a.x0, b.x0) - std::min(a.x1, b.x1);
-    return gap < GutterGap * size;
+    return gap < maxGap;
 }
 
 float DominantSize(const std::vector<Glyph>& glyphs, bool& bold)
@@ -126,7 +146,7 @@ bool IsRightToLeftLetter(char32_t c)
            (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
 }
 
-std::vector<VisualLine> ExtractLines(const TextPage& page)
+std::vector<VisualLine> ExtractLines(const TextPage& page, bool codeGaps)
 {
     std::vector<Piece> pieces;
     for (const TextBlock& block : page.blocks)
@@ -136,6 +156,7 @@ std::vector<VisualLine> ExtractLines(const TextPage& page)
             Piece piece;
             bool visible = false;
             float lastX1 = 0;
+            Glyph last;
             auto flush = [&] {
                 while (!piece.glyphs.empty() && IsBlank(piece.glyphs.back().c))
                     piece.glyphs.pop_back();
@@ -149,7 +170,8 @@ std::vector<VisualLine> ExtractLines(const TextPage& page)
                 for (const TextChar& ch : span.chars) {
                     const Glyph glyph{static_cast<char32_t>(ch.c), span.style, ch.box.x0, ch.box.x1, link};
                     const bool blank = IsBlank(glyph.c);
-                    if (!blank && visible && span.style && glyph.x0 - lastX1 > GutterGap * span.style->size)
+                    const bool codeGap = codeGaps && OnCharacterGrid(last, glyph);
+                    if (!blank && visible && span.style && glyph.x0 - lastX1 > GutterGap * span.style->size && !codeGap)
                         flush();
                     if (blank && piece.glyphs.empty())
                         continue;
@@ -162,6 +184,7 @@ std::vector<VisualLine> ExtractLines(const TextPage& page)
                                                 std::max(piece.box.x1, box.x1), std::max(piece.box.y1, box.y1)};
                     visible = true;
                     lastX1 = glyph.x1;
+                    last = glyph;
                 }
             }
             flush();
@@ -175,11 +198,14 @@ std::vector<VisualLine> ExtractLines(const TextPage& page)
         bool dummy = false;
         const float size = std::max(DominantSize(piece.glyphs, dummy), 1.0f);
         std::size_t found = lines.size();
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            if (SameLine(lines[i].box, piece.box, size)) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            // The columns of a code line stand apart by any number of blanks.
+            const bool code = codeGaps && OnCharacterGrid(parts[i].back()->glyphs.back(), piece.glyphs.front());
+            if (SameLine(lines[i].box, piece.box, code ? std::numeric_limits<float>::infinity() : GutterGap * size)) {
                 found = i;
                 break;
             }
+        }
         if (found == lines.size()) {
             lines.emplace_back().box = piece.box;
             parts.emplace_back();

@@ -42,7 +42,10 @@ bool IsBoldStyle(const TextStyle& style);
 // Thaana, N'Ko and their presentation forms).
 bool IsRightToLeftLetter(char32_t c);
 
-// The page's lines, top to bottom, without blank ones.
-std::vector<VisualLine> ExtractLines(const TextPage& page);
+// The page's lines, top to bottom, without blank ones. A gap of an em or
+// more between two letters parts them into different lines (they stand in
+// different columns), except, when codeGaps is set, a gap between two
+// letters of a fixed-width font, which is the run of blanks of a code line.
+std::vector<VisualLine> ExtractLines(const TextPage& page, bool codeGaps = false);
 
 } // namespace folvara::layout

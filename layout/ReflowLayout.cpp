@@ -22,6 +22,15 @@ constexpr float MaxIndentEms = 5;
 // A step down this much larger than the page's usual line pitch is a gap
 // between paragraphs.
 constexpr float GapFactor = 1.3f;
+// Code is told by its fixed-width font only in documents that set most of
+// their text in other fonts: in a document typed all in one, the font says
+// nothing about code.
+constexpr double MostlyMonospace = 0.8;
+// The share of a code line's characters set in a fixed-width font (a bullet
+// or a sign may come from another font).
+constexpr double CodeShare = 0.9;
+// Blanks rebuilt in one gap of a code line at most, against absurd positions.
+constexpr long MaxCodeGap = 200;
 
 bool IsBlank(char32_t c)
 {
@@ -162,6 +171,21 @@ bool SameLink(const std::shared_ptr<const folvara::model::LinkTarget>& a,
     return a == b || (a && b && *a == *b);
 }
 
+bool IsMonospace(const Glyph& g)
+{
+    return g.style && g.style->family == FontFamily::Monospace;
+}
+
+// Appends one character, merging runs of one style and link.
+void AppendChar(FlowParagraph& paragraph, char32_t c, const TextStyle* style,
+                const std::shared_ptr<const folvara::model::LinkTarget>& link)
+{
+    if (paragraph.pieces.empty() || paragraph.pieces.back().pageNumber != 0 || paragraph.pieces.back().style != style ||
+        !SameLink(paragraph.pieces.back().link, link))
+        paragraph.pieces.push_back(FlowPiece{style, {}, 0, link});
+    paragraph.pieces.back().text += c;
+}
+
 // Appends the line's text, without blanks at its ends and without soft
 // hyphens inside it, merging runs of one style.
 void AppendText(FlowParagraph& paragraph, const VisualLine& line)
@@ -175,10 +199,52 @@ void AppendText(FlowParagraph& paragraph, const VisualLine& line)
         const Glyph& g = line.glyphs[i];
         if (g.c == 0xAD && i + 1 < end)
             continue;
-        if (paragraph.pieces.empty() || paragraph.pieces.back().pageNumber != 0 ||
-            paragraph.pieces.back().style != g.style || !SameLink(paragraph.pieces.back().link, g.link))
-            paragraph.pieces.push_back(FlowPiece{g.style, {}, 0, g.link});
-        paragraph.pieces.back().text += g.c;
+        AppendChar(paragraph, g.c, g.style, g.link);
+    }
+}
+
+// The width of one character of a code line: the median width of its
+// letters, which a fixed-width font gives all the same.
+float CharacterAdvance(const VisualLine& line)
+{
+    std::vector<float> widths;
+    for (const Glyph& g : line.glyphs)
+        if (!IsBlank(g.c) && g.x1 > g.x0)
+            widths.push_back(g.x1 - g.x0);
+    if (widths.empty())
+        return 0.6f * std::max(line.size, 1.0f);
+    std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2), widths.end());
+    return widths[widths.size() / 2];
+}
+
+long ColumnsIn(float width, float advance)
+{
+    return std::clamp(std::lround(width / advance), 0L, MaxCodeGap);
+}
+
+// Appends a code line's text with its blanks rebuilt from where its letters
+// stand: a gap as wide as n characters becomes n spaces, whatever blanks
+// (one, or none at all) the text extraction gave for it.
+void AppendCodeText(FlowParagraph& paragraph, const VisualLine& line, float advance)
+{
+    const Glyph* before = nullptr;
+    bool blankBetween = false;
+    for (const Glyph& g : line.glyphs) {
+        if (IsBlank(g.c)) {
+            blankBetween = before != nullptr;
+            continue;
+        }
+        if (before) {
+            long spaces = ColumnsIn(g.x0 - before->x1, advance);
+            if (spaces == 0 && blankBetween)
+                spaces = 1;
+            const auto link = SameLink(before->link, g.link) ? g.link : nullptr;
+            for (long i = 0; i < spaces; ++i)
+                AppendChar(paragraph, U' ', before->style, link);
+        }
+        AppendChar(paragraph, g.c, g.style, g.link);
+        before = &g;
+        blankBetween = false;
     }
 }
 
@@ -186,7 +252,16 @@ void AppendText(FlowParagraph& paragraph, const VisualLine& line)
 
 void ReflowLayout::AddPage(const TextPage& page, const std::vector<PageImage>& images, std::int32_t pageNumber)
 {
-    WaitingPage waiting{pageNumber, page.pageBox, ExtractLines(page), images};
+    for (const TextBlock& block : page.blocks)
+        for (const TextLine& line : block.lines)
+            for (const TextSpan& span : line.spans)
+                for (const TextChar& ch : span.chars)
+                    if (span.style && !IsBlank(static_cast<char32_t>(ch.c))) {
+                        ++characters_;
+                        monospaceCharacters_ += span.style->family == FontFamily::Monospace ? 1 : 0;
+                    }
+    const bool mostlyMonospace = static_cast<double>(monospaceCharacters_) > MostlyMonospace * characters_;
+    WaitingPage waiting{pageNumber, page.pageBox, ExtractLines(page, !mostlyMonospace), images};
     running_.Learn(pageNumber, waiting.lines, waiting.pageBox);
     vocabulary_.Learn(waiting.lines);
     for (const VisualLine& line : waiting.lines) {
@@ -257,7 +332,7 @@ void ReflowLayout::LayOut(WaitingPage& page)
             hasBody = hasBody || (order[i].line && order[i].line->size >= (FootnoteScale + 0.05f) * body);
         for (std::size_t i = end; hasBody && i > begin; --i) {
             const VisualLine* line = order[i - 1].line;
-            if (!line || line->size >= FootnoteScale * body || line->box.y0 < middle)
+            if (!line || line->size >= FootnoteScale * body || line->box.y0 < middle || IsCodeLine(*line))
                 break;
             footnote[i - 1] = true;
         }
@@ -322,7 +397,10 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
         ++(facts.start - facts.columnStart > IndentEms * facts.size ? indentedAfterGap_ : flushAfterGap_);
 
     if (open_ && ContinuesParagraph(facts, line, pitch)) {
-        JoinLines(paragraph_, line, vocabulary_);
+        if (!paragraphIsCode_)
+            JoinLines(paragraph_, line, vocabulary_);
+        else if (FlowPiece* piece = LastTextPiece(paragraph_))
+            piece->text += U'\n';
         PlaceAnchor();
     } else {
         CloseParagraph();
@@ -336,17 +414,59 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
         paragraphBold_ = line.bold;
         paragraphIsListItem_ = StartsWithListMarker(line);
         paragraphStart_ = facts.start;
+        paragraphIsCode_ = IsCodeLine(line);
+        codeLines_.clear();
+        paragraph_.page = pageNumber;
+        paragraph_.top = line.box.y0;
+        paragraph_.lineHeight = line.box.y1 - line.box.y0;
     }
-    AppendText(paragraph_, line);
+    if (paragraphIsCode_) {
+        const float advance = CharacterAdvance(line);
+        const auto first =
+            std::find_if(line.glyphs.begin(), line.glyphs.end(), [](const Glyph& g) { return !IsBlank(g.c); });
+        // From the column's edge, which moves with the page's margin and
+        // from column to column.
+        const float x = first != line.glyphs.end() ? first->x0 : line.box.x0;
+        codeLines_.push_back(CodeLine{x - where.columnX0, advance});
+        AppendCodeText(paragraph_, line, advance);
+    } else {
+        AppendText(paragraph_, line);
+    }
     ++paragraphLines_;
     paragraphCharacters_ += line.glyphs.size();
     last_ = facts;
     lastFullWidth_ = where.fullWidth;
 }
 
+bool ReflowLayout::IsCodeLine(const VisualLine& line) const
+{
+    if (line.rightToLeft || static_cast<double>(monospaceCharacters_) > MostlyMonospace * characters_)
+        return false;
+    std::size_t letters = 0, monospace = 0;
+    for (const Glyph& g : line.glyphs)
+        if (g.style && !IsBlank(g.c)) {
+            ++letters;
+            monospace += IsMonospace(g) ? 1 : 0;
+        }
+    return letters > 0 && static_cast<double>(monospace) >= CodeShare * static_cast<double>(letters);
+}
+
 bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& text, float pitch) const
 {
     const LineFacts& before = last_;
+    // A code block takes every code line of its size that follows closely,
+    // also across a column or page break, and nothing else.
+    const bool code = IsCodeLine(text);
+    if (code != paragraphIsCode_)
+        return false;
+    if (code) {
+        if (!SameSize(before.size, line.size))
+            return false;
+        if (before.page != line.page || before.region != line.region)
+            return true;
+        const float step = line.box.y1 - before.box.y1;
+        return step > 0.3f * line.size && step <= GapFactor * pitch + 0.5f;
+    }
     if (!SameSize(before.size, line.size) || before.bold != line.bold || before.rightToLeft != line.rightToLeft)
         return false;
     if (StartsWithListMarker(text))
@@ -404,10 +524,56 @@ void ReflowLayout::CloseParagraph()
 {
     if (!open_)
         return;
-    paragraph_.kind = HeadingKind(paragraphSize_, paragraphBold_, paragraphLines_, paragraphCharacters_);
+    if (paragraphIsCode_) {
+        IndentCodeLines();
+        paragraph_.kind = FlowKind::Code;
+    } else {
+        paragraph_.kind = HeadingKind(paragraphSize_, paragraphBold_, paragraphLines_, paragraphCharacters_);
+    }
     open_ = false;
     sink_.WriteParagraph(paragraph_);
     FlushFloats();
+}
+
+void ReflowLayout::IndentCodeLines()
+{
+    if (codeLines_.empty())
+        return;
+    // A later line may start left of the first one: the indents count from
+    // the block's leftmost line (measured from its column's edge), in the
+    // block's usual character width.
+    float left = codeLines_.front().x;
+    std::vector<float> advances;
+    for (const CodeLine& line : codeLines_) {
+        left = std::min(left, line.x);
+        advances.push_back(line.advance);
+    }
+    std::nth_element(advances.begin(), advances.begin() + static_cast<std::ptrdiff_t>(advances.size() / 2),
+                     advances.end());
+    const float advance = advances[advances.size() / 2];
+
+    // Each line's text begins at the paragraph's start or after a line
+    // break, in the next piece that holds text (anchors hold none).
+    std::size_t lineIndex = 0;
+    bool atLineStart = true;
+    for (FlowPiece& piece : paragraph_.pieces) {
+        if (piece.text.empty())
+            continue;
+        std::u32string text;
+        text.reserve(piece.text.size());
+        for (const char32_t c : piece.text) {
+            if (atLineStart && lineIndex < codeLines_.size()) {
+                text.append(static_cast<std::size_t>(ColumnsIn(codeLines_[lineIndex].x - left, advance)), U' ');
+                atLineStart = false;
+            }
+            text += c;
+            if (c == U'\n') {
+                ++lineIndex;
+                atLineStart = true;
+            }
+        }
+        piece.text = std::move(text);
+    }
 }
 
 void ReflowLayout::AddFloat(Float item)

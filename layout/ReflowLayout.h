@@ -1,8 +1,8 @@
 // The reflow layout: turns the captured pages of one document into a
 // flowing book (paragraphs joined across lines, columns and pages, words
 // broken at line ends joined, running headers and page numbers left out,
-// headings found, right-to-left lines in reading order) and hands it to a
-// FlowSink as it goes.
+// headings found, right-to-left lines in reading order, code listings kept
+// line by line and column by column) and hands it to a FlowSink as it goes.
 //
 // Looks a few pages ahead (LookAhead) to tell running headers and the
 // document's vocabulary, never at the whole document: memory stays flat in
@@ -70,7 +70,12 @@ class ReflowLayout
     void LayOut(WaitingPage& page);
     void AddLine(const VisualLine& line, const OrderedItem& where, std::int32_t pageNumber, float pitch);
     bool ContinuesParagraph(const LineFacts& line, const VisualLine& text, float pitch) const;
-    void AppendLine(const VisualLine& line);
+    // A line of a code listing: set (nearly) all in a fixed-width font, in
+    // a document whose text is not all set so.
+    bool IsCodeLine(const VisualLine& line) const;
+    // Gives each line of the code block its indent from the block's left
+    // edge, now that all its lines are known.
+    void IndentCodeLines();
     void PlaceAnchor();
     void CloseParagraph();
     void AddFloat(Float item);
@@ -87,6 +92,7 @@ class ReflowLayout
     std::map<float, std::int64_t> charactersBySize_;
     std::set<float> headingSizes_;
     std::int64_t rightToLeftLines_ = 0, leftToRightLines_ = 0;
+    std::int64_t characters_ = 0, monospaceCharacters_ = 0;
     // Paragraphs after a gap that begin indented, and flush.
     std::int64_t indentedAfterGap_ = 0, flushAfterGap_ = 0;
 
@@ -98,6 +104,13 @@ class ReflowLayout
     bool paragraphBold_ = true;
     bool paragraphIsListItem_ = false; // begins with a bullet or a number
     float paragraphStart_ = 0;         // where its first line starts
+    bool paragraphIsCode_ = false;
+    // How far right of its column's edge each line of a code block starts
+    // and how wide its characters are.
+    struct CodeLine {
+        float x = 0, advance = 0;
+    };
+    std::vector<CodeLine> codeLines_;
     LineFacts last_;
     bool lastFullWidth_ = false; // the paragraph's last line runs across the columns
     bool fullWidth_ = false;     // so does the line being added

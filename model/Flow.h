@@ -15,7 +15,8 @@ namespace folvara::model
 {
 
 // A piece of a paragraph: styled text, or (pageNumber > 0) the empty anchor
-// where that page of the source begins inside the paragraph.
+// where that page of the source begins inside the paragraph. In a code block
+// the text holds U+000A where each printed line ends.
 struct FlowPiece {
     const TextStyle* style = nullptr; // owned by the document's sheet; null for an anchor
     std::u32string text;
@@ -23,12 +24,19 @@ struct FlowPiece {
     std::shared_ptr<const LinkTarget> link; // where the text links to; null for none
 };
 
-enum class FlowKind { Paragraph, Heading1, Heading2, Heading3 };
+// Code is a block of lines set in a fixed-width font: its line breaks and
+// its columns (runs of spaces) are part of the text.
+enum class FlowKind { Paragraph, Heading1, Heading2, Heading3, Code };
 
 struct FlowParagraph {
     FlowKind kind = FlowKind::Paragraph;
     bool rightToLeft = false;
     std::vector<FlowPiece> pieces; // text in logical (reading) order
+    // Where its first line stands in the source: the page (0 when not
+    // known), the top of the line and its height (page units, y down), so
+    // that links to that place can lead to it.
+    std::int32_t page = 0;
+    float top = 0, lineHeight = 0;
 };
 
 // Receives the flowing book in reading order. Called on the thread that

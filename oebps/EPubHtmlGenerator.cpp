@@ -8,6 +8,7 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 namespace
@@ -86,17 +87,31 @@ void CEPubHtmlGenerator::PointLinksAtPageFiles()
                 done = digits;
                 continue;
             }
+            // The place on the page, when the link names one (see LinkHref).
+            const char* after = end;
+            std::optional<float> y;
+            if (after < page.data() + page.size() && *after == ':') {
+                std::int32_t top = 0;
+                const auto [yEnd, yFailure] = std::from_chars(after + 1, page.data() + page.size(), top);
+                if (yFailure == std::errc()) {
+                    y = static_cast<float>(top);
+                    after = yEnd;
+                }
+            }
             linked += "href=\"";
+            const std::string heading = ncxCreator_->HeadingAtPlace(number, y);
             // A page no file holds was not converted: the link leads to the
             // book's start rather than nowhere.
             const std::string* file = ncxCreator_->FileHoldingPage(number);
-            if (!file)
+            if (!heading.empty())
+                linked += heading.compare(0, name.size() + 1, name + "#") == 0 ? heading.substr(name.size()) : heading;
+            else if (!file)
                 linked += files.front();
             else if (*file != name)
                 linked += *file + "#page-" + std::to_string(number);
             else
                 linked += "#page-" + std::to_string(number);
-            done = static_cast<std::size_t>(end - page.data());
+            done = static_cast<std::size_t>(after - page.data());
         }
         linked.append(page, done, std::string::npos);
         std::string error;
@@ -160,9 +175,9 @@ void CEPubHtmlGenerator::NotePageAnchor(const CPageFile& file, std::int32_t page
 }
 
 void CEPubHtmlGenerator::NoteHeading(const CPageFile& file, const std::string& id, int level, const std::string& title,
-                                     std::int32_t pageNumber)
+                                     const HeadingPlace& place)
 {
-    ncxCreator_->AddHeading(file.Name(), id, level, title, pageNumber);
+    ncxCreator_->AddHeading(file.Name(), id, level, title, place);
 }
 
 std::unique_ptr<folvara::model::PageSink> MakeOebpsWriter(const ConversionOptions& options)

@@ -39,7 +39,7 @@ class CEPubHtmlGenerator : public CHTMLGenerator, private CFlowTarget
     // Also records the page under the page file that holds it.
     void WritePage(const TextPage& page, const std::vector<PageImage>& images, std::int32_t pageNumber) override;
     // Writes the flow's last anchors, completes the last page file, points the links to pages of the
-    // document at the page files that hold them, writes the cover picture
+    // document at the headings or page files that hold their places, writes the cover picture
     // "cover.jpg" (when the facts carry one), "toc.ncx" and "content.opf",
     // which list only the page and image files that were written, and for
     // the EPUB format "package.opf" and "nav.xhtml". A cover that cannot be
@@ -54,8 +54,10 @@ class CEPubHtmlGenerator : public CHTMLGenerator, private CFlowTarget
     CPageFile* FileForBlock(std::int32_t pageNumber) override;
     void NotePageAnchor(const CPageFile& file, std::int32_t pageNumber) override;
     void NoteHeading(const CPageFile& file, const std::string& id, int level, const std::string& title,
-                     std::int32_t pageNumber) override;
+                     const HeadingPlace& place) override;
 
+    // Points the links to pages of the document at the heading at their
+    // place, else at the page's anchor in the file that holds it.
     void PointLinksAtPageFiles();
     // "cover.jpg" when it was written, else "".
     std::string WriteCover(const folvara::model::DocumentFacts& facts);

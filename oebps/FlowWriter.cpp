@@ -4,6 +4,8 @@
 #include "oebps/Paragraph.h"
 #include "oebps/XmlText.h"
 
+#include <algorithm>
+
 using folvara::model::FlowKind;
 using folvara::model::FlowParagraph;
 using folvara::model::FlowPiece;
@@ -30,6 +32,24 @@ const char* TagOf(FlowKind kind)
     default:
         return "p";
     }
+}
+
+// Appends one character of a code block: a line break as "br", a blank at a
+// line's start or after another blank as a no-break space.
+void AppendCodeChar(std::string& out, char32_t c, bool& afterBlank)
+{
+    if (c == U'\n') {
+        out += "<br/>";
+        afterBlank = true;
+        return;
+    }
+    if (c == U' ') {
+        out += afterBlank ? "&#160;" : " ";
+        afterBlank = true;
+        return;
+    }
+    AppendXmlTextChar(out, static_cast<std::int32_t>(c));
+    afterBlank = false;
 }
 
 int LevelOf(FlowKind kind)
@@ -93,11 +113,18 @@ void CFlowWriter::WriteParagraph(const FlowParagraph& paragraph)
         id = "heading-" + std::to_string(++headingCount_);
         out += " id=\"" + id + "\"";
     }
+    const bool code = paragraph.kind == FlowKind::Code;
+    if (code)
+        out += " class=\"code\"";
     if (paragraph.rightToLeft)
         out += " dir=\"rtl\"";
     out += '>';
     std::vector<std::int32_t> anchors;
     AppendPendingAnchors(out, anchors);
+    const std::int32_t page = paragraph.page > 0 ? paragraph.page : firstPage;
+    // Nothing of its page came before it when the page's anchor opens it.
+    const bool opensPage = std::find(anchors.begin(), anchors.end(), page) != anchors.end();
+    bool afterBlank = true; // a code block's first line begins here
     std::string title;
     for (const FlowPiece& piece : paragraph.pieces) {
         if (piece.pageNumber > 0) {
@@ -117,6 +144,10 @@ void CFlowWriter::WriteParagraph(const FlowParagraph& paragraph)
         if (!href.empty())
             out += "<a href=\"" + XmlEscaped(href) + "\">";
         for (const char32_t c : piece.text) {
+            if (code) {
+                AppendCodeChar(out, c, afterBlank);
+                continue;
+            }
             AppendXmlTextChar(out, static_cast<std::int32_t>(c));
             if (level > 0)
                 AppendUtf8(title, static_cast<std::int32_t>(c)); // escaped where the navigation is written
@@ -131,9 +162,11 @@ void CFlowWriter::WriteParagraph(const FlowParagraph& paragraph)
     out += ">\r\n";
 
     CPageFile* file = target_.FileForBlock(firstPage);
-    Write(out, anchors, file);
+    // Its id stands before the anchors inside it.
     if (level > 0 && file)
-        target_.NoteHeading(*file, id, level, title, firstPage);
+        target_.NoteHeading(*file, id, level, title,
+                            HeadingPlace{page, paragraph.top, paragraph.lineHeight, opensPage});
+    Write(out, anchors, file);
 }
 
 void CFlowWriter::WriteImage(std::int32_t imageNumber)

@@ -1,16 +1,20 @@
 // Writes the flowing book of the reflow layout as XHTML: "p" for body text,
-// "h1"-"h3" for headings, spans with the style sheet's classes, "dir=rtl" on
-// right-to-left paragraphs, and the page anchors "page-N" (the ids the line
-// writer uses, so the navigation finds them) inside the paragraph where the
-// page begins. Pictures are centred between paragraphs.
+// "h1"-"h3" for headings, "p class=code" for code blocks (a "br" at each
+// line's end; blanks that begin a line or follow a blank as no-break spaces,
+// so that the columns survive readers that ignore CSS white-space), spans
+// with the style sheet's classes, "dir=rtl" on right-to-left paragraphs, and
+// the page anchors "page-N" (the ids the line writer uses, so the navigation
+// finds them) inside the paragraph where the page begins. Pictures are
+// centred between paragraphs.
 //
 // The target hands out the page file each block goes into (a new one once
 // the current file is full, so files stay near their size limit) and is told
-// where every anchor and heading landed. Used on one thread; never throws
+// where every anchor and heading landed, in the order they stand in the book. Used on one thread; never throws
 // except std::bad_alloc.
 #pragma once
 
 #include "model/Flow.h"
+#include "oebps/HeadingPlace.h"
 
 #include <cstdint>
 #include <string>
@@ -26,9 +30,10 @@ class CFlowTarget
     // The file for the next block, which begins on that page of the source.
     virtual CPageFile* FileForBlock(std::int32_t pageNumber) = 0;
     virtual void NotePageAnchor(const CPageFile& file, std::int32_t pageNumber) = 0;
-    // A heading with the element id, level (1-3) and plain text, on that page.
+    // A heading with the element id, level (1-3) and plain text, where it
+    // stood in the source.
     virtual void NoteHeading(const CPageFile& file, const std::string& id, int level, const std::string& title,
-                             std::int32_t pageNumber) = 0;
+                             const HeadingPlace& place) = 0;
 };
 
 class CFlowWriter : public folvara::model::FlowSink

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <ctime>
 #include <string_view>
 #include <utility>
@@ -100,6 +101,17 @@ std::string Comparable(std::string_view title)
     return key;
 }
 
+// True when the heading's text is the outline entry's title, maybe after
+// the section number the outline leaves out ("7.1.2 SHA224" for "SHA224"),
+// both made comparable.
+bool HeadingHasTitle(std::string_view heading, std::string_view title)
+{
+    if (heading.size() < title.size() || heading.substr(heading.size() - title.size()) != title)
+        return false;
+    const std::string_view number = heading.substr(0, heading.size() - title.size());
+    return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 } // namespace
 
 void CNcxCreator::AddPageFile(const std::string& name)
@@ -111,14 +123,53 @@ void CNcxCreator::AddPageFile(const std::string& name)
 void CNcxCreator::AddPageNumber(const std::string& name, std::int32_t pageNumber)
 {
     const auto file = pagesByFile_.find(name);
-    if (file != pagesByFile_.end())
-        file->second.push_back(pageNumber);
+    if (file == pagesByFile_.end())
+        return;
+    file->second.push_back(pageNumber);
+    pageOrdinals_.emplace(pageNumber, nextOrdinal_++);
 }
 
 void CNcxCreator::AddHeading(const std::string& file, const std::string& id, int level, const std::string& title,
-                             std::int32_t pageNumber)
+                             const HeadingPlace& place)
 {
-    headings_.push_back(Heading{file, id, title, std::clamp(level, 1, 3), pageNumber});
+    headings_.push_back(Heading{file, id, title, std::clamp(level, 1, 3), place, nextOrdinal_++});
+}
+
+std::string CNcxCreator::HeadingAtPlace(std::int32_t pageNumber, std::optional<float> y) const
+{
+    const Heading* heading = HeadingNear(pageNumber, y);
+    return heading ? heading->file + "#" + heading->id : std::string();
+}
+
+const CNcxCreator::Heading* CNcxCreator::HeadingNear(std::int32_t pageNumber, std::optional<float> y) const
+{
+    // A destination names the top of the view: at the heading's top or up
+    // to a couple of its lines above (the space a typesetter leaves over a
+    // heading); one line below still falls on the heading's own line (a
+    // destination at its baseline). Farther off it names other text.
+    constexpr float LinesBelow = 2, LinesAbove = 1;
+    const Heading* best = nullptr;
+    float bestDistance = 0;
+    for (const Heading& heading : headings_) {
+        const HeadingPlace& place = heading.place;
+        if (place.pageNumber != pageNumber)
+            continue;
+        if (!y) {
+            if (place.opensPage)
+                return &heading;
+            continue;
+        }
+        const float below = place.top - *y, height = std::max(place.lineHeight, 1.0f);
+        // Nothing of the page stands above the heading that opens it.
+        const bool aboveOpening = place.opensPage && below > 0;
+        if (!aboveOpening && (below > LinesBelow * height || below < -LinesAbove * height))
+            continue;
+        if (!best || std::fabs(below) < bestDistance) {
+            best = &heading;
+            bestDistance = std::fabs(below);
+        }
+    }
+    return best;
 }
 
 void CNcxCreator::WriteNavMap(const folvara::model::DocumentFacts& facts, std::string& out) const
@@ -130,8 +181,8 @@ void CNcxCreator::WriteNavMap(const folvara::model::DocumentFacts& facts, std::s
             WriteHeadingNavPoints(out);
         return;
     }
-    int counter = 1;
-    WriteOutlineNavPoints(facts.outline, 1, counter, out);
+    NavNumbering numbering;
+    WriteOutlineNavPoints(facts.outline, 1, numbering, out);
 }
 
 std::vector<folvara::oebps::NavPoint> CNcxCreator::Navigation(const folvara::model::DocumentFacts& facts) const
@@ -139,7 +190,8 @@ std::vector<folvara::oebps::NavPoint> CNcxCreator::Navigation(const folvara::mod
     if (facts.outline.empty())
         return FileNavigation();
     std::vector<folvara::oebps::NavPoint> points;
-    AddOutlineNavigation(facts.outline, points);
+    NavTarget before;
+    AddOutlineNavigation(facts.outline, before, points);
     return points;
 }
 
@@ -151,19 +203,36 @@ std::vector<folvara::oebps::NavPoint> CNcxCreator::FileNavigation() const
     return points;
 }
 
-void CNcxCreator::AddOutlineNavigation(const std::vector<folvara::model::OutlineEntry>& entries,
+void CNcxCreator::AddOutlineNavigation(const std::vector<folvara::model::OutlineEntry>& entries, NavTarget& before,
                                        std::vector<folvara::oebps::NavPoint>& out) const
 {
     for (const folvara::model::OutlineEntry& entry : entries) {
         folvara::oebps::NavPoint& point = out.emplace_back();
         point.label = entry.title;
-        const std::int32_t page = TargetPage(entry.target);
-        if (const std::string* file = FileHoldingPage(page))
-            point.href = *file + "#page-" + std::to_string(page);
-        else if (!pageFiles_.empty())
+        before = OutlineTarget(entry, before);
+        point.href = before.href;
+        if (point.href.empty() && !pageFiles_.empty())
             point.href = pageFiles_.front();
-        AddOutlineNavigation(entry.children, point.children);
+        AddOutlineNavigation(entry.children, before, point.children);
     }
+}
+
+CNcxCreator::NavTarget CNcxCreator::OutlineTarget(const folvara::model::OutlineEntry& entry,
+                                                  const NavTarget& before) const
+{
+    NavTarget target;
+    target.page = TargetPage(entry.target);
+    if (const Heading* heading = HeadingTarget(target.page, entry.title, entry.target.y)) {
+        target.href = heading->file + "#" + heading->id;
+        target.ordinal = heading->ordinal;
+    } else if (const std::string* file = FileHoldingPage(target.page)) {
+        target.href = *file + "#page-" + std::to_string(target.page);
+        const auto ordinal = pageOrdinals_.find(target.page);
+        target.ordinal = ordinal != pageOrdinals_.end() ? ordinal->second : 0;
+    }
+    if (!target.href.empty() && !before.href.empty() && target.page >= before.page && target.ordinal < before.ordinal)
+        return before;
+    return target;
 }
 
 void CNcxCreator::WriteFileNavPoints(std::string& out) const
@@ -183,12 +252,23 @@ void CNcxCreator::WriteFileNavPoints(std::string& out) const
 }
 
 void CNcxCreator::WriteOutlineNavPoints(const std::vector<folvara::model::OutlineEntry>& entries, int depth,
-                                        int& counter, std::string& out) const
+                                        NavNumbering& numbering, std::string& out) const
 {
     for (const folvara::model::OutlineEntry& entry : entries) {
-        const std::string number = std::to_string(counter++);
+        numbering.before = OutlineTarget(entry, numbering.before);
+        const std::string& target = numbering.before.href;
+        // Entries that lead to one place share its place in the reading
+        // order, as reading systems require.
+        int order = numbering.nextOrder;
+        if (target.empty())
+            ++numbering.nextOrder;
+        else if (const auto [known, added] = numbering.orderOfTarget.emplace(target, order); added)
+            ++numbering.nextOrder;
+        else
+            order = known->second;
         AppendTabs(out, depth + 1);
-        out += "<navPoint id=\"navPoint-" + number + "\" playOrder=\"" + number + "\">\r\n";
+        out += "<navPoint id=\"navPoint-" + std::to_string(numbering.id++) + "\" playOrder=\"" + std::to_string(order) +
+               "\">\r\n";
         AppendTabs(out, depth + 2);
         out += "<navLabel>\r\n";
         AppendTabs(out, depth + 3);
@@ -196,13 +276,10 @@ void CNcxCreator::WriteOutlineNavPoints(const std::vector<folvara::model::Outlin
         AppendTabs(out, depth + 2);
         out += "</navLabel>\r\n";
         AppendTabs(out, depth + 2);
-        const std::int32_t page = TargetPage(entry.target);
-        if (const std::string heading = HeadingTarget(page, entry.title); !heading.empty())
-            out += "<content src=\"" + heading + "\"/>\r\n";
-        else if (const std::string* file = FileHoldingPage(page))
-            out += "<content src=\"" + *file + "#page-" + std::to_string(page) + "\"/>\r\n";
+        if (!target.empty())
+            out += "<content src=\"" + target + "\"/>\r\n";
         if (!entry.children.empty())
-            WriteOutlineNavPoints(entry.children, depth + 1, counter, out);
+            WriteOutlineNavPoints(entry.children, depth + 1, numbering, out);
         AppendTabs(out, depth + 1);
         out += "</navPoint>\r\n";
     }
@@ -240,15 +317,15 @@ void CNcxCreator::WriteHeadingNavPoints(std::string& out) const
     }
 }
 
-std::string CNcxCreator::HeadingTarget(std::int32_t pageNumber, const std::string& title) const
+const CNcxCreator::Heading* CNcxCreator::HeadingTarget(std::int32_t pageNumber, const std::string& title,
+                                                       std::optional<float> y) const
 {
     const std::string wanted = Comparable(title);
-    if (wanted.empty())
-        return {};
-    for (const Heading& heading : headings_)
-        if (heading.pageNumber == pageNumber && Comparable(heading.title) == wanted)
-            return heading.file + "#" + heading.id;
-    return {};
+    if (!wanted.empty())
+        for (const Heading& heading : headings_)
+            if (heading.place.pageNumber == pageNumber && HeadingHasTitle(Comparable(heading.title), wanted))
+                return &heading;
+    return HeadingNear(pageNumber, y);
 }
 
 const std::string* CNcxCreator::FileHoldingPage(std::int32_t pageNumber) const

@@ -3,8 +3,10 @@
 #include "oebps/PageFile.h"
 #include "oebps/XmlText.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <string_view>
 
 namespace
@@ -41,8 +43,13 @@ bool IsWebAddress(std::string_view uri)
 
 std::string LinkHref(const folvara::model::LinkTarget& target)
 {
-    if (target.page > 0)
-        return "#page-" + std::to_string(target.page);
+    if (target.page > 0) {
+        std::string href = "#page-" + std::to_string(target.page);
+        // The place on the page, for the generator to find the heading there.
+        if (target.y && std::isfinite(*target.y))
+            href += ":" + std::to_string(std::lround(std::clamp(*target.y, -1e6f, 1e6f)));
+        return href;
+    }
     if (IsWebAddress(target.uri))
         return target.uri;
     return {};

@@ -15,6 +15,7 @@ const std::string_view FixedStyleRules =
     "p.txtright{text-align:right;}\r\n"
     "td{vertical-align:top;}\r\n"
     "h1,h2,h3{text-align:left;text-indent:0;}\r\n"
+    "p.code{text-align:left;text-indent:0;}\r\n"
     "div.pagepic{page-break-before:always;page-break-after:always;margin:0;padding:0;text-align:center;}\r\n"
     "img.pagepic{max-width:100%;max-height:100%;height:auto;}\r\n";
 

@@ -199,6 +199,8 @@ class BookText(html.parser.HTMLParser):
             self.pages.append((int(anchor[5:]), self.token_count()))
         if tag in self.BLOCKS:
             self.flush()
+        if tag == "br":
+            self.parts.append("\n")  # the line break of a code block parts words as a blank does
         if tag in ("h1", "h2", "h3"):
             self.heading_rank = int(tag[1])
             self.heading_parts = []

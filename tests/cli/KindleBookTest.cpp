@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,8 +26,10 @@
 namespace
 {
 
-// Page 1 links "See chapter five" to page 5 and "Visit the site" to a web
-// address; every page names itself.
+// Page 1 links "See chapter five" to page 5, "To the rivers" to the place a
+// little above the heading "Three Rivers" halfway down page 3, and "Visit
+// the site" to a web address; every page names itself. The outline names
+// page 1 and the heading.
 void WriteLinkedManual(const QString& path)
 {
     fixtures::PdfBuilder builder;
@@ -34,10 +37,15 @@ void WriteLinkedManual(const QString& path)
     builder.AddPage().Text(72, 100, "Contents").Text(72, 150, "See chapter five");
     builder.Link({70, 135, 220, 156}, 4).Text(72, 200, "Visit the site");
     builder.WebLink({70, 185, 220, 206}, "https://example.com/a?b=1&c=2");
+    builder.Text(72, 250, "To the rivers").Link({70, 235, 220, 256}, 2, 270);
     // Each page's text its own, so that the reflow does not take it for a
     // running header.
-    for (const char* number : {"two", "three", "four", "five", "six"})
+    for (const char* number : {"two", "three", "four", "five", "six"}) {
         builder.AddPage().Text(72, 100, std::string("Chapter ") + number + " begins here");
+        if (std::string(number) == "three")
+            builder.Text(72, 300, "Three Rivers", {.size = 24}).Text(72, 350, "The rivers meet below the mill");
+    }
+    builder.Outline("Contents", 0).Outline("Three Rivers", 2);
     builder.Save(path.toStdString());
 }
 
@@ -202,17 +210,27 @@ TEST_F(KindleBookTest, AMobiBookHasTheCoverMetadataAndLinksInBothParts)
         EXPECT_EQ(part.language, "de-DE");
         EXPECT_NE(part.text.find("https://example.com/a?b=1&amp;c=2"), std::string::npos);
         if (kf8) {
-            // libmobi rebuilds the link to the page's anchor.
+            // libmobi rebuilds the links to the page's anchor and to the
+            // heading at the linked place.
             const QRegularExpression link(R"re(<a href="([^"#]*)#page-5">See chapter five</a>)re");
             const auto match = link.match(QString::fromStdString(part.text));
             ASSERT_TRUE(match.hasMatch()) << part.text;
             EXPECT_NE(part.text.find("id=\"page-5\""), std::string::npos);
+            const QRegularExpression toHeading(R"re(<a href="[^"#]*#(heading-\d+)">To the rivers)re");
+            const auto heading = toHeading.match(QString::fromStdString(part.text));
+            ASSERT_TRUE(heading.hasMatch()) << part.text;
+            const std::size_t at = part.text.find("id=\"" + heading.captured(1).toStdString() + "\"");
+            ASSERT_NE(at, std::string::npos);
+            EXPECT_EQ(TextFrom(part.text, part.text.rfind('<', at)).substr(0, 12), "Three Rivers");
         } else {
             // A MOBI 6 link is the byte offset of its target in the text.
-            const QRegularExpression link(R"re(<a filepos=0*(\d+) *>See chapter five)re");
-            const auto match = link.match(QString::fromStdString(part.text));
-            ASSERT_TRUE(match.hasMatch()) << part.text.substr(0, 2000);
-            EXPECT_EQ(TextFrom(part.text, match.captured(1).toULongLong()).substr(0, 12), "Chapter five");
+            for (const auto& [text, target] :
+                 {std::pair{"See chapter five", "Chapter five"}, std::pair{"To the rivers", "Three Rivers"}}) {
+                const QRegularExpression link(QString(R"re(<a filepos=0*(\d+) *>%1)re").arg(text));
+                const auto match = link.match(QString::fromStdString(part.text));
+                ASSERT_TRUE(match.hasMatch()) << part.text.substr(0, 2000);
+                EXPECT_EQ(TextFrom(part.text, match.captured(1).toULongLong()).substr(0, 12), target);
+            }
         }
     }
 }
@@ -260,6 +278,49 @@ TEST_F(KindleBookTest, AnEpubBookOpensAsAReadingSystemReadsIt)
     }
     ASSERT_EQ(archive.count(target), 1u) << target;
     EXPECT_NE(archive.at(target).find("id=\"page-5\""), std::string::npos);
+
+    // The link to the place of a heading lands on the heading's id.
+    const QRegularExpression toHeading(R"re(<a href="[^"#]*#(heading-\d+)">To the rivers)re");
+    std::string headingId;
+    for (const auto& [name, bytes] : archive)
+        if (const auto match = toHeading.match(QString::fromStdString(bytes)); match.hasMatch())
+            headingId = match.captured(1).toStdString();
+    ASSERT_FALSE(headingId.empty());
+    const QRegularExpression heading("<h[1-3] id=\"" + QString::fromStdString(headingId) + "\">.*Three Rivers");
+    EXPECT_TRUE(std::any_of(archive.begin(), archive.end(), [&](const auto& entry) {
+        return heading.match(QString::fromStdString(entry.second)).hasMatch();
+    }));
+    // So does the navigation document's entry for it.
+    const std::vector<std::string> nav = Select(opf, "//opf:item[@properties='nav']/@href");
+    ASSERT_EQ(nav.size(), 1u);
+    EXPECT_NE(archive.at(folder + nav.front()).find("#" + headingId + "\">Three Rivers</a>"), std::string::npos)
+        << archive.at(folder + nav.front());
+}
+
+// A listing in Courier between two paragraphs: one line drawn with its
+// blanks, one word by word (as TeX sets it), one indented.
+TEST_F(KindleBookTest, ACodeListingKeepsItsLinesAndColumnsInBothParts)
+{
+    fixtures::PdfBuilder builder;
+    const fixtures::TextOptions courier{.font = "Courier", .size = 10};
+    builder.AddPage()
+        .Text(72, 100, "The listing below sets the value of a and gives it back:")
+        .Text(72, 120, "int a = 1;", courier)
+        .Text(72 + 6 * 14, 120, "// one", courier)
+        .Text(72, 132, "    return a;", courier)
+        .Text(72, 144, "}", courier)
+        .Text(72, 170, "After the listing the text goes on as it did before it.");
+    builder.Save((input + "/listing.pdf").toStdString());
+    ASSERT_EQ(RunCli({"-q", "-o", output, "listing.pdf"}), 0);
+
+    const std::string nbsp = "\xC2\xA0";
+    for (const bool kf8 : {true, false}) {
+        SCOPED_TRACE(kf8 ? "KF8" : "MOBI 6");
+        const std::string text = ReadPart((output + "/listing.mobi").toStdString(), kf8).text;
+        EXPECT_NE(text.find("int a = 1; " + nbsp + nbsp + nbsp + "// one<br/>"), std::string::npos) << text;
+        EXPECT_NE(text.find("<br/>" + nbsp + nbsp + nbsp + nbsp + "return a;<br/>}"), std::string::npos);
+        EXPECT_NE(text.find("gives it back:"), std::string::npos);
+    }
 }
 
 } // namespace

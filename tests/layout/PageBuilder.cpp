@@ -9,11 +9,12 @@ namespace layout_test
 namespace
 {
 
-const TextStyle* AddStyle(TextSheet& sheet, const char* font, float size)
+const TextStyle* AddStyle(TextSheet& sheet, const char* font, float size, FontFamily family = FontFamily::Serif)
 {
     TextStyle style;
     style.size = size;
     style.fontName = font;
+    style.family = family;
     return sheet.Add(style);
 }
 
@@ -41,7 +42,8 @@ void AppendUtf8(std::string& out, char32_t c)
 Styles::Styles()
     : body(AddStyle(sheet, "Times-Roman", 10)), bold(AddStyle(sheet, "Times-Bold", 10)),
       small(AddStyle(sheet, "Times-Roman", 8)), large(AddStyle(sheet, "Times-Roman", 16)),
-      larger(AddStyle(sheet, "Times-Roman", 20)), subscript(AddStyle(sheet, "Times-Roman", 7))
+      larger(AddStyle(sheet, "Times-Roman", 20)), subscript(AddStyle(sheet, "Times-Roman", 7)),
+      code(AddStyle(sheet, "Courier", 10, FontFamily::Monospace))
 {
 }
 
@@ -100,6 +102,7 @@ void PrintingSink::WriteParagraph(const folvara::model::FlowParagraph& paragraph
     const char* tag = paragraph.kind == FlowKind::Heading1   ? "h1"
                       : paragraph.kind == FlowKind::Heading2 ? "h2"
                       : paragraph.kind == FlowKind::Heading3 ? "h3"
+                      : paragraph.kind == FlowKind::Code     ? "code"
                                                              : "p";
     text += std::string("<") + tag + (paragraph.rightToLeft ? " rtl>" : ">");
     for (const auto& piece : paragraph.pieces) {

@@ -22,6 +22,7 @@ struct Styles {
     const TextStyle* large;     // Times 16
     const TextStyle* larger;    // Times 20
     const TextStyle* subscript; // Times 7
+    const TextStyle* code;      // Courier 10, a fixed-width font
 };
 
 class PageBuilder
@@ -48,7 +49,8 @@ class PageBuilder
     std::vector<PageImage> images_;
 };
 
-// Prints "<p>text</p>", "<h1>...</h1>", "<p rtl>", "[N]" for a page anchor
+// Prints "<p>text</p>", "<h1>...</h1>", "<code>...</code>" (line breaks as
+// they are), "<p rtl>", "[N]" for a page anchor
 // (inside a paragraph or between), "<img N>" for a picture, one block a line.
 class PrintingSink : public folvara::model::FlowSink
 {

@@ -1,7 +1,7 @@
 // The reflow layout on hand-built pages: how lines become paragraphs and
 // headings, where the rules meet (a hyphen at a page break, a footnote in a
-// paragraph that runs on, a running header above it), columns, pictures and
-// right-to-left lines.
+// paragraph that runs on, a running header above it), columns, pictures,
+// right-to-left lines and code listings.
 #include "tests/layout/PageBuilder.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,12 @@ constexpr float Pitch = 12;
 float Row(int n)
 {
     return 120 + Pitch * static_cast<float>(n);
+}
+
+// Where column n of a code line in Courier 10 (5 units a character) stands.
+float Column(int n)
+{
+    return Left + 5 * static_cast<float>(n);
 }
 
 std::u32string Reversed(std::u32string text)
@@ -203,6 +209,48 @@ const Case cases[] = {
      },
      "[1]\n<p>A short paragraph.</p>\n<img 1>\n<p>The mill wheel turned all night long without a single [2]pause, "
      "and by morning it was done.</p>\n<img 2>\n"},
+    {"CodeKeepsItsLinesAndColumns",
+     [](const Styles& s) {
+         // Words placed one by one, as TeX and groff set them, with no blank
+         // between them; one line with its blanks, as most producers draw them.
+         PageBuilder page;
+         page.Line(Left, Row(0), U"The listing below sets a and b.", s.body)
+             .Line(Column(2), Row(1), U"int a = 1;", s.code)
+             .Line(Column(16), Row(1), U"// one", s.code)
+             .Line(Column(2), Row(2), U"long", s.code)
+             .Line(Column(7), Row(2), U"bb", s.code)
+             .Line(Column(10), Row(2), U"=", s.code)
+             .Line(Column(12), Row(2), U"22;", s.code)
+             .Line(Column(16), Row(2), U"//", s.code)
+             .Line(Column(19), Row(2), U"two", s.code)
+             .Line(Column(6), Row(3), U"return", s.code)
+             .Line(Column(13), Row(3), U"a;", s.code)
+             .Line(Column(0), Row(4), U"}  done", s.code)
+             .Line(Left, Row(5), U"After the listing the text goes", s.body)
+             .Line(Left, Row(6), U"on as before, in its own way.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The listing below sets a and b.</p>\n"
+     "<code>  int a = 1;    // one\n  long bb = 22; // two\n      return a;\n}  done</code>\n"
+     "<p>After the listing the text goes on as before, in its own way.</p>\n"},
+    {"CodeBlockRunsOverAPageBreak",
+     [](const Styles& s) {
+         PageBuilder first, second;
+         first.Line(Left, Row(0), U"The loop runs until the queue is", s.body)
+             .Line(Left, Row(1), U"empty, as the following shows:", s.body)
+             .Line(Column(0), Row(2), U"while (!queue.empty()) {", s.code)
+             .Line(Column(4), Row(3), U"take(queue);", s.code);
+         // The even page's margin is wider.
+         const float shift = 18;
+         second.Line(Column(4) + shift, Row(0), U"wait();", s.code)
+             .Line(Column(0) + shift, Row(1), U"}", s.code)
+             .Line(Left + shift, Row(2), U"Each turn takes one item and then", s.body)
+             .Line(Left + shift, Row(3), U"waits for the next one to come.", s.body);
+         return std::vector{first, second};
+     },
+     "[1]\n<p>The loop runs until the queue is empty, as the following shows:</p>\n"
+     "<code>while (!queue.empty()) {\n    take(queue);\n[2]    wait();\n}</code>\n"
+     "<p>Each turn takes one item and then waits for the next one to come.</p>\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Layout, ReflowCases, testing::ValuesIn(cases),

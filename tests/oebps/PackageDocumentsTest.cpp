@@ -211,7 +211,8 @@ TEST_F(PackageDocumentsTest, OutlineCreatorNestsTheOutlineInPreOrder)
                                   "\t\t\t</navLabel>\r\n"
                                   "\t\t\t<content src=\"page-3.html#page-3\"/>\r\n"
                                   "\t\t</navPoint>\r\n"
-                                  "\t\t<navPoint id=\"navPoint-4\" playOrder=\"4\">\r\n"
+                                  // The first entry's target: its place in the reading order.
+                                  "\t\t<navPoint id=\"navPoint-4\" playOrder=\"1\">\r\n"
                                   "\t\t\t<navLabel>\r\n"
                                   "\t\t\t\t<text>Web</text>\r\n"
                                   "\t\t\t</navLabel>\r\n"
@@ -253,6 +254,49 @@ TEST_F(PackageDocumentsTest, OutlineTargetsOutsideThePageFilesKeepTheirNavPointW
                           "\t\t\t" +
                               c.content + "\t\t</navPoint>\r\n")
             << c.target.page;
+    }
+}
+
+// An outline entry leads to the heading whose text is its title (also
+// after the section number the outline leaves out), else to the heading at
+// its place, else to its page's anchor, never back before the entry read
+// before it on its page: the same in toc.ncx and nav.xhtml.
+TEST_F(PackageDocumentsTest, OutlineEntriesLeadToTheirHeadings)
+{
+    LinkTarget nearHeading = ToPage(2);
+    nearHeading.y = 290;
+    LinkTarget pageTop = ToPage(2);
+    pageTop.y = 72;
+    const struct {
+        const char* title;
+        LinkTarget target;
+        std::string href;
+    } cases[] = {
+        {"Somewhere", pageTop, "page-1.html#page-2"},
+        {"SHA224", pageTop, "page-1.html#heading-1"},
+        {"Other words", nearHeading, "page-1.html#heading-2"},
+        // Its page's anchor would lead back above the entry before.
+        {"Back up", pageTop, "page-1.html#heading-2"},
+    };
+    CNcxCreator creator;
+    creator.AddPageFile("page-1.html");
+    creator.AddPageNumber("page-1.html", 1);
+    creator.AddPageNumber("page-1.html", 2);
+    creator.AddHeading("page-1.html", "heading-1", 2, "7.1.2 SHA224", HeadingPlace{2, 120, 14, false});
+    creator.AddHeading("page-1.html", "heading-2", 2, "7.1.3 SHA512", HeadingPlace{2, 300, 14, false});
+    DocumentFacts facts = Facts();
+    for (const auto& c : cases)
+        facts.outline.push_back(Entry(c.title, c.target));
+    std::string navMap;
+    creator.WriteNavMap(facts, navMap);
+    const std::vector<folvara::oebps::NavPoint> points = creator.Navigation(facts);
+    ASSERT_EQ(points.size(), std::size(cases));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        EXPECT_EQ(points[i].href, cases[i].href) << cases[i].title;
+        EXPECT_NE(navMap.find("<text>" + std::string(cases[i].title) +
+                              "</text>\r\n\t\t\t</navLabel>\r\n\t\t\t<content src=\"" + cases[i].href + "\"/>"),
+                  std::string::npos)
+            << navMap;
     }
 }
 

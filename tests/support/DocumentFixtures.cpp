@@ -315,15 +315,15 @@ PdfBuilder& PdfBuilder::UserPassword(const std::string& password)
     return *this;
 }
 
-PdfBuilder& PdfBuilder::Link(Box where, int pageIndex)
+PdfBuilder& PdfBuilder::Link(Box where, int pageIndex, std::optional<float> top)
 {
-    CurrentPage().links.push_back(LinkSpec{where, pageIndex, {}});
+    CurrentPage().links.push_back(LinkSpec{where, pageIndex, {}, top});
     return *this;
 }
 
 PdfBuilder& PdfBuilder::WebLink(Box where, const std::string& uri)
 {
-    CurrentPage().links.push_back(LinkSpec{where, -1, uri});
+    CurrentPage().links.push_back(LinkSpec{where, -1, uri, std::nullopt});
     return *this;
 }
 
@@ -464,7 +464,18 @@ void PdfBuilder::Save(const std::string& path) const
                 pdf_dict_put_rect(
                     ctx, annot, PDF_NAME(Rect),
                     fz_make_rect(link.where.x0, height - link.where.y1, link.where.x1, height - link.where.y0));
-                if (link.pageIndex >= 0) {
+                if (link.pageIndex >= 0 && link.top) {
+                    // [page /XYZ left top zoom], top in the target page's PDF space.
+                    const float targetHeight = static_cast<std::size_t>(link.pageIndex) < pages_.size()
+                                                   ? pages_[static_cast<std::size_t>(link.pageIndex)].height
+                                                   : height;
+                    pdf_obj* dest = pdf_dict_put_array(ctx, annot, PDF_NAME(Dest), 5);
+                    pdf_array_push(ctx, dest, pdf_lookup_page_obj(ctx, doc, link.pageIndex));
+                    pdf_array_push(ctx, dest, PDF_NAME(XYZ));
+                    pdf_array_push_real(ctx, dest, 0);
+                    pdf_array_push_real(ctx, dest, targetHeight - *link.top);
+                    pdf_array_push(ctx, dest, PDF_NULL);
+                } else if (link.pageIndex >= 0) {
                     pdf_obj* dest = pdf_dict_put_array(ctx, annot, PDF_NAME(Dest), 2);
                     pdf_array_push(ctx, dest, pdf_lookup_page_obj(ctx, doc, link.pageIndex));
                     pdf_array_push(ctx, dest, PDF_NAME(Fit));

@@ -83,8 +83,9 @@ class PdfBuilder
     // the last entry of level n. pageIndex counts from 0.
     PdfBuilder& Outline(const std::string& title, int pageIndex, int level = 0);
     PdfBuilder& Info(const std::string& title, const std::string& author);
-    // A link over where on the page added last, to the page pageIndex (from 0).
-    PdfBuilder& Link(Box where, int pageIndex);
+    // A link over where on the page added last, to the page pageIndex (from
+    // 0): the whole page, or with top the place on it whose top that is.
+    PdfBuilder& Link(Box where, int pageIndex, std::optional<float> top = std::nullopt);
     // A link over where on the page added last, to a web address.
     PdfBuilder& WebLink(Box where, const std::string& uri);
     // The document's language (the catalog's /Lang), e.g. "de-DE".
@@ -99,6 +100,7 @@ class PdfBuilder
         Box where;
         int pageIndex = -1; // -1: to uri
         std::string uri;
+        std::optional<float> top;
     };
     struct Page {
         float width = 612, height = 792;

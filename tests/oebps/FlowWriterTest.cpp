@@ -1,0 +1,127 @@
+// The flowing book in the page files: code blocks that keep their lines and
+// columns without CSS, and links that lead to the heading at their place.
+#include "oebps/EPubHtmlGenerator.h"
+#include "tests/oebps/OebpsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+using namespace oebps_test;
+using folvara::model::FlowKind;
+using folvara::model::FlowParagraph;
+using folvara::model::FlowPiece;
+using folvara::model::LinkTarget;
+
+ConversionOptions FlowOptions(const std::filesystem::path& folder)
+{
+    ConversionOptions options;
+    options.OutputFolder = folder.string();
+    options.NcxKind = 1;
+    return options;
+}
+
+FlowParagraph Paragraph(FlowKind kind, std::vector<FlowPiece> pieces, std::int32_t page = 0, float top = 0)
+{
+    FlowParagraph paragraph;
+    paragraph.kind = kind;
+    paragraph.pieces = std::move(pieces);
+    paragraph.page = page;
+    paragraph.top = top;
+    paragraph.lineHeight = 20;
+    return paragraph;
+}
+
+// Line breaks and runs of blanks survive a reader that ignores CSS
+// white-space (the MOBI 6 part's): "br" and no-break spaces.
+TEST(FlowWriterTest, CodeKeepsItsLinesAndColumnsWithoutCss)
+{
+    TemporaryFolder folder;
+    TextSheet sheet;
+    TextStyle style;
+    style.family = FontFamily::Monospace;
+    const TextStyle* code = sheet.Add(style);
+    const TextStyle* keyword = sheet.Add(style);
+    {
+        CEPubHtmlGenerator generator(FlowOptions(folder.Path()));
+        folvara::model::FlowSink& flow = generator.FlowInput();
+        flow.WritePageAnchor(1);
+        flow.WriteParagraph(Paragraph(FlowKind::Code, {FlowPiece{code, U"  int a;  // <x>\n", 0, nullptr},
+                                                       FlowPiece{nullptr, {}, 2, nullptr},
+                                                       FlowPiece{keyword, U"    return a;\n}", 0, nullptr}}));
+        generator.WriteStyleSheet(sheet);
+        generator.FinishDocument({});
+        ASSERT_EQ(generator.WriteError(), "");
+    }
+    const std::string page = ReadFile(folder / "page-1.html");
+    EXPECT_NE(page.find("<p class=\"code\"><a id=\"page-1\"></a><span class=\"s0\">&#160;&#160;int a; &#160;// "
+                        "&lt;x&gt;<br/></span><a id=\"page-2\"></a><span class=\"s1\">&#160;&#160;&#160;&#160;return "
+                        "a;<br/>}</span></p>"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(XmlProblem(page), "");
+    EXPECT_NE(ReadFile(folder / "styles.css").find("p.code{text-align:left;text-indent:0;}"), std::string::npos);
+}
+
+// Page 2 opens with a heading 20 units high; page 3 has a paragraph at its
+// top and a heading at 300. A link leads to the heading nearest its place,
+// from one line below it to two above; without a place or from anywhere
+// above it, to the heading that opens the page; else to the page's anchor.
+TEST(FlowWriterTest, LinksLeadToTheHeadingAtTheirPlace)
+{
+    struct Case {
+        const char* text;
+        std::int32_t page;
+        std::optional<float> y;
+        const char* href;
+    };
+    const Case cases[] = {
+        {"above", 3, 290, "#heading-2"},
+        {"two lines above", 3, 262, "#heading-2"},
+        {"far above", 3, 250, "#page-3"},
+        {"below", 3, 330, "#page-3"},
+        {"opening", 2, std::nullopt, "#heading-1"},
+        {"top of page", 2, 10, "#heading-1"},
+        {"no place", 3, std::nullopt, "#page-3"},
+        {"other page", 4, 290, "#page-4"},
+    };
+    TemporaryFolder folder;
+    TextSheet sheet;
+    const TextStyle* style = sheet.Add(TextStyle{});
+    {
+        CEPubHtmlGenerator generator(FlowOptions(folder.Path()));
+        folvara::model::FlowSink& flow = generator.FlowInput();
+        flow.WritePageAnchor(1);
+        std::vector<FlowPiece> links;
+        for (const Case& c : cases) {
+            const std::u32string text(c.text, c.text + std::strlen(c.text));
+            links.push_back(
+                FlowPiece{style, text, 0, std::make_shared<const LinkTarget>(LinkTarget{c.page, c.y, {}, false})});
+            links.push_back(FlowPiece{style, U" ", 0, nullptr});
+        }
+        flow.WriteParagraph(Paragraph(FlowKind::Paragraph, std::move(links), 1, 100));
+        flow.WritePageAnchor(2);
+        flow.WriteParagraph(Paragraph(FlowKind::Heading1, {FlowPiece{style, U"Two", 0, nullptr}}, 2, 80));
+        flow.WriteParagraph(Paragraph(FlowKind::Paragraph, {FlowPiece{style, U"Text of two.", 0, nullptr}}, 2, 120));
+        flow.WritePageAnchor(3);
+        flow.WriteParagraph(Paragraph(FlowKind::Paragraph, {FlowPiece{style, U"Text of three.", 0, nullptr}}, 3, 80));
+        flow.WriteParagraph(Paragraph(FlowKind::Heading2, {FlowPiece{style, U"Three", 0, nullptr}}, 3, 300));
+        flow.WritePageAnchor(4);
+        flow.WriteParagraph(Paragraph(FlowKind::Heading2, {FlowPiece{style, U"Four", 0, nullptr}}, 4, 100));
+        generator.WriteStyleSheet(sheet);
+        generator.FinishDocument({});
+        ASSERT_EQ(generator.WriteError(), "");
+    }
+    const std::string page = ReadFile(folder / "page-1.html");
+    for (const Case& c : cases)
+        EXPECT_NE(page.find("<a href=\"" + std::string(c.href) + "\">" + c.text + "</a>"), std::string::npos)
+            << c.text << "\n"
+            << page;
+    EXPECT_EQ(XmlProblem(page), "");
+}
+
+} // namespace
