@@ -88,6 +88,17 @@ std::int32_t TargetPage(const folvara::model::LinkTarget& target)
     return target.unresolved ? 0 : 1;
 }
 
+// What the table of contents shows for an outline entry: its title, or the
+// page it leads to when the document left it untitled (a reader needs words
+// to tap, and EPUB readers refuse an empty entry).
+std::string EntryLabel(const folvara::model::OutlineEntry& entry)
+{
+    if (entry.title.find_first_not_of(" \t\r\n") != std::string::npos)
+        return entry.title;
+    const std::int32_t page = TargetPage(entry.target);
+    return page > 0 ? "Page " + std::to_string(page) : "Untitled";
+}
+
 // The letters and digits of a title in lower case, to match an outline entry
 // with a heading whatever blanks, punctuation or case they differ in.
 std::string Comparable(std::string_view title)
@@ -208,7 +219,7 @@ void CNcxCreator::AddOutlineNavigation(const std::vector<folvara::model::Outline
 {
     for (const folvara::model::OutlineEntry& entry : entries) {
         folvara::oebps::NavPoint& point = out.emplace_back();
-        point.label = entry.title;
+        point.label = EntryLabel(entry);
         before = OutlineTarget(entry, before);
         point.href = before.href;
         if (point.href.empty() && !pageFiles_.empty())
@@ -272,7 +283,7 @@ void CNcxCreator::WriteOutlineNavPoints(const std::vector<folvara::model::Outlin
         AppendTabs(out, depth + 2);
         out += "<navLabel>\r\n";
         AppendTabs(out, depth + 3);
-        out += "<text>" + XmlEscaped(entry.title) + "</text>\r\n";
+        out += "<text>" + XmlEscaped(EntryLabel(entry)) + "</text>\r\n";
         AppendTabs(out, depth + 2);
         out += "</navLabel>\r\n";
         AppendTabs(out, depth + 2);

@@ -177,11 +177,12 @@ TEST_F(PackageDocumentsTest, KindleCreatorListsOnePageFileOfThreePages)
 TEST_F(PackageDocumentsTest, OutlineCreatorNestsTheOutlineInPreOrder)
 {
     DocumentFacts facts = Facts();
-    // A web link in the outline leads to page 1.
+    // A web link in the outline leads to page 1; an untitled entry is named
+    // after its page.
     LinkTarget web;
     web.uri = "https://example.com/";
     facts.outline = {Entry("Part <I> & more", ToPage(1), {Entry("Second page", ToPage(2))}),
-                     Entry("Third page", ToPage(3)), Entry("Web", web)};
+                     Entry("Third page", ToPage(3)), Entry("Web", web), Entry(" ", ToPage(3))};
     // Pages 1 and 2 in the first file, page 3 in a second one.
     CNcxCreator creator;
     creator.AddPageFile("page-1.html");
@@ -217,6 +218,12 @@ TEST_F(PackageDocumentsTest, OutlineCreatorNestsTheOutlineInPreOrder)
                                   "\t\t\t\t<text>Web</text>\r\n"
                                   "\t\t\t</navLabel>\r\n"
                                   "\t\t\t<content src=\"page-1.html#page-1\"/>\r\n"
+                                  "\t\t</navPoint>\r\n"
+                                  "\t\t<navPoint id=\"navPoint-5\" playOrder=\"3\">\r\n"
+                                  "\t\t\t<navLabel>\r\n"
+                                  "\t\t\t\t<text>Page 3</text>\r\n"
+                                  "\t\t\t</navLabel>\r\n"
+                                  "\t\t\t<content src=\"page-3.html#page-3\"/>\r\n"
                                   "\t\t</navPoint>\r\n";
     EXPECT_EQ(ReadFile(out_ / "toc.ncx"), Ncx("none", navPoints));
     EXPECT_EQ(XmlProblem(ReadFile(out_ / "toc.ncx")), "");
