@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <string_view>
 
 namespace folvara::layout
 {
@@ -46,6 +47,80 @@ struct Piece {
     Rect box;
     std::vector<Glyph> glyphs;
 };
+
+// How many dots a leader glyph stands for: the dots that lead the eye from
+// an entry of a table of contents or an index to its page number.
+int LeaderDots(char32_t c)
+{
+    switch (c) {
+    case '.':
+    case 0x00B7: // middle dot
+    case 0x2024: // one dot leader
+    case 0x2219: // bullet operator
+    case 0x22C5: // dot operator
+        return 1;
+    case 0x2025: // two dot leader
+        return 2;
+    case 0x2026: // ellipsis
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+// A leader has at least this many dots: fewer are an ellipsis.
+constexpr int LeastLeaderDots = 5;
+
+// True when the glyphs begin with a leader (blanks between its dots
+// belong to it).
+bool StartsWithLeader(const std::vector<Glyph>& glyphs)
+{
+    int dots = 0;
+    for (const Glyph& g : glyphs) {
+        if (const int n = LeaderDots(g.c))
+            dots += n;
+        else if (!IsBlank(g.c))
+            break;
+    }
+    return dots >= LeastLeaderDots;
+}
+
+// A page number as tables of contents and indexes print them.
+bool IsPageNumberCharacter(char32_t c)
+{
+    return (c >= '0' && c <= '9') || std::u32string_view(U"ivxlcdmIVXLCDM").find(c) != std::u32string_view::npos;
+}
+
+// Takes the leader off a line that ends in leader dots and maybe a page
+// number ("Introduction . . . . 5" reads "Introduction 5"): on a page that
+// flows, the dots lead nowhere. True when the line had one.
+bool DropLeader(std::vector<Glyph>& glyphs)
+{
+    std::size_t numberStart = glyphs.size();
+    while (numberStart > 0 && IsBlank(glyphs[numberStart - 1].c))
+        --numberStart;
+    const std::size_t numberEnd = numberStart;
+    while (numberStart > 0 && numberEnd - numberStart < 8 && IsPageNumberCharacter(glyphs[numberStart - 1].c))
+        --numberStart;
+    if (numberStart > 0 && IsPageNumberCharacter(glyphs[numberStart - 1].c))
+        return false; // a word, not a page number
+    // The leader runs back from the number over dots and the blanks between them.
+    std::size_t leaderStart = numberStart;
+    int dots = 0;
+    while (leaderStart > 0 && (LeaderDots(glyphs[leaderStart - 1].c) || IsBlank(glyphs[leaderStart - 1].c)))
+        dots += LeaderDots(glyphs[--leaderStart].c);
+    if (dots < LeastLeaderDots)
+        return false;
+    std::vector<Glyph> kept(glyphs.begin(), glyphs.begin() + static_cast<std::ptrdiff_t>(leaderStart));
+    if (numberStart < numberEnd) {
+        if (!kept.empty())
+            kept.push_back(Glyph{U' ', glyphs[numberStart].style, kept.back().x1, glyphs[numberStart].x0, nullptr});
+        kept.insert(kept.end(), glyphs.begin() + static_cast<std::ptrdiff_t>(numberStart),
+                    glyphs.begin() + static_cast<std::ptrdiff_t>(numberEnd));
+    }
+    glyphs = std::move(kept);
+    return true;
+}
 
 float Height(const Rect& r)
 {
@@ -199,9 +274,13 @@ std::vector<VisualLine> ExtractLines(const TextPage& page, bool codeGaps)
         const float size = std::max(DominantSize(piece.glyphs, dummy), 1.0f);
         std::size_t found = lines.size();
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            // The columns of a code line stand apart by any number of blanks.
+            // The columns of a code line stand apart by any number of blanks,
+            // and so do an entry and the leader dots that run to its page
+            // number.
             const bool code = codeGaps && OnCharacterGrid(parts[i].back()->glyphs.back(), piece.glyphs.front());
-            if (SameLine(lines[i].box, piece.box, code ? std::numeric_limits<float>::infinity() : GutterGap * size)) {
+            const bool bridged = code || StartsWithLeader(piece.glyphs);
+            if (SameLine(lines[i].box, piece.box,
+                         bridged ? std::numeric_limits<float>::infinity() : GutterGap * size)) {
                 found = i;
                 break;
             }
@@ -231,6 +310,7 @@ std::vector<VisualLine> ExtractLines(const TextPage& page, bool codeGaps)
             line.glyphs.insert(line.glyphs.end(), piece->glyphs.begin(), piece->glyphs.end());
             right = std::max(right, piece->box.x1);
         }
+        line.leader = DropLeader(line.glyphs);
         line.size = DominantSize(line.glyphs, line.bold);
         const bool hasRightToLeft = std::any_of(line.glyphs.begin(), line.glyphs.end(),
                                                 [](const Glyph& g) { return IsRightToLeftLetter(g.c); });

@@ -28,6 +28,9 @@ struct VisualLine {
     float size = 0;            // the size most of its characters have
     bool bold = false;         // every letter is set in a bold face
     bool rightToLeft = false;  // its first strong character is right to left
+    // It ended in leader dots (taken off) and maybe a page number: a row of
+    // a table of contents or an index, which ends its paragraph.
+    bool leader = false;
     // The ends of the line in reading direction: for a right-to-left line
     // "start" is its right edge, mirrored (negated) so that the same rules
     // apply to both directions.

@@ -383,6 +383,7 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
     facts.size = line.size;
     facts.bold = line.bold;
     facts.rightToLeft = line.rightToLeft;
+    facts.leader = line.leader;
     const float leftMargin = line.box.x0 - where.columnX0, rightMargin = where.columnX1 - line.box.x1;
     facts.centred = leftMargin > 2 * line.size && rightMargin > 2 * line.size &&
                     std::fabs(leftMargin - rightMargin) < std::max(0.1f * (where.columnX1 - where.columnX0), line.size);
@@ -454,6 +455,10 @@ bool ReflowLayout::IsCodeLine(const VisualLine& line) const
 bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& text, float pitch) const
 {
     const LineFacts& before = last_;
+    // Each row of a table of contents is a paragraph of its own, though its
+    // page number stands at the column's end.
+    if (before.leader)
+        return false;
     // A code block takes every code line of its size that follows closely,
     // also across a column or page break, and nothing else.
     const bool code = IsCodeLine(text);

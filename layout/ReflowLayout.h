@@ -64,6 +64,7 @@ class ReflowLayout
         bool bold = false;
         bool rightToLeft = false;
         bool centred = false;
+        bool leader = false; // a row of a table of contents or an index
     };
     using Float = std::variant<std::int32_t, FlowParagraph>; // a picture or a footnote
 

@@ -128,7 +128,9 @@ std::vector<bool> RunningLines::Running(const std::vector<VisualLine>& lines, co
     const std::vector<bool> bands = Bands(lines, pageBox);
     std::vector<bool> running(lines.size(), false);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!bands[i] || lines[i].glyphs.size() > LongestRunningLine)
+        // A row of a table of contents near the page's top may say what a
+        // chapter's running header says; its leader tells it apart.
+        if (!bands[i] || lines[i].glyphs.size() > LongestRunningLine || lines[i].leader)
             continue;
         const std::u32string key = Key(lines[i]);
         if (key.empty()) {

@@ -170,6 +170,27 @@ const Case cases[] = {
      },
      "[1]\n<h1>Part One</h1>\n<h2>The Valley</h2>\n<h3>Mills</h3>\n"
      "<p>There were three mills on the river, each older than the one before.</p>\n"},
+    {"TableOfContentsRowsLoseTheirLeaders",
+     [](const Styles& s) {
+         // Each row: its entry, then leader dots out at the column's end; an
+         // ellipsis of a sentence is no leader. A row that says what the
+         // running header says is still a row.
+         PageBuilder contents, first, second;
+         contents.Line(Left, Row(0), U"Contents", s.large)
+             .Line(Left, Row(2), U"1. The River", s.body)
+             .Line(300, Row(2), U". . . . . . . . . . 2", s.body)
+             .Line(Left, Row(3), U"2. How to use it", s.body)
+             .Line(250, Row(3), U"\u2026\u2026\u2026\u2026 12", s.body)
+             .Line(Left, Row(4), U"Preface ..................... xiv", s.body)
+             .Line(Left, Row(5), U"Index", s.body)
+             .Line(300, Row(5), U". . . . . . . . . . .", s.body)
+             .Line(Left, Row(7), U"And then there were four....", s.body);
+         first.Line(Left + 40, 40, U"THE RIVER", s.body).Line(Left, Row(0), U"The boats came down.", s.body);
+         second.Line(Left + 40, 40, U"THE RIVER", s.body).Line(Left, Row(0), U"No one waved.", s.body);
+         return std::vector{contents, first, second};
+     },
+     "[1]\n<h1>Contents</h1>\n<p>1. The River 2</p>\n<p>2. How to use it 12</p>\n<p>Preface xiv</p>\n"
+     "<p>Index</p>\n<p>And then there were four....</p>\n[2]\n<p>The boats came down. [3]No one waved.</p>\n"},
     {"ListItemsWithHangingLines",
      [](const Styles& s) {
          PageBuilder page;
