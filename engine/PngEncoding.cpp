@@ -61,8 +61,9 @@ void IgnorePngWarning(png_structp, png_const_charp)
 {
 }
 
-// Grey or RGB samples as PNG. libpng leaves by longjmp on an error: between
-// the setjmp and any jump this frame holds no C++ object with a destructor.
+// Grey or RGB samples as PNG. libpng leaves by longjmp on an error; every
+// jump lands in this frame, whose objects all stand before the setjmp, and
+// the callbacks it passes through hold no object with a destructor.
 bool EncodeSamples(const unsigned char* samples, int width, int height, int components, std::ptrdiff_t stride,
                    PngEffort effort, std::vector<unsigned char>& png, std::string* error)
 {
@@ -75,6 +76,7 @@ bool EncodeSamples(const unsigned char* samples, int width, int height, int comp
                         static_cast<std::size_t>(components) / (effort == PngEffort::Fast ? 1 : 4) +
                     static_cast<std::size_t>(height) + 4096);
     } catch (...) {
+        // Without the room the bytes are still appended, copied more often.
     }
     png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, FailPng, IgnorePngWarning);
     png_infop info = writer ? png_create_info_struct(writer) : nullptr;
