@@ -2,6 +2,7 @@
 // worker copies at the start of a run.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -21,6 +22,10 @@ struct ConvertItem {
     QString SourcePath; // full path of the PDF, XPS or CBZ file
     ConvertItemState State = ConvertItemState::Ready;
     QString OutputPath; // the produced MOBI file; empty until then
+    // The path's own bytes when they are no text in the system's encoding (a
+    // Latin-1 name on a UTF-8 system), which SourcePath cannot hold; empty
+    // otherwise.
+    QByteArray NativePath;
 };
 
 using ConvertItemList = QList<ConvertItem>;

@@ -12,6 +12,7 @@
 #include "oebps/EpubArchive.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSemaphore>
 
 #include <utility>
@@ -142,7 +143,8 @@ void CConvertPDF::RunJobs(const ConvertItemList& jobs)
         if (item.State != ConvertItemState::Ready)
             continue;
         m_currentSource = item.SourcePath;
-        ConvertJobItem(host, item.SourcePath.toStdString(), static_cast<std::int32_t>(index));
+        const QByteArray path = item.NativePath.isEmpty() ? QFile::encodeName(item.SourcePath) : item.NativePath;
+        ConvertJobItem(host, path.toStdString(), static_cast<std::int32_t>(index));
     }
 }
 
@@ -270,13 +272,21 @@ void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, con
         const QString outputFolder = m_runOptions.OutputFolder.value_or(COptionSettings().OutputPath);
         if (const QString failure = folvara::app::prepareOutputFolder(outputFolder); !failure.isEmpty())
             return fail({Outcome::Failed, QStringLiteral("the output folder cannot be written: ") + failure, {}});
+        // Made in the work folder under a short name, then placed like a
+        // MOBI book: the final name is claimed only once the book is whole.
         const QString sourceName = BaseNameOf(QString::fromStdString(sourcePath));
-        const QString target = MakeUniqueFileName(outputFolder, sourceName, QStringLiteral(".epub"));
+        QString workFolder;
+        GetWorkFolder(workFolder);
+        const QString book = workFolder + QStringLiteral("/book.epub");
         std::string error;
-        if (!folvara::oebps::writeEpubArchive(m_currentOebpsFolder.toStdString(), target.toStdString(),
+        if (!folvara::oebps::writeEpubArchive(m_currentOebpsFolder.toStdString(), QFile::encodeName(book).toStdString(),
                                               sourceName.toStdString(), error))
             return fail({Outcome::Failed, QString::fromStdString(error), {}});
-        produced = target;
+        if (const QString failure =
+                folvara::app::placeFileAsNew(book, outputFolder, sourceName, QStringLiteral(".epub"), produced);
+            !failure.isEmpty())
+            return fail(
+                {Outcome::Failed, QString(folvara::app::kOutputNotWritable) + QStringLiteral(": ") + failure, {}});
     } else {
         CMobiBuilder builder(m_currentOebpsFolder);
         if (!builder.Run(&m_stopRequested))

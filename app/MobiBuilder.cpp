@@ -146,10 +146,7 @@ bool CMobiBuilder::MoveResult(const QString& outputFolder, const QString& source
     m_reason = folvara::app::prepareOutputFolder(outputFolder);
     if (!m_reason.isEmpty())
         return false;
-    const QString target = MakeUniqueFileName(outputFolder, BaseNameOf(sourcePath), QStringLiteral(".mobi"));
-    m_reason = folvara::app::placeFile(produced, target);
-    if (!m_reason.isEmpty())
-        return false;
-    m_outputPath = target;
-    return true;
+    m_reason = folvara::app::placeFileAsNew(produced, outputFolder, BaseNameOf(sourcePath), QStringLiteral(".mobi"),
+                                            m_outputPath);
+    return m_reason.isEmpty();
 }

@@ -52,7 +52,7 @@ void COptionSettings::Load()
     if (IsFolder(stored))
         OutputPath = stored;
     else
-        GetDefaultOutputFolder(OutputPath);
+        OutputPath = DefaultOutputFolderPath();
 }
 
 void COptionSettings::Save() const
@@ -83,6 +83,12 @@ ConversionOptions COptionSettings::ToConversionOptions() const
     return options;
 }
 
+QString DefaultOutputFolderPath()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).filePath(QStringLiteral("Vantrelle/Folvara"));
+}
+
 bool GetDefaultOutputFolder(QString& folder)
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -95,6 +101,14 @@ bool GetDefaultOutputFolder(QString& folder)
     folder = QDir(vantrelle).filePath(QStringLiteral("Folvara"));
     QDir().mkpath(folder);
     return true;
+}
+
+QString OutputFolderToOpen()
+{
+    QString folder = COptionSettings().OutputPath;
+    if (folder == DefaultOutputFolderPath())
+        GetDefaultOutputFolder(folder);
+    return folder;
 }
 
 bool IsFolder(const QString& path)

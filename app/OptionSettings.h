@@ -42,9 +42,17 @@ class COptionSettings
     bool CoverFromFirstPage = true;
 };
 
+// Documents folder, then "Vantrelle", then "Folvara", as a path only: the
+// folder is made when a book is written into it.
+QString DefaultOutputFolderPath();
+
 // Documents folder, then "Vantrelle", then "Folvara"; both folders are
 // created. False when "Vantrelle" could not be made (folder then ends in it).
 bool GetDefaultOutputFolder(QString& folder);
+
+// The output folder to show the user: the stored one, or the default one,
+// made for the occasion.
+QString OutputFolderToOpen();
 
 // True when path exists and is a directory.
 bool IsFolder(const QString& path);

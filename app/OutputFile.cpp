@@ -1,22 +1,35 @@
 #include "app/OutputFile.h"
 
+#include "app/UniqueFileName.h"
+
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace folvara::app
 {
 namespace
 {
+
+// The temporary files this program makes in an output folder.
+constexpr char kPartPrefix[] = ".folvara-";
+constexpr char kPartSuffix[] = ".part";
 
 std::filesystem::path nativePath(const QString& path)
 {
@@ -85,25 +98,63 @@ bool writeAll(int fd, const char* data, ssize_t size)
     return true;
 }
 
-// Written by hand rather than through QSaveFile or QFile::copy: those report
-// a full disk as "Unknown error".
-QString copyThroughTemporary(const QString& produced, const QString& target)
+// The mode a new file gets under the process's umask, which /proc tells
+// without changing it (umask() alone would, for every thread at once).
+mode_t newFileMode()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool isNumber = false;
+            const uint mask = line.mid(6).trimmed().toUInt(&isNumber, 8);
+            if (isNumber)
+                return static_cast<mode_t>(0666 & ~mask);
+        }
+    }
+    return 0644;
+}
+
+// Moves from to to unless something exists at to: 0, or the errno of the
+// failure (EEXIST when the name is taken). File systems without
+// RENAME_NOREPLACE get the name claimed by an exclusive create first, which
+// the rename then replaces: ours alone.
+int moveNoReplace(const QByteArray& from, const QByteArray& to, mode_t mode)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    const int claim = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (claim < 0)
+        return errno;
+    ::close(claim);
+    if (::rename(from.constData(), to.constData()) == 0)
+        return 0;
+    const int code = errno;
+    ::unlink(to.constData());
+    return code;
+}
+
+// Copies produced into a new temporary file in folder, flushed to disk, and
+// returns its name in temporary; the file is locked while it is written so
+// that a sweep by another run leaves it alone.
+QString copyToTemporary(const QString& produced, const QString& folder, mode_t mode, QByteArray& temporary)
 {
     const Descriptor source(::open(QFile::encodeName(produced).constData(), O_RDONLY | O_CLOEXEC));
     if (source.get() < 0)
         return QStringLiteral("cannot read %1: %2").arg(produced, systemError(errno));
-    const QFileInfo targetInfo(target);
-    QByteArray temporary =
-        QFile::encodeName(targetInfo.path() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".XXXXXX"));
-    Descriptor copy(::mkostemp(temporary.data(), O_CLOEXEC));
+    temporary = QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(kPartPrefix)) + "XXXXXX" + kPartSuffix;
+    Descriptor copy(::mkostemps(temporary.data(), static_cast<int>(std::strlen(kPartSuffix)), O_CLOEXEC));
     if (copy.get() < 0)
-        return QStringLiteral("cannot write %1: %2").arg(target, systemError(errno));
+        return QStringLiteral("cannot write to %1: %2").arg(folder, systemError(errno));
+    ::flock(copy.get(), LOCK_EX);
     const auto fail = [&](const QString& path, int code) {
         ::unlink(temporary.constData());
         return QStringLiteral("cannot %1 %2: %3")
-            .arg(path == produced ? QStringLiteral("read") : QStringLiteral("write"), path, systemError(code));
+            .arg(path == produced ? QStringLiteral("read") : QStringLiteral("write to"), path, systemError(code));
     };
-
     std::vector<char> buffer(1 << 20);
     for (;;) {
         const ssize_t got = ::read(source.get(), buffer.data(), buffer.size());
@@ -114,14 +165,22 @@ QString copyThroughTemporary(const QString& produced, const QString& target)
         if (got == 0)
             break;
         if (!writeAll(copy.get(), buffer.data(), got))
-            return fail(target, errno);
+            return fail(folder, errno);
     }
-    if (::fsync(copy.get()) != 0 || !copy.close())
-        return fail(target, errno);
-    if (::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
-        return fail(target, errno);
-    ::unlink(QFile::encodeName(produced).constData());
+    if (::fchmod(copy.get(), mode) != 0 || ::fsync(copy.get()) != 0 || !copy.close())
+        return fail(folder, errno);
     return {};
+}
+
+// A temporary file of a run that was killed: ours by its name, unlocked,
+// and not just made (the maker locks it right after creating it).
+bool isLeftover(const QFileInfo& entry)
+{
+    constexpr int kSettleSeconds = 60;
+    if (entry.lastModified().secsTo(QDateTime::currentDateTime()) < kSettleSeconds)
+        return false;
+    const Descriptor file(::open(QFile::encodeName(entry.filePath()).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    return file.get() >= 0 && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
 }
 
 } // namespace
@@ -145,23 +204,72 @@ QString prepareOutputFolder(const QString& folder)
         return reason;
     // A real file is the only test that also holds for read-only mounts,
     // full quotas and privileged users.
-    QTemporaryFile probe(folder + QStringLiteral("/.folvara-XXXXXX"));
+    QTemporaryFile probe(folder + QLatin1Char('/') + QLatin1String(kPartPrefix) + QStringLiteral("XXXXXX") +
+                         QLatin1String(kPartSuffix));
     if (!probe.open())
         return QStringLiteral("cannot write to the output folder %1: %2").arg(folder, probe.errorString());
+    // Once per folder and run: a listing of a Kindle's documents folder is
+    // not free.
+    static std::mutex sweptLock;
+    static QSet<QString> swept;
+    const std::lock_guard lock(sweptLock);
+    if (!swept.contains(folder)) {
+        swept.insert(folder);
+        sweepLeftovers(folder);
+    }
     return {};
 }
 
-QString placeFile(const QString& produced, const QString& target)
+QString placeFileAsNew(const QString& produced, const QString& folder, const QString& name, const QString& extension,
+                       QString& placed)
 {
+    constexpr int kMostNumbers = 100000;
+    const mode_t mode = newFileMode();
     QString reason;
+    // The builder's file keeps its own mode through a rename.
+    if (::chmod(QFile::encodeName(produced).constData(), mode) != 0)
+        return QStringLiteral("cannot read %1: %2").arg(produced, systemError(errno));
     if (!syncFile(produced, reason))
         return reason;
-    if (std::rename(QFile::encodeName(produced).constData(), QFile::encodeName(target).constData()) == 0)
+    QByteArray source = QFile::encodeName(produced);
+    bool copied = false;
+    for (int number = 0; number < kMostNumbers; ++number) {
+        const QString target = NumberedFileName(folder, name, number, extension);
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+            continue;
+        int code = moveNoReplace(source, QFile::encodeName(target), mode);
+        if (code == EXDEV && !copied) {
+            // Another file system: the copy is made beside the target once,
+            // then claims a name like the produced file would.
+            if (reason = copyToTemporary(produced, folder, mode, source); !reason.isEmpty())
+                return reason;
+            copied = true;
+            code = moveNoReplace(source, QFile::encodeName(target), mode);
+        }
+        if (code == EEXIST)
+            continue; // another run took the name just now
+        if (code != 0) {
+            if (copied)
+                ::unlink(source.constData());
+            return QStringLiteral("cannot write %1: %2").arg(target, systemError(code));
+        }
+        if (copied)
+            ::unlink(QFile::encodeName(produced).constData());
+        placed = target;
         return {};
-    const int code = errno;
-    if (code != EXDEV)
-        return QStringLiteral("cannot write %1: %2").arg(target, systemError(code));
-    return copyThroughTemporary(produced, target);
+    }
+    if (copied)
+        ::unlink(source.constData());
+    return QStringLiteral("cannot write to %1: no free name for %2").arg(folder, name + extension);
+}
+
+void sweepLeftovers(const QString& folder)
+{
+    const QDir entries(folder, QLatin1String(kPartPrefix) + QStringLiteral("*") + QLatin1String(kPartSuffix),
+                       QDir::NoSort, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries.entryInfoList())
+        if (isLeftover(entry))
+            ::unlink(QFile::encodeName(entry.filePath()).constData());
 }
 
 } // namespace folvara::app

@@ -1,5 +1,6 @@
 #include "app/UniqueFileName.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace
@@ -12,21 +13,43 @@ QString WithoutTrailingSeparator(QString folder)
     return folder;
 }
 
+// name cut so that name+suffix takes at most kLongestFileName bytes; never
+// inside a character, nor between the halves of a surrogate pair.
+QString FittingName(QString name, const QString& suffix)
+{
+    const qsizetype suffixBytes = QFile::encodeName(suffix).size();
+    while (!name.isEmpty() && QFile::encodeName(name).size() + suffixBytes > kLongestFileName) {
+        name.chop(1);
+        if (!name.isEmpty() && name.back().isHighSurrogate())
+            name.chop(1);
+    }
+    return name;
+}
+
 } // namespace
 
-QString MakeUniqueFileName(const QString& folder, const QString& name, const QString& extension)
+QString NumberedFileName(const QString& folder, const QString& name, int number, const QString& extension)
 {
     const QString base = WithoutTrailingSeparator(folder);
     const QString separator = base.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
-    QString candidate = base + separator + name + extension;
+    const QString suffix = number == 0 ? extension : QStringLiteral(" (%1)%2").arg(number).arg(extension);
+    return base + separator + FittingName(name, suffix) + suffix;
+}
+
+QString MakeUniqueFileName(const QString& folder, const QString& name, const QString& extension)
+{
+    QString candidate = NumberedFileName(folder, name, 0, extension);
     for (int number = 1; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++number)
-        candidate = QStringLiteral("%1%2%3 (%4)%5").arg(base, separator, name).arg(number).arg(extension);
+        candidate = NumberedFileName(folder, name, number, extension);
     return candidate;
 }
 
 QString BaseNameOf(const QString& sourcePath)
 {
-    const QString fileName = sourcePath.mid(sourcePath.lastIndexOf(QLatin1Char('/')) + 1);
+    QString fileName = sourcePath.mid(sourcePath.lastIndexOf(QLatin1Char('/')) + 1);
+    // Bytes that were no text were decoded as replacement characters; the
+    // book's name says so plainly.
+    fileName.replace(QChar::ReplacementCharacter, QLatin1Char('_'));
     // The extension starts at the last dot that is followed by no space.
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     if (dot < 0 || fileName.indexOf(QLatin1Char(' '), dot) >= 0)

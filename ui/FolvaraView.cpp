@@ -213,7 +213,7 @@ bool CFolvaraView::OpenOutputFile(const QString& path)
 {
     if (!path.isEmpty() && QFileInfo(path).isFile())
         return ShowFileInFileManager(path);
-    OpenLocalPath(COptionSettings().OutputPath);
+    OpenLocalPath(OutputFolderToOpen());
     return false;
 }
 

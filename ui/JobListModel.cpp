@@ -109,12 +109,13 @@ QVariant CJobListModel::headerData(int section, Qt::Orientation orientation, int
 bool CJobListModel::AddFile(const QString& path)
 {
     const QString comparable = ComparablePath(path);
-    if (m_canonicalPaths.contains(comparable))
+    if (m_listedPaths.contains(comparable))
         return false;
     const int row = static_cast<int>(m_items.size());
     beginInsertRows({}, row, row);
-    m_items.append(ConvertItem{QFileInfo(path).absoluteFilePath(), ConvertItemState::Ready, {}});
+    m_items.append(ConvertItem{QFileInfo(path).absoluteFilePath(), ConvertItemState::Ready, {}, {}});
     m_canonicalPaths.append(comparable);
+    m_listedPaths.insert(comparable);
     m_failures.append(folvara::app::ConvertFailure{});
     m_lastMessages.append(QString());
     endInsertRows();
@@ -132,7 +133,7 @@ void CJobListModel::RemoveRows(QList<int> rows)
             continue;
         beginRemoveRows({}, row, row);
         m_items.removeAt(row);
-        m_canonicalPaths.removeAt(row);
+        m_listedPaths.remove(m_canonicalPaths.takeAt(row));
         m_failures.removeAt(row);
         m_lastMessages.removeAt(row);
         endRemoveRows();
@@ -144,6 +145,7 @@ void CJobListModel::RemoveAll()
     beginResetModel();
     m_items.clear();
     m_canonicalPaths.clear();
+    m_listedPaths.clear();
     m_failures.clear();
     m_lastMessages.clear();
     endResetModel();

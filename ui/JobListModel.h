@@ -14,6 +14,7 @@
 
 #include <QAbstractTableModel>
 #include <QIcon>
+#include <QSet>
 
 class CJobListModel : public QAbstractTableModel
 {
@@ -61,6 +62,7 @@ class CJobListModel : public QAbstractTableModel
 
     ConvertItemList m_items;
     QStringList m_canonicalPaths;                   // per row: the path AddFile compares
+    QSet<QString> m_listedPaths;                    // the same paths, to look one up at once
     QList<folvara::app::ConvertFailure> m_failures; // per row: why the file failed
     QStringList m_lastMessages;                     // per row: MuPDF's last message
 };

@@ -201,7 +201,7 @@ void CMainFrame::OnCommand(int command)
     }
     case ID_OPEN_OUTPUT_FOLDER:
         // The folder the settings name, or the default one when that is no folder.
-        OpenLocalPath(COptionSettings().OutputPath);
+        OpenLocalPath(OutputFolderToOpen());
         break;
     case ID_HELP_DOCUMENT:
         OpenLocalPath(UserGuidePath());

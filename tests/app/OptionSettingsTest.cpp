@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace
@@ -20,7 +21,9 @@ class OptionSettingsTest : public testing::Test
     TestEnvironment environment;
 };
 
-TEST_F(OptionSettingsTest, FirstLoadGivesDefaultsAndMakesTheDefaultFolderButNoStore)
+// The default folder is made when a book goes there, not by reading the
+// settings: a run with its own output folder leaves none behind.
+TEST_F(OptionSettingsTest, FirstLoadGivesDefaultsButMakesNoFolderAndNoStore)
 {
     const COptionSettings settings;
     EXPECT_FALSE(settings.IgnoreImages);
@@ -30,8 +33,10 @@ TEST_F(OptionSettingsTest, FirstLoadGivesDefaultsAndMakesTheDefaultFolderButNoSt
     EXPECT_EQ(settings.OutputFormat, OutputFormatMobi);
     EXPECT_TRUE(settings.CoverFromFirstPage);
     EXPECT_EQ(settings.OutputPath, DefaultFolder());
-    EXPECT_TRUE(IsFolder(DefaultFolder()));
+    EXPECT_FALSE(QFileInfo::exists(DefaultFolder()));
     EXPECT_TRUE(Store().allKeys().isEmpty());
+    EXPECT_EQ(OutputFolderToOpen(), DefaultFolder());
+    EXPECT_TRUE(IsFolder(DefaultFolder())) << "made to be shown";
 }
 
 TEST_F(OptionSettingsTest, SaveWritesAllValuesAndLoadReadsThemBack)
