@@ -4,9 +4,24 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <utility>
+
+#include <sys/stat.h>
+
+namespace
+{
+
+bool IsFile(const QByteArray& path)
+{
+    struct stat info {
+    };
+    return ::stat(path.constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+} // namespace
 
 CBatchRun::CBatchRun(const BatchRequest& request, bool interactive)
     : m_request(request), m_printer(interactive, request.quiet, static_cast<int>(request.files.size()))
@@ -40,7 +55,9 @@ void CBatchRun::Start()
     for (qsizetype index = 0; index < m_request.files.size(); ++index) {
         ConvertItem item;
         item.SourcePath = m_request.files[index];
-        if (!QFileInfo(item.SourcePath).isFile()) {
+        if (index < m_request.nativeFiles.size())
+            item.NativePath = m_request.nativeFiles[index];
+        if (item.NativePath.isEmpty() ? !QFileInfo(item.SourcePath).isFile() : !IsFile(item.NativePath)) {
             item.State = ConvertItemState::Failed;
             m_printer.Failed(m_request.displayNames[index], QStringLiteral("no such file"));
             ++m_failed;

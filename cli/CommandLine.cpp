@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "app/OutputFolder.h"
+#include "cli/PasswordFile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -129,13 +130,10 @@ BatchRequest ParseCommandLine()
     // Read from a file, never from the command line, where other users of
     // the machine could see it.
     if (parser.isSet(passwordFile)) {
-        QFile file(parser.value(passwordFile));
-        if (!file.open(QIODevice::ReadOnly))
-            UsageError(QStringLiteral("cannot read the password file %1: %2").arg(file.fileName(), file.errorString()));
-        QByteArray line = file.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        request.runOptions.Password = QString::fromUtf8(line);
+        QString password;
+        if (const QString reason = ReadPasswordFile(parser.value(passwordFile), password); !reason.isEmpty())
+            UsageError(QStringLiteral("cannot read the password file %1: %2").arg(parser.value(passwordFile), reason));
+        request.runOptions.Password = password;
     }
     return request;
 }

@@ -7,8 +7,9 @@
 
 struct BatchRequest {
     ConvertRunOptions runOptions;
-    QStringList files;        // absolute paths, in the order given
-    QStringList displayNames; // the same files as the user wrote them
+    QStringList files;             // absolute paths, in the order given
+    QStringList displayNames;      // the same files as the user wrote them
+    QList<QByteArray> nativeFiles; // per file: its bytes when not text (see AttachNativePaths)
     bool quiet = false;
     bool verbose = false; // print MuPDF's own messages about each file
 };

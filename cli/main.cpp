@@ -4,6 +4,7 @@
 #include "app/EmbeddedTool.h"
 #include "cli/BatchRun.h"
 #include "cli/CommandLine.h"
+#include "cli/NativePaths.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -32,7 +33,8 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("folvara-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(FOLVARA_VERSION));
 
-    const BatchRequest request = ParseCommandLine();
+    BatchRequest request = ParseCommandLine();
+    AttachNativePaths(request, QList<QByteArray>(argv + 1, argv + argc));
     // The builder tool is written out only when MOBI files are to be built.
     std::optional<CBuilderToolFile> tool;
     if (!request.runOptions.OebpsOnly)
