@@ -36,6 +36,8 @@ inline constexpr char kOnlyPictures[] =
     "nothing left to convert: the document holds only pictures and 'Ignore images' is on";
 inline constexpr char kOutputNotWritable[] = "the output folder cannot be written";
 inline constexpr char kNotADocument[] = "not a PDF, XPS or CBZ document";
+// The note of a book made from a document that could not be read whole.
+inline constexpr char kConvertedWithDamage[] = "converted with damage";
 
 // The failure for the engine's one-line reason ("cannot open", "cannot load
 // page 3", "needs a password", "stopped" ...). Reasons it does not know are

@@ -298,6 +298,11 @@ void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, con
             return fail(BuilderFailure(builder.Reason()));
         produced = builder.OutputPath();
     }
+    if (!status.damage.empty()) {
+        const QString note = QString::fromUtf8(folvara::app::kConvertedWithDamage) + QStringLiteral(": ") +
+                             QString::fromStdString(status.damage);
+        Send([this, index, note] { emit ConvertDamaged(index, note); });
+    }
     Send([this, index, produced] { emit ConvertDone(index, produced); });
 }
 

@@ -18,7 +18,11 @@
 //                                    Stopped (the run was stopped during this
 //                                    file, which goes back to Ready).
 // Sent and posted messages share one queue, so they arrive in the order
-// issued. Entries that are not Ready get no signal; every index is the entry's
+// issued. A book made from a document that was not read whole (a truncated
+// file, pages that cannot be loaded, pictures too large to decode) gets
+// ConvertDamaged(index, note) right before its ConvertDone: note is one line,
+// "converted with damage: pages 203–400 could not be read". Entries that are
+// not Ready get no signal; every index is the entry's
 // position in the list given to Start. RunFinished follows the last file,
 // also after Stop, and IsRunning is false by then; it is emitted even with no
 // notify window.
@@ -86,6 +90,7 @@ class CConvertPDF : public QObject
     void ConvertProgress(int index, int pagesDone);                             // WM_CONVERT_PROGRESS
     void ConvertDone(int index, const QString& outputPath);                     // WM_CONVERT_DONE
     void ConvertResult(int index, const folvara::app::ConvertFailure& failure); // WM_CONVERT_RESULT
+    void ConvertDamaged(int index, const QString& note);
     // MuPDF's own warnings and errors about the file, oldest first, each one
     // line beginning "warning: " or "error: ".
     void ConvertMessages(int index, const QStringList& messages);

@@ -38,6 +38,10 @@ CBatchRun::CBatchRun(const BatchRequest& request, bool interactive)
     });
     connect(&m_controller, &CConvertPDF::ConvertMessages, this,
             [this](int, const QStringList& messages) { m_messages = messages; });
+    connect(&m_controller, &CConvertPDF::ConvertDamaged, this, [this](int index, const QString& note) {
+        ++m_damaged;
+        m_printer.Damaged(m_request.displayNames[index], note);
+    });
     connect(&m_controller, &CConvertPDF::ConvertDone, this, &CBatchRun::OnDone);
     connect(&m_controller, &CConvertPDF::ConvertResult, this, &CBatchRun::OnResult);
     connect(&m_controller, &CConvertPDF::RunFinished, this, &CBatchRun::OnRunFinished);
@@ -75,7 +79,9 @@ void CBatchRun::Stop()
 
 int CBatchRun::ExitStatus() const
 {
-    return m_failed == 0 && m_succeeded == m_request.files.size() ? 0 : 1;
+    if (m_failed != 0 || m_succeeded != m_request.files.size())
+        return 1;
+    return m_damaged == 0 ? 0 : 3;
 }
 
 void CBatchRun::OnStart(int index)
@@ -115,6 +121,6 @@ void CBatchRun::OnResult(int index, const folvara::app::ConvertFailure& failure)
 void CBatchRun::OnRunFinished()
 {
     const int notConverted = static_cast<int>(m_request.files.size()) - m_succeeded - m_failed;
-    m_printer.Summary(m_succeeded, m_failed, m_stopped ? notConverted : 0);
+    m_printer.Summary(m_succeeded, m_failed, m_stopped ? notConverted : 0, m_damaged);
     QCoreApplication::exit(ExitStatus());
 }

@@ -37,6 +37,7 @@ class CBatchRun : public QObject
     int m_current = -1;
     int m_succeeded = 0;
     int m_failed = 0;
+    int m_damaged = 0;
     bool m_stopped = false;
     QStringList m_messages; // MuPDF's, for the current file; printed after its result
 };

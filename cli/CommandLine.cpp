@@ -33,7 +33,8 @@ BatchRequest ParseCommandLine()
         "copy to a Kindle over USB, or EPUB files for Send to Kindle (e-mail or the Send to Kindle app).\n"
         "The content switches that are not given, and the output folder when -o is not given, come from the\n"
         "settings of the Folvara window; the command line never saves them.\n"
-        "Exit status: 0 when every file was converted, 1 when any failed, 2 on a usage error."));
+        "Exit status: 0 when every file was converted, 1 when any failed, 2 on a usage error, 3 when every file\n"
+        "was converted but some only in part (damaged documents)."));
     const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
                                           QStringLiteral("Write the results into <dir> (made with every missing "
                                                          "level when missing; a leading ~ is the home folder)."),

@@ -80,12 +80,21 @@ void CProgressPrinter::Messages(const QString& file, const QStringList& messages
         Print(stderr, QStringLiteral("%1: %2\n").arg(file, message));
 }
 
-void CProgressPrinter::Summary(int succeeded, int failed, int stopped)
+void CProgressPrinter::Damaged(const QString& file, const QString& note)
+{
+    ClearBar();
+    Print(stderr, QStringLiteral("%1: %2\n").arg(file, note));
+}
+
+void CProgressPrinter::Summary(int succeeded, int failed, int stopped, int damaged)
 {
     ClearBar();
     if (m_quiet)
         return;
-    QString line = QStringLiteral("%1 converted, %2 failed").arg(succeeded).arg(failed);
+    QString line = QStringLiteral("%1 converted").arg(succeeded);
+    if (damaged > 0)
+        line += QStringLiteral(" (%1 with damage)").arg(damaged);
+    line += QStringLiteral(", %1 failed").arg(failed);
     if (stopped > 0)
         line += QStringLiteral(", %1 not converted (stopped)").arg(stopped);
     Print(stdout, line + QLatin1Char('\n'));

@@ -21,7 +21,9 @@ class CProgressPrinter
     // MuPDF's messages about a file, one line each, to standard error.
     void Messages(const QString& file, const QStringList& messages);
     // stopped: the files not converted because the run was stopped.
-    void Summary(int succeeded, int failed, int stopped);
+    // The book of file was made, but not all of the document could be read.
+    void Damaged(const QString& file, const QString& note);
+    void Summary(int succeeded, int failed, int stopped, int damaged = 0);
 
   private:
     void DrawBar();

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct fz_context;
 
@@ -37,4 +38,7 @@ struct ConversionRecord {
     engine::PngEffort pictureEffort;
     std::string sourcePath; // UTF-8, whole; named in MuPDF's warnings
     bool anyText = false;   // a page so far held text
+    // Pages (from 1, ascending) that could not be read whole: they failed to
+    // load, lost their content, or held a picture too large to decode.
+    std::vector<std::int32_t> unreadablePages;
 };

@@ -3,11 +3,12 @@
 #include "engine/PDFParser.h"
 
 #include <new>
+#include <utility>
 
 void ConvertJobItem(IParseWrapperCallback& host, const std::string& sourcePath, std::int32_t index, const IID& engineId)
 {
     host.BeginFile(index);
-    ConversionStatus status{E_FAIL, "cannot make the conversion engine"};
+    ConversionStatus status{E_FAIL, "cannot make the conversion engine", {}};
     void* made = nullptr;
     CreatePDFParser(engineId, &made);
     auto* engine = static_cast<IPDFParser*>(made);
@@ -23,6 +24,8 @@ void ConvertJobItem(IParseWrapperCallback& host, const std::string& sourcePath, 
             host.GetOptions(options);
             status.reason.clear();
             status.code = engine->ConvertFile(sourcePath, folder, options, &status.reason);
+            if (Succeeded(status.code))
+                status.damage = std::exchange(status.reason, {});
         } else {
             status.reason = "out of memory";
         }

@@ -6,6 +6,7 @@
 #include "engine/ImageCapture.h"
 #include "engine/LinkSpans.h"
 #include "engine/MuPdf.h"
+#include "engine/PageDamage.h"
 #include "engine/PageTree.h"
 #include "engine/TextCapture.h"
 #include "engine/XpsCoreProperties.h"
@@ -29,7 +30,7 @@ constexpr char kOnlyPictures[] = "nothing left to convert: the document holds on
 
 ConversionStatus Failure(std::string reason)
 {
-    return ConversionStatus{E_FAIL, std::move(reason)};
+    return ConversionStatus{E_FAIL, std::move(reason), {}};
 }
 
 // Interprets page into a new display list, with the page's bounds in bounds;
@@ -70,6 +71,16 @@ ConversionStatus Unlock(ConversionRecord& record, fz_document* document, const s
             return {};
     }
     return Failure(triedOne ? kWrongPassword : kNeedsPassword);
+}
+
+// False when the first page holds a picture too large to decode: drawing
+// the cover would decode it whole.
+bool CoverPicturesFit(fz_context* ctx, fz_document* document)
+{
+    engine::Page page(ctx);
+    if (!engine::Guarded(ctx, [&] { page.reset(fz_load_page(ctx, document, 0)); }))
+        return true; // the cover fails on its own with the reason
+    return engine::LargestPicture(ctx, nullptr, page.get()) <= engine::kLargestPicturePixels;
 }
 
 } // namespace
@@ -150,13 +161,29 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
     if (recorded && cookie.errors > 0)
         fz_warn(ctx, "page %d in file '%s': recovered from %d errors in its content", number, record.sourcePath.c_str(),
                 cookie.errors);
+    if (recorded && engine::HasLostContent(ctx, page.get())) {
+        fz_warn(ctx, "page %d in file '%s': its content is lost", number, record.sourcePath.c_str());
+        record.unreadablePages.push_back(number);
+    }
+    // Pictures are decoded whole; one that declares more pixels than any
+    // real one is left out before it takes the memory.
+    bool withPictures = !record.ignoreImages;
+    if (recorded && withPictures) {
+        if (const std::int64_t pixels = engine::LargestPicture(ctx, list.get());
+            pixels > engine::kLargestPicturePixels) {
+            fz_warn(ctx, "page %d in file '%s': a picture of %lld pixels is too large to decode", number,
+                    record.sourcePath.c_str(), static_cast<long long>(pixels));
+            withPictures = false;
+            if (record.unreadablePages.empty() || record.unreadablePages.back() != number)
+                record.unreadablePages.push_back(number);
+        }
+    }
 
     TextPage text;
     std::vector<PageImage> images;
-    const bool captured =
-        recorded && engine::CaptureText(ctx, list.get(), bounds, record.styles, text, &error) &&
-        (record.ignoreImages || engine::CaptureImages(ctx, list.get(), CaptureArea(bounds), *record.sink,
-                                                      record.pictureEffort, images, &error));
+    const bool captured = recorded && engine::CaptureText(ctx, list.get(), bounds, record.styles, text, &error) &&
+                          (!withPictures || engine::CaptureImages(ctx, list.get(), CaptureArea(bounds), *record.sink,
+                                                                  record.pictureEffort, images, &error));
     if (!captured) {
         fz_warn(ctx, "cannot convert page %d in file '%s': %s", number, record.sourcePath.c_str(), error.c_str());
         return Failure("cannot convert page " + std::to_string(number));
@@ -234,8 +261,10 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
     record.facts.identifier = engine::DocumentIdentifier(path);
     // A book without its cover is still a book: a page that cannot be drawn
     // only costs the cover.
-    if (record.coverFromFirstPage && pageCount > 0 &&
-        !engine::DrawCover(ctx, document.get(), record.facts.coverJpeg, &error)) {
+    if (record.coverFromFirstPage && pageCount > 0 && !CoverPicturesFit(ctx, document.get())) {
+        fz_warn(ctx, "the first page of '%s' holds a picture too large to draw as the cover", path.c_str());
+    } else if (record.coverFromFirstPage && pageCount > 0 &&
+               !engine::DrawCover(ctx, document.get(), record.facts.coverJpeg, &error)) {
         fz_warn(ctx, "cannot draw the cover of '%s': %s", path.c_str(), error.c_str());
         record.facts.coverJpeg.clear();
     }
@@ -244,14 +273,19 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
         record.callback->ReportPageCount(pageCount);
     for (std::int32_t number = 1; number <= pageCount; ++number) {
         if (record.callback && record.callback->IsStopRequested())
-            return ConversionStatus{E_ABORT, "stopped"};
-        ConversionStatus page = ConvertPage(record, document.get(), number);
-        if (!Succeeded(page.code))
-            return page;
+            return ConversionStatus{E_ABORT, "stopped", {}};
+        // A page that cannot be read costs that page, not the book; it stays
+        // as an empty page, so the pages after it keep their numbers.
+        if (!Succeeded(ConvertPage(record, document.get(), number).code)) {
+            record.unreadablePages.push_back(number);
+            record.sink->page(TextPage{}, {}, number);
+        }
         if (record.callback)
             record.callback->ReportProgress(number);
     }
 
+    if (record.unreadablePages.size() == static_cast<std::size_t>(pageCount))
+        return Failure(engine::kUnreadablePages);
     // With the pictures left out, a document of pictures alone would give an
     // empty book.
     if (record.ignoreImages && !record.anyText)
@@ -260,5 +294,7 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
     record.sink->finish(record.sheet, record.facts);
     if (std::string failure = record.sink->writeError(); !failure.empty())
         return Failure(std::move(failure));
-    return {};
+    ConversionStatus converted;
+    converted.damage = engine::DamageNote(record.unreadablePages);
+    return converted;
 }

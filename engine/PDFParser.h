@@ -23,6 +23,9 @@ inline constexpr IID IID_IPDFParser = {0x35CF5743, 0xF968, 0x4EDE, {0xA9, 0xED, 
 struct ConversionStatus {
     HRESULT code = S_OK;
     std::string reason;
+    // On success, what of the document could not be read ("pages 203–400
+    // could not be read"); empty when it converted whole.
+    std::string damage;
 };
 
 class IPDFParserCallback : public IUnknown
@@ -50,7 +53,9 @@ class IPDFParser : public IUnknown
     virtual HRESULT SetCallback(IPDFParserCallback* callback) = 0;
     // Converts sourcePath (UTF-8) into the OEBPS folder outputFolder (UTF-8,
     // existing). Returns S_OK, E_ABORT (stopped between pages) or E_FAIL, and
-    // on failure puts the one-line reason into *reason when reason is not null.
+    // puts into *reason, when reason is not null, the one-line reason of a
+    // failure, or on success what could not be read of a damaged document
+    // (ConversionStatus::damage; empty when it converted whole).
     virtual HRESULT ConvertFile(const std::string& sourcePath, const std::string& outputFolder,
                                 ConversionOptions options, std::string* reason) = 0;
 };

@@ -78,13 +78,13 @@ HRESULT CPDFParserEngine::ConvertFile(const std::string& sourcePath, const std::
     ConversionStatus status;
     try {
         if (!ctx_) {
-            status = {E_FAIL, "out of memory"};
+            status = {E_FAIL, "out of memory", {}};
         } else {
             options.OutputFolder = outputFolder;
             options.FallbackTitle = std::filesystem::path(sourcePath).stem().string();
             auto sink = options.MakeSink ? options.MakeSink(options) : nullptr;
             if (!sink) {
-                status = {E_FAIL, "no writer for the pages"};
+                status = {E_FAIL, "no writer for the pages", {}};
             } else {
                 // The record's members are destroyed sink first, then the
                 // styles and their fonts, then the callback reference.
@@ -95,11 +95,11 @@ HRESULT CPDFParserEngine::ConvertFile(const std::string& sourcePath, const std::
             fz_flush_warnings(ctx_);
         }
     } catch (const std::bad_alloc&) {
-        status = {E_FAIL, "out of memory"};
+        status = {E_FAIL, "out of memory", {}};
     } catch (const std::exception& error) {
-        status = {E_FAIL, error.what()};
+        status = {E_FAIL, error.what(), {}};
     }
-    if (reason && !Succeeded(status.code))
-        *reason = status.reason;
+    if (reason)
+        *reason = Succeeded(status.code) ? status.damage : status.reason;
     return status.code;
 }

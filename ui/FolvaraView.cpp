@@ -344,6 +344,11 @@ void CFolvaraView::ShowDone(int index, const QString& outputPath)
     FinishRow(index);
 }
 
+void CFolvaraView::ShowDamaged(int index, const QString& note)
+{
+    m_model->SetDamage(index, note);
+}
+
 void CFolvaraView::ShowResult(int index, const folvara::app::ConvertFailure& failure)
 {
     if (!m_model->IsValidRow(index))

@@ -74,6 +74,7 @@ class CFolvaraView : public QTreeView
     void ShowRange(int index, int pageCount);
     void ShowProgress(int index, int pagesDone);
     void ShowDone(int index, const QString& outputPath);
+    void ShowDamaged(int index, const QString& note);
     void ShowResult(int index, const folvara::app::ConvertFailure& failure);
     // MuPDF's messages about a file: the row keeps the last for its tooltip.
     void ShowMessages(int index, const QStringList& messages);

@@ -4,10 +4,12 @@
 #include "ui/SkinIcons.h"
 #include "ui/StatusColours.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -74,12 +76,17 @@ QVariant CJobListModel::data(const QModelIndex& index, int role) const
         if (item.State == ConvertItemState::Failed)
             tip = m_failures.at(index.row()).FullText();
         else if (item.State == ConvertItemState::Succeeded && QFileInfo(item.OutputPath).isFile())
-            tip = item.OutputPath;
+            tip = m_damage.at(index.row()).isEmpty() ? item.OutputPath
+                                                     : item.OutputPath + u'\n' + m_damage.at(index.row());
         else
             return {};
         const QString& message = m_lastMessages.at(index.row());
         return message.isEmpty() ? tip : tip + u'\n' + message;
     }
+    case Qt::DecorationRole:
+        if (item.State == ConvertItemState::Succeeded && !m_damage.at(index.row()).isEmpty())
+            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        return {};
     case Qt::ForegroundRole:
         if (IsLink(index))
             return QBrush(folvara::ui::LinkColour(QGuiApplication::palette()));
@@ -118,6 +125,7 @@ bool CJobListModel::AddFile(const QString& path)
     m_listedPaths.insert(comparable);
     m_failures.append(folvara::app::ConvertFailure{});
     m_lastMessages.append(QString());
+    m_damage.append(QString());
     endInsertRows();
     return true;
 }
@@ -136,6 +144,7 @@ void CJobListModel::RemoveRows(QList<int> rows)
         m_listedPaths.remove(m_canonicalPaths.takeAt(row));
         m_failures.removeAt(row);
         m_lastMessages.removeAt(row);
+        m_damage.removeAt(row);
         endRemoveRows();
     }
 }
@@ -148,6 +157,7 @@ void CJobListModel::RemoveAll()
     m_listedPaths.clear();
     m_failures.clear();
     m_lastMessages.clear();
+    m_damage.clear();
     endResetModel();
 }
 
@@ -171,8 +181,10 @@ bool CJobListModel::IsFailure(const QModelIndex& index) const
 
 void CJobListModel::SetConverting(int row)
 {
-    if (IsValidRow(row))
+    if (IsValidRow(row)) {
         m_lastMessages[row].clear();
+        m_damage[row].clear();
+    }
     SetState(row, ConvertItemState::Converting);
 }
 
@@ -181,6 +193,14 @@ void CJobListModel::SetLastMessage(int row, const QString& message)
     if (!IsValidRow(row))
         return;
     m_lastMessages[row] = message;
+    RowChanged(row);
+}
+
+void CJobListModel::SetDamage(int row, const QString& note)
+{
+    if (!IsValidRow(row))
+        return;
+    m_damage[row] = note;
     RowChanged(row);
 }
 

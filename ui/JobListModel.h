@@ -50,6 +50,10 @@ class CJobListModel : public QAbstractTableModel
     // MuPDF's last message about the row's file, added to the status
     // tooltip; a new run of the row starts without one.
     void SetLastMessage(int row, const QString& message);
+    // The note of a book made from a document that was not read whole;
+    // shown with the row's result until the row is converted again.
+    void SetDamage(int row, const QString& note);
+    QString Damage(int row) const { return m_damage.at(row); }
 
     // True when the cell shows a link: the status of a Succeeded row.
     bool IsLink(const QModelIndex& index) const;
@@ -65,4 +69,5 @@ class CJobListModel : public QAbstractTableModel
     QSet<QString> m_listedPaths;                    // the same paths, to look one up at once
     QList<folvara::app::ConvertFailure> m_failures; // per row: why the file failed
     QStringList m_lastMessages;                     // per row: MuPDF's last message
+    QStringList m_damage;                           // per row: what could not be read; empty when whole
 };

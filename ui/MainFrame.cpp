@@ -113,6 +113,7 @@ void CMainFrame::ConnectController()
         ++m_runConverted;
         m_view->ShowDone(index, outputPath);
     });
+    connect(m_controller, &CConvertPDF::ConvertDamaged, m_view, &CFolvaraView::ShowDamaged);
     connect(m_controller, &CConvertPDF::ConvertMessages, m_view, &CFolvaraView::ShowMessages);
     connect(m_controller, &CConvertPDF::ConvertResult, this, &CMainFrame::OnFileResult);
     m_controller->SetPasswordProvider(

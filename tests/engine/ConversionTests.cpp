@@ -170,21 +170,42 @@ TEST(Conversion, MuPdfsOwnMessagesGoToTheHost)
     }
 }
 
-TEST(Conversion, APageThatCannotBeLoadedEndsTheDocumentAsFailed)
+// A page that cannot be read costs that page, not the book: it is written
+// empty, so the pages after it keep their numbers, and the success says
+// what was lost.
+TEST(Conversion, APageThatCannotBeLoadedIsLeftEmptyAndNamedInTheDamage)
 {
     TemporaryFolder temp;
     TextPages(2).AddBrokenPage().AddPage().Text(72, 72, "four").AddPage().Text(72, 72, "five").Save(temp / "five.pdf");
     Conversion run(temp / "five.pdf");
 
-    EXPECT_EQ(run.Reports(), (Calls{"ReportPageCount 5", "ReportProgress 1", "ReportProgress 2"}));
-    EXPECT_EQ(run.host.lastStatus.code, E_FAIL);
-    EXPECT_EQ(run.host.lastStatus.reason, "cannot load page 3");
-    EXPECT_EQ(run.host.calls.back(), "EndFile five.pdf 0 1");
+    EXPECT_EQ(run.Reports(), (Calls{"ReportPageCount 5", "ReportProgress 1", "ReportProgress 2", "ReportProgress 3",
+                                    "ReportProgress 4", "ReportProgress 5"}));
+    EXPECT_EQ(run.host.lastStatus.code, S_OK);
+    EXPECT_EQ(run.host.lastStatus.damage, "page 3 could not be read");
     const std::string pages = run.Read("page-1.html");
-    EXPECT_NE(pages.find("Page number 2"), std::string::npos) << "pages 1 and 2 are written";
-    EXPECT_FALSE(run.Has("styles.css"));
-    EXPECT_FALSE(run.Has("toc.ncx"));
-    EXPECT_FALSE(run.Has("content.opf"));
+    EXPECT_NE(pages.find("Page number 2"), std::string::npos);
+    EXPECT_NE(pages.find("five"), std::string::npos) << "the pages after the broken one are there";
+    EXPECT_TRUE(run.Has("content.opf"));
+}
+
+// A file cut short that MuPDF repairs opens with all its pages, the later
+// ones empty: that is damage, not a whole book.
+TEST(Conversion, ATruncatedFileNamesThePagesItLost)
+{
+    TemporaryFolder temp;
+    fixtures::WriteTruncatedPdf(temp / "cut.pdf", 40, 0.75);
+    Conversion run(temp / "cut.pdf");
+    EXPECT_EQ(run.host.lastStatus.code, S_OK);
+    EXPECT_TRUE(run.host.lastStatus.damage.starts_with("pages ")) << run.host.lastStatus.damage;
+    EXPECT_TRUE(run.host.lastStatus.damage.ends_with("–40 could not be read")) << run.host.lastStatus.damage;
+    EXPECT_NE(run.Read("page-1.html").find("Page 1 holds"), std::string::npos);
+
+    TemporaryFolder whole;
+    fixtures::WriteTruncatedPdf(whole / "whole.pdf", 40, 1.0);
+    Conversion intact(whole / "whole.pdf");
+    EXPECT_EQ(intact.host.lastStatus.code, S_OK);
+    EXPECT_EQ(intact.host.lastStatus.damage, "");
 }
 
 TEST(Conversion, FilesWithNothingToReadFailWithoutAnyReportOrFile)
@@ -228,7 +249,7 @@ TEST(Conversion, FilesWithNothingToReadFailWithoutAnyReportOrFile)
     }
 }
 
-TEST(Conversion, AComicPageWithADamagedPictureCannotBeLoaded)
+TEST(Conversion, AComicPageWithADamagedPictureCostsOnlyThatPage)
 {
     TemporaryFolder temp;
     fixtures::ImageSpec damaged;
@@ -236,11 +257,31 @@ TEST(Conversion, AComicPageWithADamagedPictureCannotBeLoaded)
     fixtures::WriteCbz(temp / "comic.cbz", {fixtures::ImageSpec{}, damaged, fixtures::ImageSpec{}});
     Conversion run(temp / "comic.cbz");
 
-    EXPECT_EQ(run.Reports(), (Calls{"ReportPageCount 3", "ReportProgress 1"}));
-    EXPECT_EQ(run.host.lastStatus.code, E_FAIL);
-    EXPECT_EQ(run.host.lastStatus.reason, "cannot load page 2");
+    EXPECT_EQ(run.host.lastStatus.code, S_OK);
+    EXPECT_EQ(run.host.lastStatus.damage, "page 2 could not be read");
     EXPECT_TRUE(run.Has("image-1.png"));
-    EXPECT_FALSE(run.Has("content.opf"));
+    EXPECT_TRUE(run.Has("image-2.png")) << "the page after the damaged one";
+    EXPECT_TRUE(run.Has("content.opf"));
+
+    TemporaryFolder allBad;
+    fixtures::WriteCbz(allBad / "bad.cbz", {damaged, damaged});
+    Conversion none(allBad / "bad.cbz");
+    EXPECT_EQ(none.host.lastStatus.code, E_FAIL);
+    EXPECT_EQ(none.host.lastStatus.reason, "damaged: its pages cannot be read");
+}
+
+// A few hundred bytes of PNG declaring 20000 x 20000 pixels: decoded, it
+// would take 1.6 GB, for the page and once more for the cover.
+TEST(Conversion, APictureDeclaringTooManyPixelsIsNotDecoded)
+{
+    TemporaryFolder temp;
+    fixtures::WriteCbzFiles(temp / "bomb.cbz", {{"page-1.png", fixtures::PngDeclaring(20000, 20000)},
+                                                {"page-2.png", fixtures::PngDeclaring(60, 40)}});
+    Conversion run(temp / "bomb.cbz", [](RecordingHost& host) { host.options.CoverFromFirstPage = 1; });
+    EXPECT_EQ(run.host.lastStatus.code, S_OK);
+    EXPECT_EQ(run.host.lastStatus.damage, "page 1 could not be read");
+    EXPECT_TRUE(run.Has("image-1.png")) << "the second page's picture";
+    EXPECT_FALSE(run.Has("image-2.png"));
 }
 
 TEST(Conversion, APictureThatCannotBeLoadedIsSkippedAndTheRestOfThePageKept)

@@ -25,6 +25,7 @@ void RecordingHost::GetOptions(ConversionOptions& out)
     out.IgnoreFontColor = options.IgnoreFontColor;
     out.IgnoreItalic = options.IgnoreItalic;
     out.IgnoreBold = options.IgnoreBold;
+    out.CoverFromFirstPage = options.CoverFromFirstPage;
     out.MakeSink = options.MakeSink ? options.MakeSink : MakeOebpsWriter;
 }
 

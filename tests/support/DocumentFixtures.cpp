@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <numbers>
 #include <stdexcept>
+
+#include <zlib.h>
 
 // MuPDF reports errors by long jumps, so every function below that calls it
 // builds its C++ strings first and then makes the MuPDF calls inside one
@@ -650,6 +653,75 @@ void WriteCbz(const std::string& path, const std::vector<ImageSpec>& pages)
         entries.push_back({name, {}, pages[page], nullptr});
     }
     WriteZip(path, entries, 0);
+}
+
+void WriteCbzFiles(const std::string& path, const std::vector<std::pair<std::string, std::string>>& files)
+{
+    std::vector<ZipEntry> entries;
+    for (const auto& [name, bytes] : files)
+        entries.push_back({name, bytes, std::nullopt, nullptr});
+    WriteZip(path, entries, 0);
+}
+
+std::string PngDeclaring(int width, int height)
+{
+    const auto bigEndian = [](std::uint32_t value) {
+        return std::string{char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    };
+    const auto chunk = [&](const std::string& type, const std::string& data) {
+        const std::string typed = type + data;
+        const auto crc = static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
+        return bigEndian(static_cast<std::uint32_t>(data.size())) + typed + bigEndian(crc);
+    };
+    // 8 bits per sample, colour type 6 (RGBA), deflate, no filter, no interlace.
+    const std::string header = bigEndian(static_cast<std::uint32_t>(width)) +
+                               bigEndian(static_cast<std::uint32_t>(height)) + std::string{8, 6, 0, 0, 0};
+    std::string row(1 + 4 * static_cast<std::size_t>(std::min(width, 64)), '\0');
+    uLongf packedSize = compressBound(static_cast<uLong>(row.size()));
+    std::string packed(packedSize, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(row.data()),
+             static_cast<uLong>(row.size()));
+    packed.resize(packedSize);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
+}
+
+void WriteTruncatedPdf(const std::string& path, int pages, double keepShare)
+{
+    std::vector<std::string> objects;
+    objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (int page = 0; page < pages; ++page)
+        kids += std::to_string(3 + page) + " 0 R ";
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+    const int font = 3 + 2 * pages;
+    for (int page = 0; page < pages; ++page)
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Resources << /Font << /F1 " +
+                          std::to_string(font) + " 0 R >> >> /Contents " + std::to_string(3 + pages + page) +
+                          " 0 R >>");
+    for (int page = 0; page < pages; ++page) {
+        const std::string body =
+            "BT /F1 12 Tf 40 300 Td (Page " + std::to_string(page + 1) + " holds a few words of text.) Tj ET";
+        objects.push_back("<< /Length " + std::to_string(body.size()) + " >>\nstream\n" + body + "\nendstream");
+    }
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    std::string file = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(file.size());
+        file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t table = file.size();
+    file += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        file += line;
+    }
+    file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+            std::to_string(table) + "\n%%EOF\n";
+    file.resize(static_cast<std::size_t>(static_cast<double>(file.size()) * keepShare));
+    std::ofstream(path, std::ios::binary) << file;
 }
 
 void WriteXhtmlAsPdf(const std::string& path, const std::string& xhtml, float width, float height)

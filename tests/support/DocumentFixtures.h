@@ -182,5 +182,17 @@ void WriteXps(const std::string& path, const XpsOptions& options = {});
 // A CBZ archive (a zip of PNG pictures), one picture per page.
 void WriteCbz(const std::string& path, int pages, const ImageSpec& image = {});
 void WriteCbz(const std::string& path, const std::vector<ImageSpec>& pages);
+// A CBZ archive of the given files (name, bytes), in order.
+void WriteCbzFiles(const std::string& path, const std::vector<std::pair<std::string, std::string>>& files);
+
+// A small PNG file that declares width x height RGBA pixels and holds the
+// compressed data of one row only: a few hundred bytes that a careless
+// reader decodes into width x height x 4 bytes.
+std::string PngDeclaring(int width, int height);
+
+// A PDF of pages text pages whose page tree and page objects come first and
+// their content streams after them, as many producers write, cut at
+// keepShare of its bytes: the later pages name content the file lost.
+void WriteTruncatedPdf(const std::string& path, int pages, double keepShare);
 
 } // namespace fixtures

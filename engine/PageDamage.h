@@ -1,0 +1,36 @@
+// What of a document could not be read although the document converted:
+// pages whose objects are lost (a truncated or damaged file that MuPDF
+// repaired), pages that cannot be loaded, and pictures too large to decode.
+//
+// Threads: the conversion worker. Never throws; MuPDF's errors stay inside.
+#pragma once
+
+#include <mupdf/fitz.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine
+{
+
+// The most pixels a picture may have to be decoded: a scan of A3 at 600 dpi
+// has 70 million. A few bytes of PNG can declare 20000 x 20000 pixels,
+// which would take 1.6 GB.
+inline constexpr std::int64_t kLargestPicturePixels = 100'000'000;
+
+// True when page is a PDF page whose content the file names but no longer
+// holds (its content stream is missing or not a stream): the page would come
+// out empty without a word.
+bool HasLostContent(fz_context* ctx, fz_page* page);
+
+// The pixels of the largest picture that running list (or, without a list,
+// page) would decode; 0 when there is none or it cannot be told.
+std::int64_t LargestPicture(fz_context* ctx, fz_display_list* list, fz_page* page = nullptr);
+
+// One line for the user about the pages (numbers from 1, ascending) that
+// could not be read, in ranges: "pages 3, 203–400 could not be read"; empty
+// when there are none.
+std::string DamageNote(const std::vector<std::int32_t>& pages);
+
+} // namespace engine
