@@ -74,13 +74,47 @@ LinkTarget TargetOf(fz_context* ctx, fz_document* document, const char* uri)
     return target;
 }
 
-void ReadOutline(fz_context* ctx, fz_document* document, const fz_outline* entry, std::vector<OutlineEntry>& out)
+// Readers show a few levels of a table of contents at most, and the
+// writers and the builder nest one element per level: entries below this
+// level are listed in the last one, in the outline's order.
+constexpr int kDeepestOutlineLevel = 8;
+
+OutlineEntry EntryOf(fz_context* ctx, fz_document* document, const fz_outline* entry)
+{
+    OutlineEntry item;
+    item.title = entry->title ? entry->title : "";
+    item.target = TargetOf(ctx, document, entry->uri);
+    return item;
+}
+
+// The entries below entry (not entry itself), in the outline's order, as one
+// flat list: a walk with a stack of its own, as deep as the document nests.
+void FlattenBelow(fz_context* ctx, fz_document* document, const fz_outline* entry, std::vector<OutlineEntry>& out)
+{
+    std::vector<const fz_outline*> pending;
+    if (entry->down)
+        pending.push_back(entry->down);
+    while (!pending.empty()) {
+        const fz_outline* item = pending.back();
+        pending.pop_back();
+        out.push_back(EntryOf(ctx, document, item));
+        if (item->next)
+            pending.push_back(item->next);
+        if (item->down)
+            pending.push_back(item->down);
+    }
+}
+
+void ReadOutline(fz_context* ctx, fz_document* document, const fz_outline* entry, std::vector<OutlineEntry>& out,
+                 int level = 1)
 {
     for (; entry; entry = entry->next) {
-        OutlineEntry& item = out.emplace_back();
-        item.title = entry->title ? entry->title : "";
-        item.target = TargetOf(ctx, document, entry->uri);
-        ReadOutline(ctx, document, entry->down, item.children);
+        out.push_back(EntryOf(ctx, document, entry));
+        if (level < kDeepestOutlineLevel) {
+            ReadOutline(ctx, document, entry->down, out.back().children, level + 1);
+        } else {
+            FlattenBelow(ctx, document, entry, out);
+        }
     }
 }
 

@@ -27,14 +27,22 @@ std::string_view LocalName(fz_xml* node)
     return colon ? colon + 1 : tag;
 }
 
-// The first element named local (any prefix) among node's descendants.
+// The first element named local (any prefix) among node's descendants, in
+// document order. A walk over the tree's own links, not a recursion: the
+// part's nesting is the document's to choose.
 fz_xml* FindElement(fz_xml* node, std::string_view local)
 {
-    for (fz_xml* child = fz_xml_down(node); child; child = fz_xml_next(child)) {
-        if (LocalName(child) == local)
-            return child;
-        if (fz_xml* found = FindElement(child, local))
-            return found;
+    fz_xml* item = node ? fz_xml_down(node) : nullptr;
+    while (item) {
+        if (LocalName(item) == local)
+            return item;
+        if (fz_xml* child = fz_xml_down(item)) {
+            item = child;
+            continue;
+        }
+        while (item && item != node && !fz_xml_next(item))
+            item = fz_xml_up(item);
+        item = item && item != node ? fz_xml_next(item) : nullptr;
     }
     return nullptr;
 }
@@ -55,18 +63,34 @@ std::string TextOf(fz_xml* element)
     return text.substr(first);
 }
 
-// The parsed part of archive at name; empty when it is missing or not XML.
+// The parsed part of archive at name; empty when it is missing, not XML, or
+// larger than a metadata part has reason to be (it would be inflated and
+// parsed whole).
 bool ParsePart(fz_context* ctx, fz_archive* archive, const std::string& name, Xml& xml)
 {
+    constexpr std::size_t kLargestPart = 1 << 20;
+    Stream entry(ctx);
     Buffer bytes(ctx);
-    return Guarded(ctx,
-                   [&] {
-                       if (!fz_has_archive_entry(ctx, archive, name.c_str()))
-                           return;
-                       bytes.reset(fz_read_archive_entry(ctx, archive, name.c_str()));
-                       xml.reset(fz_parse_xml(ctx, bytes.get(), 0));
-                   }) &&
-           xml;
+    volatile bool tooLarge = false;
+    const bool parsed = Guarded(ctx, [&] {
+        if (!fz_has_archive_entry(ctx, archive, name.c_str()))
+            return;
+        entry.reset(fz_open_archive_entry(ctx, archive, name.c_str()));
+        bytes.reset(fz_new_buffer(ctx, 4096));
+        unsigned char chunk[4096];
+        for (size_t got; (got = fz_read(ctx, entry.get(), chunk, sizeof chunk)) > 0;) {
+            if (fz_buffer_storage(ctx, bytes.get(), nullptr) + got > kLargestPart) {
+                tooLarge = true;
+                return;
+            }
+            fz_append_data(ctx, bytes.get(), chunk, got);
+        }
+        xml.reset(fz_parse_xml(ctx, bytes.get(), 0));
+    });
+    if (tooLarge)
+        fz_warn(ctx, "the package part %s is larger than %zu bytes: its metadata is skipped", name.c_str(),
+                kLargestPart);
+    return parsed && xml;
 }
 
 // The name of the core properties part inside the archive, from the
