@@ -1,9 +1,12 @@
 #include "ui/SingleInstance.h"
 
+#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QUrl>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace
@@ -34,10 +37,31 @@ QStringList FilesOfRequest(const QByteArray& request)
     return files;
 }
 
+// The socket lives in the user's runtime folder, which only the user can
+// enter (Qt makes one with mode 0700 where the session has none): no other
+// user can listen there first, or connect.
+QString ServerPath(const QString& key)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder + u'/' + key + u'-' + QString::number(::getuid());
+}
+
+// The other end of the socket runs as this user. Checked besides the
+// folder's mode, which a runtime folder that the session shares would not
+// give.
+bool PeerIsThisUser(qintptr descriptor)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return descriptor >= 0 && ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == ::getuid();
+}
+
 } // namespace
 
-CSingleInstance::CSingleInstance(const QString& key, QObject* parent)
-    : QObject(parent), m_serverName(key + u'-' + QString::number(::getuid()))
+CSingleInstance::CSingleInstance(const QString& key, QObject* parent) : QObject(parent), m_serverName(ServerPath(key))
 {
 }
 
@@ -48,6 +72,9 @@ bool CSingleInstance::NotifyRunningInstance(const QStringList& files) const
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(kConnectTimeoutMs))
+        return false;
+    // A program of another user gets no file names; this one runs on its own.
+    if (!PeerIsThisUser(socket.socketDescriptor()))
         return false;
     socket.write(Request(files));
     while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(kConnectTimeoutMs)) {
@@ -74,6 +101,11 @@ bool CSingleInstance::IsAnotherInstanceRunning(const QStringList& files)
     }
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+            if (!PeerIsThisUser(socket->socketDescriptor())) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
             // The whole request is there once the sender has disconnected.
             connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
                 const QByteArray request = socket->readAll();

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -26,6 +27,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -466,6 +468,24 @@ class MainFrameTest : public QObject
         QVERIFY(!other.IsAnotherInstanceRunning());
     }
 
+    // The socket lives in the user's runtime folder, which no other user
+    // may enter, never in the shared temporary folder, where another user
+    // could listen first and receive every file name.
+    void theInstanceSocketLivesWhereOnlyItsUserCanReachIt()
+    {
+        const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        CSingleInstance first(key);
+        QVERIFY(!first.IsAnotherInstanceRunning());
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        QVERIFY(!runtime.isEmpty());
+        QCOMPARE(QFileInfo(runtime).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                                     QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                 QFile::Permissions());
+        const QStringList sockets = QDir(runtime).entryList({key + QStringLiteral("*")}, QDir::System);
+        QCOMPARE(sockets.size(), 1);
+        QVERIFY(QDir(QDir::tempPath()).entryList({key + QStringLiteral("*")}, QDir::System).isEmpty());
+    }
+
     void theProgramListsItsFilesAndANormalCloseEndsWithStatusOne()
     {
         const QString key = QUuid::createUuid().toString();
@@ -501,7 +521,8 @@ class MainFrameTest : public QObject
         // The real program, twice, with the test's own HOME and socket folder.
         QTemporaryDir sockets;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TMPDIR"), sockets.path());
+        QFile::setPermissions(sockets.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), sockets.path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess first;
         first.setProcessEnvironment(environment);
