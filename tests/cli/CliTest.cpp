@@ -17,6 +17,11 @@
 #include <memory>
 #include <vector>
 
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace
 {
 
@@ -115,6 +120,46 @@ TEST_F(CliTest, AllGoodQuietPrintsOnlyThePathsAndExitsZero)
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(result.out, output + "/one.mobi\n" + output + "/two.mobi\n");
     EXPECT_TRUE(result.err.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(environment.DocumentsFolder() + "/Vantrelle"))
+        << "only the folder used is made, not the default one";
+}
+
+// A file cut short converts to the pages it still holds, and says so: the
+// run is not a plain success.
+TEST_F(CliTest, ADamagedDocumentIsConvertedWithANoteAndExitStatusThree)
+{
+    fixtures::WriteTruncatedPdf((input + "/cut.pdf").toStdString(), 30, 0.7);
+    const CliResult damaged = RunCli({"-o", output, "cut.pdf"});
+    EXPECT_EQ(damaged.exitCode, 3) << damaged.err.toStdString();
+    EXPECT_TRUE(damaged.err.contains(QRegularExpression("cut.pdf: converted with damage: pages \\d+\u201330 could not "
+                                                        "be read")))
+        << damaged.err.toStdString();
+    EXPECT_TRUE(damaged.out.contains("1 converted (1 with damage), 0 failed")) << damaged.out.toStdString();
+    EXPECT_TRUE(ReadMobi((output + "/cut.mobi").toStdString()).loaded);
+
+    const CliResult mixed = RunCli({"-o", output, "cut.pdf", "missing.pdf"});
+    EXPECT_EQ(mixed.exitCode, 1) << "a failure outweighs damage";
+}
+
+// A name in Latin-1 on a UTF-8 system reaches the program as bytes that are
+// no text; the file is opened by those bytes.
+TEST_F(CliTest, AFileNameThatIsNoUtf8IsOpenedByItsBytes)
+{
+    const std::string folder = QFile::encodeName(input).toStdString();
+    const std::string latin1 = folder + "/r\xe9sum\xe9.pdf";
+    fixtures::PdfBuilder().AddPage().Text(72, 100, "Curriculum").Save(latin1);
+    const std::string cli = FOLVARA_CLI;
+    const std::string out = QFile::encodeName(output).toStdString();
+    std::vector<char*> arguments{const_cast<char*>(cli.c_str()),    const_cast<char*>("-q"),
+                                 const_cast<char*>("-o"),           const_cast<char*>(out.c_str()),
+                                 const_cast<char*>(latin1.c_str()), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, cli.c_str(), nullptr, nullptr, arguments.data(), environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(QFileInfo::exists(output + "/r_sum_.mobi")) << QDir(output).entryList().join(' ').toStdString();
 }
 
 TEST_F(CliTest, StoredSettingsAreTheDefaultsAndAreNeverSaved)
@@ -218,6 +263,16 @@ TEST_F(CliTest, APasswordFileOpensProtectedDocuments)
     const CliResult unreadable = RunCli({"--password-file", environment.Root() + "/no-such-file", "locked.pdf"});
     EXPECT_EQ(unreadable.exitCode, 2);
     EXPECT_TRUE(unreadable.err.contains("cannot read the password file")) << unreadable.err.toStdString();
+
+    // A pipe that nobody writes, a device without end, a folder: refused at
+    // once instead of waiting for ever.
+    const QString pipe = environment.Root() + "/pipe";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& notAFile : {pipe, QStringLiteral("/dev/zero"), environment.Root()}) {
+        const CliResult refused = RunCli({"-o", output, "--password-file", notAFile, "locked.pdf"});
+        EXPECT_EQ(refused.exitCode, 2) << notAFile.toStdString();
+        EXPECT_TRUE(refused.err.contains("not a regular file")) << refused.err.toStdString();
+    }
 }
 
 TEST_F(CliTest, TwoProgramsAtOnceKeepToTheirOwnWorkFolders)
