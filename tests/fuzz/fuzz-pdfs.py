@@ -11,11 +11,17 @@ ones) and runs with a time and a memory limit.
 Meant for a build configured with -DFOLVARA_SANITIZE=ON: any AddressSanitizer
 or UndefinedBehaviorSanitizer report counts as a failure. A case fails when
 the program is killed by a signal, leaves a sanitizer report, exits with a
-status other than 0 or 1, runs over the time limit or its peak memory passes
+status other than 0, 1 or 3, runs over the time limit or its peak memory passes
 the memory limit. Failing cases are kept, with what the program said, under
 OUT/failures/. The same --seed gives the same cases.
 
+With --hostile, the cases are not mutations but documents built to hurt
+(tests/fuzz/hostile.py: deep and wide outlines, link and glyph floods,
+extreme coordinates, nested XPS parts, hostile archive entries), each
+generator taking its turn; --generator NAME runs one of them only.
+
     tests/fuzz/fuzz-pdfs.py --build build-asan --cases 2000
+    tests/fuzz/fuzz-pdfs.py --build build-asan --cases 2000 --hostile
 """
 
 import argparse
@@ -32,6 +38,9 @@ import threading
 import time
 from dataclasses import dataclass, field
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import hostile  # noqa: E402
 
 INTERESTING_NUMBERS = [b"0", b"-1", b"1", b"255", b"65536", b"2147483647", b"-2147483648", b"4294967296",
                        b"99999999999999999999", b"1e308", b"0.0000001", b"-0"]
@@ -124,9 +133,14 @@ def rss_kb(pid: int) -> int:
 def run_case(number: int, seeds: list[Path], arguments: argparse.Namespace, work: Path,
              environment: dict[str, str]) -> Outcome:
     rng = random.Random(arguments.seed * 1_000_003 + number)
-    seed = rng.choice(seeds)
-    data, applied = mutate(seed.read_bytes(), rng)
-    extension = seed.suffix
+    if arguments.generators:
+        generator = arguments.generators[number % len(arguments.generators)]
+        extension, data = generator(rng)
+        seed, applied = Path(generator.__name__ + extension), [generator.__name__]
+    else:
+        seed = rng.choice(seeds)
+        data, applied = mutate(seed.read_bytes(), rng)
+        extension = seed.suffix
     case_folder = work / f"case-{number:06d}"
     case_folder.mkdir()
     document = case_folder / f"case{extension}"
@@ -172,12 +186,12 @@ def run_case(number: int, seeds: list[Path], arguments: argparse.Namespace, work
                        if "ERROR:" in line or "runtime error" in line), report_files[0].name)
     elif process.returncode < 0:
         kind, detail = "crash", f"signal {-process.returncode}"
-    elif process.returncode not in (0, 1):
+    elif process.returncode not in (0, 1, 3):
         kind, detail = "bad-exit", f"exit status {process.returncode}"
     elif peak_kb > limit_kb:
         kind, detail = "memory", f"peak {peak_kb // 1024} MB"
     else:
-        kind = "ok" if process.returncode == 0 else "failed-cleanly"
+        kind = "failed-cleanly" if process.returncode == 1 else "ok"
         detail = ""
 
     outcome = Outcome(number, f"{seed.name}#{number}", kind, seconds, peak_kb, detail, applied)
@@ -206,9 +220,14 @@ def main() -> int:
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     parser.add_argument("--stop-after", type=float, default=0,
                         help="start no case after this many seconds and report those run (default: no limit)")
+    parser.add_argument("--hostile", action="store_true", help="built hostile documents instead of mutations")
+    parser.add_argument("--generator", choices=[g.__name__ for g in hostile.GENERATORS],
+                        help="with --hostile: this generator only")
     parser.add_argument("--out", type=Path, default=None, help="where failing cases are kept (default OUT=BUILD/fuzz-pdfs)")
     arguments = parser.parse_args()
     arguments.build = arguments.build.resolve()
+    arguments.generators = [g for g in hostile.GENERATORS
+                            if arguments.generator in (None, g.__name__)] if arguments.hostile else []
     arguments.cli = arguments.build / "bin" / "folvara-cli"
     arguments.out = (arguments.out or arguments.build / "fuzz-pdfs").resolve()
     if not arguments.cli.exists():
