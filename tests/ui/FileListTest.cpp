@@ -29,13 +29,16 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using folvara::app::Outcome;
@@ -636,6 +639,71 @@ class FileListTest : public QObject
         QVERIFY(frame.Action(ID_CONVERT)->isEnabled());
         QVERIFY(!frame.Action(ID_STOP)->isEnabled());
         QVERIFY(frame.Action(ID_REMOVE_ALL)->isEnabled());
+    }
+
+    // A mixed batch stopped and started again at random moments: every row
+    // ends converted or failed, each book is written once and whole, and
+    // nothing half-written stays in the output folder.
+    void aBatchStoppedAndStartedAtRandomLosesNoRowAndWritesNoBookTwice()
+    {
+        if (!HaveBuilder())
+            QSKIP("this build carries no MOBI builder");
+        constexpr int kDocuments = 24;
+        CMainFrame frame;
+        CFolvaraView& view = frame.View();
+        frame.Controller().SetPasswordProvider([](const QString&, int) { return std::optional<QString>(); });
+        const QString folder = m_files.filePath(QStringLiteral("stress"));
+        QDir().mkpath(folder);
+        for (int index = 0; index < kDocuments; ++index) {
+            const std::string path = QStringLiteral("%1/doc-%2.pdf").arg(folder).arg(index).toStdString();
+            switch (index % 6) {
+            case 0:
+                fixtures::WriteDamagedFile(path);
+                break;
+            case 1:
+                fixtures::PdfBuilder().AddPage().Text(72, 72, "locked").UserPassword("secret").Save(path);
+                break;
+            case 2:
+                fixtures::WriteTruncatedPdf(path, 30, 0.7);
+                break;
+            case 3:
+                fixtures::WriteLongDocument(path, {.pages = 60});
+                break;
+            default:
+                WritePdf(QString::fromStdString(path), 1 + index % 3);
+            }
+            QVERIFY(view.AddFile(QString::fromStdString(path)));
+        }
+        QSignalSpy finished(&frame.Controller(), &CConvertPDF::RunFinished);
+        QRandomGenerator random(20261215);
+        for (int round = 0; round < 40 && view.Model().AnyReady(); ++round) {
+            frame.OnCommand(ID_CONVERT);
+            if (round % 4 != 3) {
+                QTest::qWait(random.bounded(5, 400));
+                frame.OnCommand(ID_STOP);
+            }
+            QVERIFY(finished.wait(kRunTimeoutMs));
+        }
+        QVERIFY(!view.Model().AnyReady());
+
+        QSet<QString> books;
+        for (int row = 0; row < kDocuments; ++row) {
+            const ConvertItem& item = view.Model().Item(row);
+            QVERIFY2(item.State == ConvertItemState::Succeeded || item.State == ConvertItemState::Failed,
+                     qPrintable(item.SourcePath));
+            if (item.State != ConvertItemState::Succeeded)
+                continue;
+            QVERIFY2(!books.contains(item.OutputPath), qPrintable(item.OutputPath));
+            books.insert(item.OutputPath);
+            QFile mobi(item.OutputPath);
+            QVERIFY(mobi.open(QIODevice::ReadOnly));
+            QCOMPARE(mobi.read(68).mid(60, 8), QByteArray("BOOKMOBI"));
+        }
+        QCOMPARE(books.size(), kDocuments - 2 * kDocuments / 6); // the damaged and the locked fail
+        const QStringList written =
+            QDir(m_output.path()).entryList({QStringLiteral("doc-*")}, QDir::Files | QDir::Hidden);
+        QCOMPARE(written.size(), books.size());
+        QVERIFY(QDir(m_output.path()).entryList({QStringLiteral(".folvara-*")}, QDir::Files | QDir::Hidden).isEmpty());
     }
 
     void closingDuringARunStopsIt()
