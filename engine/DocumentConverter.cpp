@@ -14,16 +14,21 @@
 #include <mupdf/pdf.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <strings.h>
+#include <unistd.h>
 
 namespace
 {
 
 // The reasons a user sees for documents that give nothing to convert.
 constexpr char kNotADocument[] = "not a PDF, XPS or CBZ document";
+constexpr char kNoSuchFile[] = "no such file";
+constexpr char kCannotRead[] = "cannot read the file: ";
 constexpr char kNeedsPassword[] = "needs a password";
 constexpr char kWrongPassword[] = "wrong password";
 constexpr char kOnlyPictures[] = "nothing left to convert: the document holds only pictures and 'Ignore images' is on";
@@ -204,6 +209,14 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
 {
     fz_context* ctx = record.ctx;
     record.sourcePath = path;
+
+    // A file that vanished since it was listed, or that cannot be read, says
+    // so: MuPDF would only report that it cannot open it, which reads as
+    // damage.
+    if (::access(path.c_str(), F_OK) != 0)
+        return Failure(kNoSuchFile);
+    if (::access(path.c_str(), R_OK) != 0)
+        return Failure(std::string(kCannotRead) + std::strerror(errno));
 
     engine::Document document(ctx);
     engine::Stream file(ctx);

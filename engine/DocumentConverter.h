@@ -29,7 +29,8 @@ fz_irect CaptureArea(fz_rect bounds);
 // Converts the document at path (UTF-8, whole). Reports the page count and
 // each finished page through the record's callback, and polls it for a stop
 // before every page; asks it for the password of a protected document.
-// Returns how it ended: "not a PDF, XPS or CBZ document", "cannot open",
+// Returns how it ended: "no such file", "cannot read the file: REASON",
+// "not a PDF, XPS or CBZ document", "cannot open",
 // "needs a password" (none given), "wrong password", "the document has no
 // pages", "damaged: its pages cannot be read" (rebuilt by MuPDF and found
 // without pages), "cannot load page N", "cannot convert page N", "nothing

@@ -218,8 +218,8 @@ TEST(Conversion, FilesWithNothingToReadFailWithoutAnyReportOrFile)
     const Case cases[] = {
         {"locked.pdf", [](const std::string& p) { TextPages(1).UserPassword("secret").Save(p); }, "needs a password"},
         {"damaged.pdf", [](const std::string& p) { fixtures::WriteDamagedFile(p); }, "cannot open"},
-        {"missing.pdf", [](const std::string&) {}, "cannot open"},
-        {"missing", [](const std::string&) {}, "cannot open"},
+        {"missing.pdf", [](const std::string&) {}, "no such file"},
+        {"missing", [](const std::string&) {}, "no such file"},
         {"really-xps.pdf", [](const std::string& p) { fixtures::WriteXps(p); }, "cannot open"},
         {"no-pages.pdf", [](const std::string& p) { PdfBuilder().Save(p); }, "the document has no pages"},
         {"no-page-tree.pdf",
