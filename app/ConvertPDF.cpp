@@ -265,6 +265,7 @@ void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, con
         return fail({Outcome::Failed, QStringLiteral("the conversion engine is not available"), {}});
 
     QString produced;
+    QStringList lostParts{QString::fromStdString(status.damage)};
     if (oebpsOnly) {
         produced = m_currentOebpsFolder;
     } else if (m_currentFormat == OutputFormatEpub) {
@@ -297,10 +298,12 @@ void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, con
         if (!builder.MoveResult(outputFolder, QString::fromStdString(sourcePath)))
             return fail(BuilderFailure(builder.Reason()));
         produced = builder.OutputPath();
+        lostParts << builder.LeftOut();
     }
-    if (!status.damage.empty()) {
+    lostParts.removeAll(QString());
+    if (!lostParts.isEmpty()) {
         const QString note = QString::fromUtf8(folvara::app::kConvertedWithDamage) + QStringLiteral(": ") +
-                             QString::fromStdString(status.damage);
+                             lostParts.join(QStringLiteral("; "));
         Send([this, index, note] { emit ConvertDamaged(index, note); });
     }
     Send([this, index, produced] { emit ConvertDone(index, produced); });

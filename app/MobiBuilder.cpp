@@ -125,9 +125,15 @@ bool CMobiBuilder::Run(const std::atomic<bool>* stopRequested)
 
     const bool produced = QFileInfo(m_oebpsFolder + QLatin1Char('/') + kResultName).isFile();
     const bool failed = process.exitStatus() != QProcess::NormalExit || process.exitCode() >= 2;
-    if (produced && !failed)
+    const QByteArray standardError = process.readAllStandardError();
+    if (produced && !failed) {
+        // The builder goes on without a table of contents it cannot read; a
+        // book without its navigation is not a plain success.
+        if (standardError.contains("the book has none"))
+            m_leftOut = QStringLiteral("the table of contents could not be kept");
         return true;
-    m_reason = FirstErrorLine(process.readAllStandardError());
+    }
+    m_reason = FirstErrorLine(standardError);
     if (m_reason.isEmpty())
         m_reason = process.exitStatus() != QProcess::NormalExit
                        ? QStringLiteral("the MOBI builder crashed")

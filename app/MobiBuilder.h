@@ -36,6 +36,10 @@ class CMobiBuilder
     QString OutputPath() const { return m_outputPath; }
     QString Reason() const { return m_reason; }
     bool WasStopped() const { return m_stopped; }
+    // After a successful Run: what the builder left out of the book that the
+    // package held (its table of contents, when it could not read it); empty
+    // when nothing was.
+    QString LeftOut() const { return m_leftOut; }
 
     // The tool's arguments, exactly as it is called.
     static QStringList Arguments();
@@ -48,6 +52,7 @@ class CMobiBuilder
     QString m_oebpsFolder;
     QString m_outputPath;
     QString m_reason;
+    QString m_leftOut;
     bool m_stopped = false;
     std::chrono::milliseconds m_timeLimit{0};
 };

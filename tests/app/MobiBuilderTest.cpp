@@ -76,6 +76,19 @@ TEST_F(MobiBuilderTest, WarningsStillGiveAResult)
     CBuilderToolFile tool(ScriptTool("echo 'Warning: x' >&2\necho book > tmp.mobi\nexit 1"));
     CMobiBuilder builder(oebps);
     EXPECT_TRUE(builder.Run());
+    EXPECT_EQ(builder.LeftOut(), "");
+}
+
+// A book whose table of contents the builder had to drop is a book with
+// damage, not a plain success.
+TEST_F(MobiBuilderTest, ADroppedTableOfContentsIsNamedAsLeftOut)
+{
+    CBuilderToolFile tool(ScriptTool("echo 'Warning: toc.ncx: the table of contents is not well-formed XML (Excessive "
+                                     "depth in document: 256); the book has none' >&2\n"
+                                     "echo book > tmp.mobi\nexit 1"));
+    CMobiBuilder builder(oebps);
+    EXPECT_TRUE(builder.Run());
+    EXPECT_EQ(builder.LeftOut(), "the table of contents could not be kept");
 }
 
 TEST_F(MobiBuilderTest, MissingToolIsAReason)
