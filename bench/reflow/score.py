@@ -6,7 +6,8 @@ program has that switch).
     bench/reflow/score.py BUILD_DIR PDF_DIR [--docs N] [--no-docs]
 
 PDF_DIR holds the typeset documents (make-docs.sh); each NAME.pdf is scored
-against docs/NAME.txt beside this script (NAME-visual.pdf against NAME.txt). A truth file holds paragraphs
+against docs/NAME.txt beside this script (NAME-visual.pdf and NAME-draft.pdf
+against NAME.txt). A truth file holds paragraphs
 separated by blank lines; "# ", "## " and "### " start headings of rank 1 to
 3; "% header: TEXT" lines name the running headers and footers the PDF
 carries and "% page-numbers" says that its pages are numbered.
@@ -54,7 +55,7 @@ HERE = os.path.dirname(os.path.realpath(__file__))
 
 # Targets of the reflow layout, printed beside its figures.
 TARGETS = {"recall": 0.99, "para_single": 0.97, "para_two": 0.95, "heading": 0.9}
-TWO_COLUMN = {"article"}
+TWO_COLUMN = {"article", "tex-article", "tex-article-draft", "tex-sheet"}
 
 LAYOUTS = [("default", []), ("keep-lines", ["--keep-lines"])]
 
@@ -448,8 +449,9 @@ def ground_truth_table(converter, pdf_dir, layouts):
     shortfalls = 0
     for pdf in sorted(glob.glob(os.path.join(pdf_dir, "*.pdf"))):
         name = os.path.splitext(os.path.basename(pdf))[0]
-        # NAME-visual.pdf is NAME.pdf drawn in another order: same truth.
-        truth_path = os.path.join(HERE, "docs", re.sub(r"-visual$", "", name) + ".txt")
+        # NAME-visual.pdf is NAME.pdf drawn in another order, NAME-draft.pdf
+        # the same under a watermark: same truth.
+        truth_path = os.path.join(HERE, "docs", re.sub(r"-(visual|draft)$", "", name) + ".txt")
         if not os.path.isfile(truth_path):
             print(f"{name:14} no {truth_path}")
             continue
