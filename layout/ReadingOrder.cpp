@@ -19,21 +19,27 @@ constexpr float ColumnShare = 0.6f;
 constexpr float SideShare = 0.15f;
 // The fewest column lines on each side of a gutter.
 constexpr int MinimumSideLines = 3;
+// The most bins the text's width is measured in: a bin a unit wide on
+// common pages, wider on giant ones.
+constexpr int MaxBins = 4096;
 
 // Vertical strips that no column line crosses, with column lines on both
 // sides: the gutters between columns, left to right.
 std::vector<Gutter> FindGutters(const std::vector<VisualLine>& lines, float left, float right)
 {
     const float width = right - left;
-    const int bins = static_cast<int>(std::ceil(width)) + 1;
+    if (!(width > 0))
+        return {};
+    const int bins = static_cast<int>(std::min(std::ceil(width), static_cast<float>(MaxBins - 1))) + 1;
     if (bins < 3)
         return {};
+    const float unit = width / static_cast<float>(bins - 1);
     std::vector<int> cover(static_cast<std::size_t>(bins) + 1, 0), endsBefore(static_cast<std::size_t>(bins) + 1, 0),
         startsAfter(static_cast<std::size_t>(bins) + 1, 0);
-    auto bin = [&](float x) { return std::clamp(static_cast<int>(x - left), 0, bins - 1); };
+    auto bin = [&](float x) { return std::clamp(static_cast<int>((x - left) / unit), 0, bins - 1); };
     for (const VisualLine& line : lines) {
         const float w = line.box.x1 - line.box.x0;
-        if (w > ColumnShare * width)
+        if (line.offFlow || w > ColumnShare * width)
             continue;
         ++cover[bin(line.box.x0)];
         --cover[bin(line.box.x1) + 1];
@@ -64,7 +70,7 @@ std::vector<Gutter> FindGutters(const std::vector<VisualLine>& lines, float left
         if (free && runStart < 0)
             runStart = i;
         if (!free && runStart >= 0) {
-            gutters.push_back(Gutter{left + static_cast<float>(runStart), left + static_cast<float>(i)});
+            gutters.push_back(Gutter{left + unit * static_cast<float>(runStart), left + unit * static_cast<float>(i)});
             runStart = -1;
         }
     }
@@ -82,12 +88,18 @@ struct Placed {
 std::vector<OrderedItem> OrderPage(const std::vector<VisualLine>& lines, const std::vector<PageImage>& images,
                                    bool rightToLeftDocument)
 {
+    // Lines drawn at an angle stand across the columns: they take no part
+    // in finding them, and are read after the page's other text.
     float left = 0, right = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        left = i == 0 ? lines[i].box.x0 : std::min(left, lines[i].box.x0);
-        right = i == 0 ? lines[i].box.x1 : std::max(right, lines[i].box.x1);
+    bool any = false;
+    for (const VisualLine& line : lines) {
+        if (line.offFlow)
+            continue;
+        left = !any ? line.box.x0 : std::min(left, line.box.x0);
+        right = !any ? line.box.x1 : std::max(right, line.box.x1);
+        any = true;
     }
-    const std::vector<Gutter> gutters = lines.empty() ? std::vector<Gutter>{} : FindGutters(lines, left, right);
+    const std::vector<Gutter> gutters = any ? FindGutters(lines, left, right) : std::vector<Gutter>{};
     const int columns = static_cast<int>(gutters.size()) + 1;
 
     std::vector<Placed> placed;
@@ -106,7 +118,8 @@ std::vector<OrderedItem> OrderPage(const std::vector<VisualLine>& lines, const s
         placed.push_back(p);
     };
     for (const VisualLine& line : lines)
-        place(line.box, OrderedItem{&line, nullptr});
+        if (!line.offFlow)
+            place(line.box, OrderedItem{&line, nullptr});
     for (const PageImage& image : images)
         place(image.box, OrderedItem{nullptr, &image});
 
@@ -168,6 +181,10 @@ std::vector<OrderedItem> OrderPage(const std::vector<VisualLine>& lines, const s
     order.reserve(placed.size());
     for (const Placed& p : placed)
         order.push_back(p.item);
+    std::int32_t region = order.empty() ? 0 : order.back().region;
+    for (const VisualLine& line : lines)
+        if (line.offFlow)
+            order.push_back(OrderedItem{&line, nullptr, ++region, false, line.box.x0, line.box.x1});
     return order;
 }
 

@@ -1,5 +1,8 @@
 #include "layout/ReflowLayout.h"
 
+#include "layout/Headings.h"
+#include "layout/Lists.h"
+
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -31,6 +34,10 @@ constexpr double MostlyMonospace = 0.8;
 constexpr double CodeShare = 0.9;
 // Blanks rebuilt in one gap of a code line at most, against absurd positions.
 constexpr long MaxCodeGap = 200;
+// The text of a list item stands at most this many ems right of its label.
+constexpr float ListHangEms = 4;
+// Each level of a nested list stands about this many ems further in.
+constexpr float ListLevelEms = 2.5f;
 
 bool IsBlank(char32_t c)
 {
@@ -69,35 +76,6 @@ float FirstWordWidth(const VisualLine& line)
         any = true;
     }
     return any ? x1 - x0 : 0;
-}
-
-// A bullet or a number that opens an item of a list: "•", "–", "1.", "a)", "(iv)".
-bool StartsWithListMarker(const VisualLine& line)
-{
-    std::u32string first;
-    for (const Glyph& g : line.glyphs) {
-        if (IsBlank(g.c)) {
-            if (!first.empty())
-                break;
-            continue;
-        }
-        first += g.c;
-    }
-    if (first.empty())
-        return false;
-    if (first.size() == 1)
-        return first[0] == 0x2022 || first[0] == 0x25E6 || first[0] == 0x25AA || first[0] == 0x2013 ||
-               first[0] == 0x2014 || first[0] == '-' || first[0] == '*' || first[0] == 0xB7;
-    const char32_t last = first.back();
-    if (last != '.' && last != ')')
-        return false;
-    std::u32string inner = first.substr(first[0] == '(' ? 1 : 0);
-    inner.pop_back();
-    if (inner.empty() || inner.size() > 4)
-        return false;
-    const bool digits = std::all_of(inner.begin(), inner.end(), [](char32_t c) { return c >= '0' && c <= '9'; });
-    const bool letter = inner.size() == 1 && IsLetter(inner[0]) && last == ')';
-    return digits || letter;
 }
 
 // The letters right before the end of the paragraph's text, up to a blank.
@@ -161,6 +139,9 @@ void JoinLines(FlowParagraph& paragraph, const VisualLine& next, const Vocabular
             paragraph.pieces.erase(paragraph.pieces.begin() + (piece - paragraph.pieces.data()));
         return;
     }
+    // Chinese and Japanese lines join with nothing between them.
+    if (IsCjk(last) && IsCjk(next.glyphs[0].c))
+        return;
     if (!IsBlank(last) && !IsBlank(next.glyphs[0].c))
         text += U' ';
 }
@@ -307,7 +288,7 @@ void ReflowLayout::LayOut(WaitingPage& page)
     PlaceAnchor(); // of a page before that had nothing to hold it
     pendingAnchor_ = page.number;
 
-    const std::vector<bool> running = running_.Running(page.lines, page.pageBox);
+    const std::vector<bool> running = running_.Running(page.lines, page.pageBox, page.number, BodySize());
     std::size_t index = 0;
     std::erase_if(page.lines, [&](const VisualLine&) { return running[index++]; });
     const std::vector<OrderedItem> order = OrderPage(page.lines, page.images, rightToLeftLines_ > leftToRightLines_);
@@ -413,8 +394,13 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
         paragraphCharacters_ = 0;
         paragraphSize_ = line.size;
         paragraphBold_ = line.bold;
-        paragraphIsListItem_ = StartsWithListMarker(line);
+        paragraphIsListItem_ = StartsWithListLabel(line);
         paragraphStart_ = facts.start;
+        paragraphInset_ = facts.start - facts.columnStart;
+        paragraphIsContentsRow_ = false;
+        if (paragraphIsListItem_)
+            paragraph_.listLevel = 1 + static_cast<std::int32_t>(std::clamp(
+                                           std::floor(paragraphInset_ / (ListLevelEms * line.size)), 0.0f, 3.0f));
         paragraphIsCode_ = IsCodeLine(line);
         codeLines_.clear();
         paragraph_.page = pageNumber;
@@ -435,6 +421,7 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
     }
     ++paragraphLines_;
     paragraphCharacters_ += line.glyphs.size();
+    paragraphIsContentsRow_ = paragraphIsContentsRow_ || line.leader;
     last_ = facts;
     lastFullWidth_ = where.fullWidth;
 }
@@ -474,7 +461,7 @@ bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& t
     }
     if (!SameSize(before.size, line.size) || before.bold != line.bold || before.rightToLeft != line.rightToLeft)
         return false;
-    if (StartsWithListMarker(text))
+    if (StartsWithListLabel(text))
         return false;
     // The line before ended short when this line's first word would have
     // fitted after it; or, in text set flush to the other side (as
@@ -494,7 +481,8 @@ bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& t
         if (shortBefore)
             return false;
         // The lines of a list item hang under its text, right of its mark.
-        if (paragraphIsListItem_ && line.start > paragraphStart_ && line.start <= paragraphStart_ + 4 * line.size)
+        if (paragraphIsListItem_ && line.start > paragraphStart_ &&
+            line.start <= paragraphStart_ + ListHangEms * line.size)
             return true;
         // A first-line indent is a few ems; a line that starts far in is
         // the short last line of text set flush to its end side.
@@ -511,7 +499,12 @@ bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& t
         return false;
     if (before.page == line.page && (lastFullWidth_ || fullWidth_))
         return false;
-    return !shortBefore && !before.centred && !line.centred && line.start - line.columnStart <= IndentEms * line.size;
+    const float lineInset = line.start - line.columnStart;
+    // A list item goes on in the next column under its text, right of where
+    // its label stood.
+    const bool underItem =
+        paragraphIsListItem_ && lineInset > paragraphInset_ && lineInset <= paragraphInset_ + ListHangEms * line.size;
+    return !shortBefore && !before.centred && !line.centred && (lineInset <= IndentEms * line.size || underItem);
 }
 
 void ReflowLayout::PlaceAnchor()
@@ -534,6 +527,12 @@ void ReflowLayout::CloseParagraph()
         paragraph_.kind = FlowKind::Code;
     } else {
         paragraph_.kind = HeadingKind(paragraphSize_, paragraphBold_, paragraphLines_, paragraphCharacters_);
+        // A section number or a page number alone, or a row of a table of
+        // contents, is no heading, however it is set.
+        if (paragraph_.kind != FlowKind::Paragraph && (paragraphIsContentsRow_ || IsBareNumber(paragraph_)))
+            paragraph_.kind = FlowKind::Paragraph;
+        if (paragraphIsContentsRow_)
+            paragraph_.listLevel = 0; // "1. The River ... 2" is an entry, not an item
     }
     open_ = false;
     sink_.WriteParagraph(paragraph_);

@@ -103,8 +103,10 @@ class ReflowLayout
     std::size_t paragraphLines_ = 0, paragraphCharacters_ = 0;
     float paragraphSize_ = 0;
     bool paragraphBold_ = true;
-    bool paragraphIsListItem_ = false; // begins with a bullet or a number
-    float paragraphStart_ = 0;         // where its first line starts
+    bool paragraphIsListItem_ = false;    // begins with a bullet or a number
+    float paragraphStart_ = 0;            // where its first line starts
+    float paragraphInset_ = 0;            // how far right of its column's edge
+    bool paragraphIsContentsRow_ = false; // has a line ending in leader dots
     bool paragraphIsCode_ = false;
     // How far right of its column's edge each line of a code block starts
     // and how wide its characters are.

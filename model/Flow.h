@@ -31,6 +31,9 @@ enum class FlowKind { Paragraph, Heading1, Heading2, Heading3, Code };
 struct FlowParagraph {
     FlowKind kind = FlowKind::Paragraph;
     bool rightToLeft = false;
+    // An item of a list, opened by its label ("1.", "a)", a bullet), whose
+    // later lines hang under its text; nested lists count from 1.
+    std::int32_t listLevel = 0;    // 0: not a list item
     std::vector<FlowPiece> pieces; // text in logical (reading) order
     // Where its first line stands in the source: the page (0 when not
     // known), the top of the line and its height (page units, y down), so

@@ -1,0 +1,49 @@
+// The white of a page: the vertical bands of white that run between columns
+// through many lines, told apart from the wide gaps a single line has (a
+// loose justified line, a tab stop, a list label standing off its text);
+// and text that stands off the page's flow (drawn at an angle, or a light
+// watermark), which must not join the columns it crosses.
+#pragma once
+
+#include "model/TextPage.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace folvara::layout
+{
+
+// The rows of a page, top to bottom, each with the horizontal spans its
+// text covers. Answers whether a gap in one row is a gutter: a band of white
+// that runs on through the rows above and below it.
+class WhiteBands
+{
+  public:
+    struct Span {
+        float x0 = 0, x1 = 0;
+    };
+    // Rows come top to bottom; spans sorted by their left edges.
+    void AddRow(float y0, float y1, const std::vector<Span>& spans);
+    // Whether the white between gapX0 and gapX1 in the row runs through
+    // enough of the rows near it that have text on both of its sides.
+    bool IsGutter(std::size_t row, float gapX0, float gapX1, float size) const;
+
+  private:
+    struct Row {
+        float y0 = 0, y1 = 0;
+        std::vector<float> x0;    // the spans' left edges, ascending
+        std::vector<float> reach; // the farthest right edge of the spans up to each one
+    };
+    enum class Band { Crossed, BothSides, OneSide };
+    Band Through(const Row& row, float bandX0, float bandX1) const;
+    int RowsWithBand(std::size_t row, float bandX0, float bandX1, float size) const;
+
+    std::vector<Row> rows_;
+};
+
+// A line of text drawn at an angle, neither across nor up the page.
+bool IsAngled(const TextLine& line);
+// A style light enough to be a watermark behind the text.
+bool IsLight(const TextStyle* style);
+
+} // namespace folvara::layout
