@@ -13,6 +13,11 @@ using folvara::model::FlowPiece;
 namespace
 {
 
+// How far a list item's later lines hang right of its label, in tenths of
+// an em, and the deepest level of nested lists set further in.
+constexpr std::int32_t ListHangTenthsOfEm = 15;
+constexpr std::int32_t MaxListLevel = 4;
+
 void AppendAnchor(std::string& out, std::int32_t pageNumber)
 {
     out += "<a id=\"page-";
@@ -116,6 +121,14 @@ void CFlowWriter::WriteParagraph(const FlowParagraph& paragraph)
     const bool code = paragraph.kind == FlowKind::Code;
     if (code)
         out += " class=\"code\"";
+    if (paragraph.listLevel > 0) {
+        // The item's later lines hang under its text, right of its label;
+        // a nested item stands further in.
+        const std::int32_t tenths = ListHangTenthsOfEm * std::min(paragraph.listLevel, MaxListLevel);
+        out += paragraph.rightToLeft ? " style=\"margin-right:" : " style=\"margin-left:";
+        out += std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "em;text-indent:-" +
+               std::to_string(ListHangTenthsOfEm / 10) + "." + std::to_string(ListHangTenthsOfEm % 10) + "em\"";
+    }
     if (paragraph.rightToLeft)
         out += " dir=\"rtl\"";
     out += '>';
