@@ -531,8 +531,9 @@ void ReflowLayout::CloseParagraph()
         // contents, is no heading, however it is set.
         if (paragraph_.kind != FlowKind::Paragraph && (paragraphIsContentsRow_ || IsBareNumber(paragraph_)))
             paragraph_.kind = FlowKind::Paragraph;
-        if (paragraphIsContentsRow_)
-            paragraph_.listLevel = 0; // "1. The River ... 2" is an entry, not an item
+        // "1. The River ... 2" is an entry and "2. Methods" a heading, not items.
+        if (paragraphIsContentsRow_ || paragraph_.kind != FlowKind::Paragraph)
+            paragraph_.listLevel = 0;
     }
     open_ = false;
     sink_.WriteParagraph(paragraph_);

@@ -8,18 +8,20 @@ namespace folvara::layout
 namespace
 {
 
-// A gutter runs through at least this many rows with text on both its
-// sides, the row that asks included: a gap only one or two lines have is a
-// loose line or a tab stop.
-constexpr int MinimumBandRows = 3;
 // Rows looked at above and below the one that asks.
 constexpr std::size_t BandReach = 12;
 // A step between rows larger than this many ems ends the search: the
 // band of another block.
 constexpr float BandRowStepEms = 4;
-// The width of the band tested, as a share of the gap, at most an em: the
-// edges of columns are ragged by a little.
-constexpr float BandShareOfGap = 0.5f;
+// A row whose text ends (or begins) this many ems or less from the band,
+// on one side of it only, lines up with the column there: the rows of two
+// columns need not share baselines.
+constexpr float NearBandEms = 3;
+// A white in a neighbouring line continues a gutter when it is this many
+// ems wide at least, and half as wide as the gap (up to NearBandEms): word
+// spaces, even loose ones, are narrower.
+constexpr float MinimumGutterEms = 0.9f;
+constexpr float HalfGutterShare = 0.5f;
 // A line is angled when it climbs more than this share of its run (and
 // runs more than this share of its climb), over at least so many
 // characters: a superscript at a short line's end is no slope.
@@ -44,55 +46,58 @@ void WhiteBands::AddRow(float y0, float y1, const std::vector<Span>& spans)
     rows_.push_back(std::move(row));
 }
 
-WhiteBands::Band WhiteBands::Through(const Row& row, float bandX0, float bandX1) const
+WhiteBands::Band WhiteBands::Through(const Row& row, float gapX0, float gapX1, float size) const
 {
     if (row.x0.empty())
-        return Band::OneSide;
-    // The spans that begin left of the band's right edge; one of them
-    // crosses the band when it reaches past its left edge.
-    const auto before = std::lower_bound(row.x0.begin(), row.x0.end(), bandX1);
-    const std::size_t count = static_cast<std::size_t>(before - row.x0.begin());
-    if (count > 0 && row.reach[count - 1] > bandX0)
-        return Band::Crossed;
-    const bool left = count > 0;
-    const bool right = count < row.x0.size();
-    return left && right ? Band::BothSides : Band::OneSide;
+        return Band::Away;
+    const float near = NearBandEms * size;
+    // The spans that begin before the gap cover it up to `cursor`; each span
+    // inside it leaves the white before it.
+    std::size_t i = static_cast<std::size_t>(std::lower_bound(row.x0.begin(), row.x0.end(), gapX0) - row.x0.begin());
+    const bool textBefore = i > 0 && row.reach[i - 1] >= gapX0 - near;
+    float cursor = i > 0 ? std::max(gapX0, row.reach[i - 1]) : gapX0;
+    float widest = 0;
+    bool textInside = false;
+    for (; i < row.x0.size() && row.x0[i] < gapX1; ++i) {
+        widest = std::max(widest, row.x0[i] - cursor);
+        cursor = std::max(cursor, row.reach[i]);
+        textInside = true;
+    }
+    widest = std::max(widest, gapX1 - cursor);
+    const bool textAfter = i < row.x0.size() && row.x0[i] <= gapX1 + near;
+    if (!textBefore && !textInside && !textAfter)
+        return Band::Away;
+    const float gutter = std::max(MinimumGutterEms * size, HalfGutterShare * std::min(gapX1 - gapX0, near));
+    return widest >= gutter ? Band::White : Band::Crossed;
 }
 
-int WhiteBands::RowsWithBand(std::size_t row, float bandX0, float bandX1, float size) const
+WhiteBands::Band WhiteBands::Nearest(std::size_t row, int direction, float gapX0, float gapX1, float size) const
 {
-    int count = 1;
     const float maxStep = BandRowStepEms * size;
-    for (const int direction : {-1, 1}) {
-        std::size_t at = row;
-        for (std::size_t steps = 0; steps < BandReach; ++steps) {
-            if (direction < 0 ? at == 0 : at + 1 >= rows_.size())
-                break;
-            const std::size_t next = direction < 0 ? at - 1 : at + 1;
-            const float step = direction < 0 ? rows_[at].y0 - rows_[next].y1 : rows_[next].y0 - rows_[at].y1;
-            if (step > maxStep)
-                break;
-            const Band band = Through(rows_[next], bandX0, bandX1);
-            if (band == Band::Crossed)
-                break;
-            count += band == Band::BothSides ? 1 : 0;
-            at = next;
-        }
+    std::size_t at = row;
+    for (std::size_t steps = 0; steps < BandReach; ++steps) {
+        if (direction < 0 ? at == 0 : at + 1 >= rows_.size())
+            break;
+        const std::size_t next = direction < 0 ? at - 1 : at + 1;
+        const float step = direction < 0 ? rows_[at].y0 - rows_[next].y1 : rows_[next].y0 - rows_[at].y1;
+        if (step > maxStep)
+            break;
+        const Band band = Through(rows_[next], gapX0, gapX1, size);
+        if (band != Band::Away)
+            return band;
+        at = next;
     }
-    return count;
+    return Band::Away;
 }
 
 bool WhiteBands::IsGutter(std::size_t row, float gapX0, float gapX1, float size) const
 {
     if (row >= rows_.size() || gapX1 <= gapX0)
         return false;
-    // The edge of the column after the gap is where columns line up (text
-    // set flush to the start); text set flush to the other side lines up
-    // before the gap.
-    const float width = std::min(BandShareOfGap * (gapX1 - gapX0), size);
-    const float inset = 0.05f * width;
-    return RowsWithBand(row, gapX1 - width, gapX1 - inset, size) >= MinimumBandRows ||
-           RowsWithBand(row, gapX0 + inset, gapX0 + width, size) >= MinimumBandRows;
+    // The white runs on when the nearest line above or below with text by
+    // the gap has a wide white inside it too; where both have text across
+    // it, the gap is this line's own.
+    return Nearest(row, -1, gapX0, gapX1, size) == Band::White || Nearest(row, 1, gapX0, gapX1, size) == Band::White;
 }
 
 bool IsAngled(const TextLine& line)

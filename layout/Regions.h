@@ -24,8 +24,9 @@ class WhiteBands
     };
     // Rows come top to bottom; spans sorted by their left edges.
     void AddRow(float y0, float y1, const std::vector<Span>& spans);
-    // Whether the white between gapX0 and gapX1 in the row runs through
-    // enough of the rows near it that have text on both of its sides.
+    // Whether the white between gapX0 and gapX1 in the row runs on into
+    // the nearest row above or below with text by it: a gap that the lines
+    // around it cross is this line's own (a loose line, a tab stop).
     bool IsGutter(std::size_t row, float gapX0, float gapX1, float size) const;
 
   private:
@@ -34,9 +35,13 @@ class WhiteBands
         std::vector<float> x0;    // the spans' left edges, ascending
         std::vector<float> reach; // the farthest right edge of the spans up to each one
     };
-    enum class Band { Crossed, BothSides, OneSide };
-    Band Through(const Row& row, float bandX0, float bandX1) const;
-    int RowsWithBand(std::size_t row, float bandX0, float bandX1, float size) const;
+    // How a row meets a gap of another row: its text runs across it, or
+    // leaves a wide white inside it, or it has no text near it.
+    enum class Band { Crossed, White, Away };
+    Band Through(const Row& row, float gapX0, float gapX1, float size) const;
+    // How the nearest row above (direction -1) or below (1) with text by
+    // the gap meets it; Away when there is none close enough.
+    Band Nearest(std::size_t row, int direction, float gapX0, float gapX1, float size) const;
 
     std::vector<Row> rows_;
 };

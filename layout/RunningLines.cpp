@@ -27,6 +27,8 @@ constexpr std::int32_t RunReach = 2;
 // A line set this much larger than the body text is a heading, never a
 // running line, though every chapter opens with one ("Chapter 3").
 constexpr float HeadingScale = 1.15f;
+// Parts of a band line stand apart by a gap of this many ems.
+constexpr float PartGapEms = 0.9f;
 
 bool IsRomanDigit(char32_t c)
 {
@@ -71,6 +73,11 @@ bool IsPageNumber(const VisualLine& line)
 
 std::u32string RunningLines::Key(const VisualLine& line)
 {
+    return Key(line, 0, line.glyphs.size());
+}
+
+std::u32string RunningLines::Key(const VisualLine& line, std::size_t begin, std::size_t end)
+{
     std::u32string key;
     std::u32string word;
     auto endWord = [&] {
@@ -81,8 +88,8 @@ std::u32string RunningLines::Key(const VisualLine& line)
             key += word;
         word.clear();
     };
-    for (const Glyph& g : line.glyphs) {
-        const auto c = static_cast<UChar32>(g.c);
+    for (std::size_t i = begin; i < end; ++i) {
+        const auto c = static_cast<UChar32>(line.glyphs[i].c);
         if (u_isalpha(c))
             word += static_cast<char32_t>(u_tolower(c));
         else
@@ -93,6 +100,28 @@ std::u32string RunningLines::Key(const VisualLine& line)
     if (!key.empty())
         key += U"@" + std::u32string(1, static_cast<char32_t>(std::lround(line.size * 2)));
     return key;
+}
+
+std::vector<std::u32string> RunningLines::PartKeys(const VisualLine& line)
+{
+    // The parts stand apart by a gap of about an em or more: "The Glass
+    // Orchard" and "Chapter One" at the two ends of one header.
+    std::vector<std::u32string> keys;
+    std::size_t begin = 0;
+    const Glyph* last = nullptr;
+    for (std::size_t i = 0; i < line.glyphs.size(); ++i) {
+        const Glyph& g = line.glyphs[i];
+        if (g.c == ' ' || g.c == 0xA0)
+            continue;
+        if (last && std::max(g.x0 - last->x1, last->x0 - g.x1) >= PartGapEms * line.size) {
+            keys.push_back(Key(line, begin, i));
+            begin = i;
+        }
+        last = &g;
+    }
+    if (begin > 0)
+        keys.push_back(Key(line, begin, line.glyphs.size()));
+    return keys;
 }
 
 std::vector<bool> RunningLines::Bands(const std::vector<VisualLine>& lines, const Rect& pageBox)
@@ -116,14 +145,17 @@ void RunningLines::Learn(std::int32_t pageNumber, const std::vector<VisualLine>&
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!bands[i] || lines[i].glyphs.size() > LongestRunningLine)
             continue;
-        std::u32string key = Key(lines[i]);
-        if (key.empty())
-            continue;
-        Seen& seen = seen_[std::move(key)];
-        if (seen.pages.empty() || seen.pages.back() != pageNumber) {
-            if (seen.pages.size() == RecentPages)
-                seen.pages.erase(seen.pages.begin());
-            seen.pages.push_back(pageNumber);
+        std::vector<std::u32string> keys = PartKeys(lines[i]);
+        keys.push_back(Key(lines[i]));
+        for (std::u32string& key : keys) {
+            if (key.empty())
+                continue;
+            Seen& seen = seen_[std::move(key)];
+            if (seen.pages.empty() || seen.pages.back() != pageNumber) {
+                if (seen.pages.size() == RecentPages)
+                    seen.pages.erase(seen.pages.begin());
+                seen.pages.push_back(pageNumber);
+            }
         }
     }
     if (++pagesSincePruning_ >= ForgetAfter) {
@@ -158,7 +190,12 @@ std::vector<bool> RunningLines::Running(const std::vector<VisualLine>& lines, co
                 running[i] = IsPageNumber(lines[i]);
                 numbers += running[i] ? 1 : 0;
             } else {
-                running[i] = lines[i].size < HeadingScale * bodySize && Recurs(key, pageNumber);
+                // The whole line recurs, or one of its parts does (the
+                // chapter's name beside the book's title).
+                bool recurs = Recurs(key, pageNumber);
+                for (const std::u32string& part : PartKeys(lines[i]))
+                    recurs = recurs || (!part.empty() && Recurs(part, pageNumber));
+                running[i] = lines[i].size < HeadingScale * bodySize && recurs;
             }
         }
         allRunning = allRunning && (running[i] || lines[i].offFlow);

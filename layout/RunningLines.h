@@ -35,6 +35,9 @@ class RunningLines
     // The line's text in lower case without digits, roman numerals, blanks
     // and punctuation, and its size; empty for a page number.
     static std::u32string Key(const VisualLine& line);
+    // The keys of the parts of a line that a wide gap parts (none for a
+    // line in one piece).
+    static std::vector<std::u32string> PartKeys(const VisualLine& line);
     // For each line, whether it stands in the top or bottom band of the page:
     // within a share of the page's height from its edge, or among the first
     // or last few lines (pages set on a shorter measure than their paper).
@@ -47,6 +50,7 @@ class RunningLines
         std::vector<std::int32_t> pages;
     };
     bool Recurs(const std::u32string& key, std::int32_t pageNumber) const;
+    static std::u32string Key(const VisualLine& line, std::size_t begin, std::size_t end);
     std::unordered_map<std::u32string, Seen> seen_;
     std::int32_t pagesSincePruning_ = 0;
 };
