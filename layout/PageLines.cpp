@@ -404,6 +404,15 @@ void InsertWordSpaces(std::vector<Glyph>& glyphs)
     glyphs = std::move(spaced);
 }
 
+// A bullet drawn from a symbol font without a Unicode mapping comes as a
+// C1 control character, which is never text: alone at a line's start, it is
+// the bullet of a list item.
+void MapUnmappedBullet(std::vector<Glyph>& glyphs)
+{
+    if (glyphs.size() >= 2 && glyphs[0].c >= 0x80 && glyphs[0].c <= 0x9F && IsBlank(glyphs[1].c))
+        glyphs[0].c = 0x2022;
+}
+
 // Word spaces, leaders, measures and reading order of an assembled line.
 void FinishLine(VisualLine& line)
 {
@@ -415,8 +424,10 @@ void FinishLine(VisualLine& line)
         std::stable_sort(line.glyphs.begin(), line.glyphs.end(),
                          [](const Glyph& a, const Glyph& b) { return a.x0 + a.x1 < b.x0 + b.x1; });
     }
-    if (!line.offFlow)
+    if (!line.offFlow) {
         InsertWordSpaces(line.glyphs);
+        MapUnmappedBullet(line.glyphs);
+    }
     line.leader = DropLeader(line.glyphs);
     line.size = DominantSize(line.glyphs, line.bold);
     if (hasRightToLeft) {
@@ -500,7 +511,7 @@ std::vector<VisualLine> ExtractLines(const TextPage& page, bool codeGaps)
             const bool label =
                 parts.back().size() == 1 && IsListLabel(Trimmed(before.glyphs)) && gap < LabelGapEms * size;
             const bool joined = gap < GutterGap * size || label || Bridged(before, piece, codeGaps) ||
-                                !bands.IsGutter(r, right, piece.box.x0, size);
+                                !bands.IsGutter(r, right, piece.box.x0, std::min(sizes[row[k - 1]], sizes[row[k]]));
             if (joined) {
                 parts.back().push_back(&piece);
                 right = std::max(right, piece.box.x1);

@@ -484,6 +484,11 @@ bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& t
         if (paragraphIsListItem_ && line.start > paragraphStart_ &&
             line.start <= paragraphStart_ + ListHangEms * line.size)
             return true;
+        // The later lines of a definition (or any block set with a hanging
+        // indent) stand further in than its first.
+        if (paragraphLines_ == 1 && line.start > paragraphStart_ + IndentEms * line.size &&
+            line.start <= paragraphStart_ + MaxIndentEms * line.size)
+            return true;
         // A first-line indent is a few ems; a line that starts far in is
         // the short last line of text set flush to its end side.
         // Where paragraphs are told by the space between them, a line that

@@ -18,10 +18,10 @@ constexpr float BandRowStepEms = 4;
 // columns need not share baselines.
 constexpr float NearBandEms = 3;
 // A white in a neighbouring line continues a gutter when it is this many
-// ems wide at least, and half as wide as the gap (up to NearBandEms): word
-// spaces, even loose ones, are narrower.
+// ems wide at least: word spaces, even loose ones, are narrower.
 constexpr float MinimumGutterEms = 0.9f;
-constexpr float HalfGutterShare = 0.5f;
+// Column edges line up within this many ems.
+constexpr float AlignEms = 1;
 // A line is angled when it climbs more than this share of its run (and
 // runs more than this share of its climb), over at least so many
 // characters: a superscript at a short line's end is no slope.
@@ -67,8 +67,24 @@ WhiteBands::Band WhiteBands::Through(const Row& row, float gapX0, float gapX1, f
     const bool textAfter = i < row.x0.size() && row.x0[i] <= gapX1 + near;
     if (!textBefore && !textInside && !textAfter)
         return Band::Away;
-    const float gutter = std::max(MinimumGutterEms * size, HalfGutterShare * std::min(gapX1 - gapX0, near));
-    return widest >= gutter ? Band::White : Band::Crossed;
+    const float gutter = MinimumGutterEms * size;
+    if (widest < gutter)
+        return Band::Crossed;
+    // White with text on both sides is a gutter's; with text on one side
+    // only, when that text's edge lines up with the gap's (a column's edge
+    // beside lines of the other column on other baselines), else it is a
+    // margin of some other block.
+    const std::size_t first =
+        static_cast<std::size_t>(std::lower_bound(row.x0.begin(), row.x0.end(), gapX0) - row.x0.begin());
+    const bool left = first > 0, right = first < row.x0.size();
+    if (left && right)
+        return Band::White;
+    const float align = AlignEms * size;
+    if (left && std::fabs(row.reach[first - 1] - gapX0) <= align)
+        return Band::White;
+    if (right && std::fabs(row.x0[first] - gapX1) <= align)
+        return Band::White;
+    return Band::Away;
 }
 
 WhiteBands::Band WhiteBands::Nearest(std::size_t row, int direction, float gapX0, float gapX1, float size) const
