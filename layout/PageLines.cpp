@@ -328,16 +328,12 @@ std::vector<std::vector<std::size_t>> GroupRows(const std::vector<Piece>& pieces
         return static_cast<std::size_t>(std::clamp((y - top) / stripeHeight, 0.0f, static_cast<float>(stripes - 1)));
     };
     struct Row {
-        float y0 = 0, y1 = 0; // the extent of its tallest piece: a subscript does not widen it
+        float y0 = 0, y1 = 0; // the extent of its first piece: a subscript or a taller piece does not widen it
+        float reach = 0;      // the right edge of its pieces so far
         std::vector<std::size_t> pieces;
     };
     std::vector<Row> rows;
     std::vector<std::vector<std::size_t>> grid(stripes);
-    auto enter = [&](std::size_t row) {
-        for (std::size_t s = stripe(rows[row].y0); s <= stripe(rows[row].y1); ++s)
-            if (grid[s].empty() || grid[s].back() != row)
-                grid[s].push_back(row);
-    };
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const Rect& box = pieces[i].box;
         std::size_t found = rows.size();
@@ -345,18 +341,20 @@ std::vector<std::vector<std::size_t>> GroupRows(const std::vector<Piece>& pieces
             for (const std::size_t row : grid[s]) {
                 if (row >= found)
                     continue;
-                const float overlap = std::min(rows[row].y1, box.y1) - std::max(rows[row].y0, box.y0);
-                if (overlap >= 0.5f * std::min(rows[row].y1 - rows[row].y0, box.y1 - box.y0))
+                const Row& candidate = rows[row];
+                const float overlap = std::min(candidate.y1, box.y1) - std::max(candidate.y0, box.y0);
+                // Text drawn over the row's own (mostly under it) stands in
+                // another line.
+                const bool stacked = box.x0 < candidate.reach - 0.5f * (box.x1 - box.x0);
+                if (!stacked && overlap >= 0.5f * std::min(candidate.y1 - candidate.y0, box.y1 - box.y0))
                     found = row;
             }
         if (found == rows.size()) {
-            rows.push_back(Row{box.y0, box.y1, {}});
-            enter(found);
-        } else if (box.y1 - box.y0 > rows[found].y1 - rows[found].y0) {
-            rows[found].y0 = box.y0;
-            rows[found].y1 = box.y1;
-            enter(found);
+            rows.push_back(Row{box.y0, box.y1, box.x1, {}});
+            for (std::size_t s = stripe(box.y0); s <= stripe(box.y1); ++s)
+                grid[s].push_back(found);
         }
+        rows[found].reach = std::max(rows[found].reach, box.x1);
         rows[found].pieces.push_back(i);
     }
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.y0 + a.y1 < b.y0 + b.y1; });

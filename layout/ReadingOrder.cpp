@@ -17,6 +17,12 @@ struct Gutter {
 constexpr float ColumnShare = 0.6f;
 // Lines narrower than this share say nothing about columns (labels, numbers).
 constexpr float SideShare = 0.15f;
+// A title over the columns is centred on the text within this share of its
+// width, and stands at least this many ems in from its column's edge ...
+constexpr float TitleCentreShare = 0.05f;
+constexpr float TitleInsetEms = 2;
+// ... or is set this much larger than most of the page's lines.
+constexpr float TitleScale = 1.15f;
 // The fewest column lines on each side of a gutter.
 constexpr int MinimumSideLines = 3;
 // The most bins the text's width is measured in: a bin a unit wide on
@@ -130,6 +136,36 @@ std::vector<OrderedItem> OrderPage(const std::vector<VisualLine>& lines, const s
             columnX0[p.column] = std::min(columnX0[p.column], p.box.x0);
             columnX1[p.column] = std::max(columnX1[p.column], p.box.x1);
         }
+
+    // A title block centred over the columns, above all of their text, is
+    // read first even where it crosses no gutter (over the middle one of
+    // three columns).
+    if (columns > 1) {
+        std::vector<float> columnTop(columns, INFINITY);
+        for (const Placed& p : placed)
+            if (p.item.line && p.column >= 0)
+                columnTop[p.column] = std::min(columnTop[p.column], p.box.y0);
+        const float centre = (left + right) / 2;
+        std::vector<float> sizes;
+        for (const Placed& p : placed)
+            if (p.item.line)
+                sizes.push_back(p.item.line->size);
+        std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2), sizes.end());
+        const float usualSize = sizes.empty() ? 0 : sizes[sizes.size() / 2];
+        for (Placed& p : placed) {
+            if (!p.item.line || p.column < 0)
+                continue;
+            const float size = std::max(p.item.line->size, 1.0f);
+            bool aboveOthers = true;
+            for (int c = 0; c < columns; ++c)
+                aboveOthers = aboveOthers && (c == p.column || p.box.y1 <= columnTop[c]);
+            const bool centred = std::fabs((p.box.x0 + p.box.x1) / 2 - centre) <= TitleCentreShare * (right - left);
+            const bool inset = p.box.x0 > columnX0[p.column] + TitleInsetEms * size;
+            const bool larger = size >= TitleScale * usualSize;
+            if (aboveOthers && centred && (inset || larger))
+                p.column = -1;
+        }
+    }
 
     // Full-width items cut the page into bands; each band's columns are read
     // in turn, then the full-width item below them.

@@ -351,8 +351,10 @@ const Case cases[] = {
      "<p>A new paragraph starts here.</p>\n<h1>Margin</h1>\n"},
     {"three-column-sheet",
      [](const Styles& s) {
-         // A landscape sheet in three narrow columns.
+         // A landscape sheet in three narrow columns under a title that
+         // stands over the middle one only.
          PageBuilder page(792, 612);
+         page.Line(319.5f, 80, U"Walking Card", s.large);
          const float columns[] = {40, 290, 540};
          const char32_t* text[3][4] = {{U"The first column opens the sheet", U"and runs down its narrow measure",
                                         U"line after line until it comes", U"to its very end."},
@@ -365,10 +367,32 @@ const Case cases[] = {
                  page.Line(columns[column], Row(row), text[column][row], s.body);
          return std::vector{page};
      },
-     "[1]\n<p>The first column opens the sheet and runs down its narrow measure line after line until it comes to "
+     "[1]\n<h1>Walking Card</h1>\n<p>The first column opens the sheet and runs down its narrow measure line after line "
+     "until it comes to "
      "its very end.</p>\n<p>The second column is a paragraph that stands on its own beside the first one and it goes "
      "on down to the foot as well.</p>\n<p>The third column ends the sheet with the last words of all, read after "
      "the two before it as the reader expects.</p>\n"},
+    {"HeadingBesideTwoLinesOfTheOtherColumn",
+     [](const Styles& s) {
+         // A heading in the left column stands level with two lines of the
+         // right one: they stay two lines.
+         PageBuilder page;
+         const float right = 300;
+         page.Line(Left, Row(0), U"The left column runs down its", s.body)
+             .Line(Left, Row(1) + 7, U"Results", s.large)
+             .Line(Left, Row(3), U"The right column runs on and", s.body)
+             .Line(Left, Row(4), U"ends here, and no more.", s.body)
+             .Line(right, Row(0), U"The right column carries a long", s.body)
+             .Line(right, Row(1), U"paragraph that goes on and on", s.body)
+             .Line(right, Row(2), U"past the heading on its left to", s.body)
+             .Line(right, Row(3), U"the very end of the page here,", s.body)
+             .Line(right, Row(4), U"and then stops.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The left column runs down its</p>\n<h1>Results</h1>\n<p>The right column runs on and ends here, and no "
+     "more.</p>\n"
+     "<p>The right column carries a long paragraph that goes on and on past the heading on its left to the very end "
+     "of the page here, and then stops.</p>\n"},
     {"SectionNumberAndTitleMakeOneHeading",
      [](const Styles& s) {
          // The number stands apart from its title; a page number alone in
