@@ -434,6 +434,24 @@ void FinishLine(VisualLine& line)
     }
 }
 
+// Gives the lines that make a table their places in it; lines stand in
+// rows (partRow, rows top to bottom), left to right in each.
+void MarkTables(std::vector<VisualLine>& lines, const std::vector<std::size_t>& partRow, std::size_t rowCount)
+{
+    std::vector<std::vector<Rect>> rows(rowCount);
+    std::vector<std::vector<std::size_t>> members(rowCount);
+    std::vector<float> sizes(rowCount, 0);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        rows[partRow[i]].push_back(lines[i].box);
+        members[partRow[i]].push_back(i);
+        sizes[partRow[i]] = std::max(sizes[partRow[i]], lines[i].size);
+    }
+    const std::vector<std::vector<TablePlace>> places = FindTables(rows, sizes);
+    for (std::size_t r = 0; r < rowCount; ++r)
+        for (std::size_t k = 0; k < members[r].size(); ++k)
+            lines[members[r][k]].table = places[r][k];
+}
+
 } // namespace
 
 std::u32string VisualLine::Text() const
@@ -497,9 +515,11 @@ std::vector<VisualLine> ExtractLines(const TextPage& page, bool codeGaps)
     // Each row's pieces make one line, or several where a gutter runs
     // between them.
     std::vector<std::vector<const Piece*>> parts;
+    std::vector<std::size_t> partRow; // the row each part stands in
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const std::vector<std::size_t>& row = rows[r];
         parts.push_back({&pieces[row.front()]});
+        partRow.push_back(r);
         float right = pieces[row.front()].box.x1;
         for (std::size_t k = 1; k < row.size(); ++k) {
             const Piece& before = *parts.back().back();
@@ -515,6 +535,7 @@ std::vector<VisualLine> ExtractLines(const TextPage& page, bool codeGaps)
                 right = std::max(right, piece.box.x1);
             } else {
                 parts.push_back({&piece});
+                partRow.push_back(r);
                 right = piece.box.x1;
             }
         }
@@ -541,6 +562,7 @@ std::vector<VisualLine> ExtractLines(const TextPage& page, bool codeGaps)
         }
         FinishLine(line);
     }
+    MarkTables(lines, partRow, rows.size());
     std::sort(lines.begin(), lines.end(),
               [](const VisualLine& a, const VisualLine& b) { return a.box.y0 + a.box.y1 < b.box.y0 + b.box.y1; });
     for (VisualLine& line : offFlow) {

@@ -3,6 +3,7 @@
 // together, with the measures the layout rules need.
 #pragma once
 
+#include "layout/Tables.h"
 #include "model/TextPage.h"
 
 #include <cstdint>
@@ -34,6 +35,8 @@ struct VisualLine {
     // Drawn at an angle across the page: kept out of the columns and read
     // after the page's text.
     bool offFlow = false;
+    // Where it stands in a table of its page (table 0: in none).
+    TablePlace table;
     // The ends of the line in reading direction: for a right-to-left line
     // "start" is its right edge, mirrored (negated) so that the same rules
     // apply to both directions.

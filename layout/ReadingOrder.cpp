@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace folvara::layout
 {
@@ -45,7 +46,7 @@ std::vector<Gutter> FindGutters(const std::vector<VisualLine>& lines, float left
     auto bin = [&](float x) { return std::clamp(static_cast<int>((x - left) / unit), 0, bins - 1); };
     for (const VisualLine& line : lines) {
         const float w = line.box.x1 - line.box.x0;
-        if (line.offFlow || w > ColumnShare * width)
+        if (line.offFlow || line.table.table != 0 || w > ColumnShare * width)
             continue;
         ++cover[bin(line.box.x0)];
         --cover[bin(line.box.x1) + 1];
@@ -123,9 +124,20 @@ std::vector<OrderedItem> OrderPage(const std::vector<VisualLine>& lines, const s
         }
         placed.push_back(p);
     };
+    // A table stands in the columns as one block: its lines take the box of
+    // the whole table, and keep their order (row by row) among themselves.
+    std::map<std::int32_t, Rect> tables;
+    for (const VisualLine& line : lines) {
+        if (line.table.table == 0)
+            continue;
+        const auto [found, added] = tables.emplace(line.table.table, line.box);
+        Rect& box = found->second;
+        box = Rect{std::min(box.x0, line.box.x0), std::min(box.y0, line.box.y0), std::max(box.x1, line.box.x1),
+                   std::max(box.y1, line.box.y1)};
+    }
     for (const VisualLine& line : lines)
         if (!line.offFlow)
-            place(line.box, OrderedItem{&line, nullptr});
+            place(line.table.table != 0 ? tables[line.table.table] : line.box, OrderedItem{&line, nullptr});
     for (const PageImage& image : images)
         place(image.box, OrderedItem{nullptr, &image});
 

@@ -338,7 +338,14 @@ void ReflowLayout::LayOut(WaitingPage& page)
 
     std::vector<const VisualLine*> notes;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        if (footnote[i])
+        if (order[i].line && order[i].line->table.table != 0) {
+            // The table's lines follow each other, row by row.
+            std::size_t end = i + 1;
+            while (end < order.size() && order[end].line && order[end].line->table.table == order[i].line->table.table)
+                ++end;
+            WriteTable(order, i, end, page.number);
+            i = end - 1;
+        } else if (footnote[i])
             notes.push_back(order[i].line);
         else if (order[i].image)
             AddFloat(order[i].image->number);
@@ -349,6 +356,37 @@ void ReflowLayout::LayOut(WaitingPage& page)
         AddFloat(std::move(note));
     if (!open_)
         PlaceAnchor();
+}
+
+void ReflowLayout::WriteTable(const std::vector<OrderedItem>& order, std::size_t begin, std::size_t end,
+                              std::int32_t pageNumber)
+{
+    CloseParagraph();
+    PlaceAnchor();
+    std::int32_t rows = 0, columns = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        rows = std::max(rows, order[i].line->table.row + 1);
+        columns = std::max(columns, order[i].line->table.column + 1);
+    }
+    std::vector<std::vector<FlowParagraph>> cells(static_cast<std::size_t>(rows),
+                                                  std::vector<FlowParagraph>(static_cast<std::size_t>(columns)));
+    model::FlowTable table;
+    table.page = pageNumber;
+    for (std::size_t i = begin; i < end; ++i) {
+        const VisualLine& line = *order[i].line;
+        FlowParagraph& cell =
+            cells[static_cast<std::size_t>(line.table.row)][static_cast<std::size_t>(line.table.column)];
+        table.rightToLeft = table.rightToLeft || line.rightToLeft;
+        if (!cell.pieces.empty())
+            JoinLines(cell, line, vocabulary_);
+        AppendText(cell, line);
+    }
+    for (std::vector<FlowParagraph>& row : cells) {
+        auto& written = table.rows.emplace_back();
+        for (FlowParagraph& cell : row)
+            written.push_back(std::move(cell.pieces));
+    }
+    sink_.WriteTable(table);
 }
 
 void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std::int32_t pageNumber, float pitch)

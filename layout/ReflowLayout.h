@@ -69,6 +69,9 @@ class ReflowLayout
     using Float = std::variant<std::int32_t, FlowParagraph>; // a picture or a footnote
 
     void LayOut(WaitingPage& page);
+    // Ends the paragraph and writes the table whose lines are the items
+    // from begin to end.
+    void WriteTable(const std::vector<OrderedItem>& order, std::size_t begin, std::size_t end, std::int32_t pageNumber);
     void AddLine(const VisualLine& line, const OrderedItem& where, std::int32_t pageNumber, float pitch);
     bool ContinuesParagraph(const LineFacts& line, const VisualLine& text, float pitch) const;
     // A line of a code listing: set (nearly) all in a fixed-width font, in

@@ -184,7 +184,8 @@ std::vector<bool> RunningLines::Running(const std::vector<VisualLine>& lines, co
     for (std::size_t i = 0; i < lines.size(); ++i) {
         // A row of a table of contents near the page's top may say what a
         // chapter's running header says; its leader tells it apart.
-        if (bands[i] && lines[i].glyphs.size() <= LongestRunningLine && !lines[i].leader) {
+        // Nor are the cells of a table (a number in its last row).
+        if (bands[i] && lines[i].glyphs.size() <= LongestRunningLine && !lines[i].leader && lines[i].table.table == 0) {
             const std::u32string key = Key(lines[i]);
             if (key.empty()) {
                 running[i] = IsPageNumber(lines[i]);

@@ -192,6 +192,49 @@ void CFlowWriter::WriteImage(std::int32_t imageNumber)
     Write(out, anchors, target_.FileForBlock(firstPage));
 }
 
+void CFlowWriter::AppendPieces(std::string& out, const std::vector<FlowPiece>& pieces)
+{
+    for (const FlowPiece& piece : pieces) {
+        if (piece.text.empty())
+            continue;
+        if (piece.style)
+            out += "<span class=\"s" + std::to_string(piece.style->id) + "\">";
+        const std::string href = piece.link ? LinkHref(*piece.link) : std::string();
+        if (!href.empty())
+            out += "<a href=\"" + XmlEscaped(href) + "\">";
+        for (const char32_t c : piece.text)
+            AppendXmlTextChar(out, static_cast<std::int32_t>(c));
+        if (!href.empty())
+            out += "</a>";
+        if (piece.style)
+            out += "</span>";
+    }
+}
+
+void CFlowWriter::WriteTable(const folvara::model::FlowTable& table)
+{
+    if (table.rows.empty())
+        return;
+    const std::int32_t firstPage = NextPage();
+    std::string out = table.rightToLeft ? "<table dir=\"rtl\">" : "<table>";
+    std::vector<std::int32_t> anchors;
+    for (std::size_t row = 0; row < table.rows.size(); ++row) {
+        out += "<tr>";
+        for (std::size_t cell = 0; cell < table.rows[row].size(); ++cell) {
+            out += "<td>";
+            // The anchors waiting go into the first cell: "a" may not stand
+            // in a table outside its cells.
+            if (row == 0 && cell == 0)
+                AppendPendingAnchors(out, anchors);
+            AppendPieces(out, table.rows[row][cell]);
+            out += "</td>";
+        }
+        out += "</tr>";
+    }
+    out += "</table>\r\n";
+    Write(out, anchors, target_.FileForBlock(firstPage));
+}
+
 void CFlowWriter::Finish()
 {
     if (pendingAnchors_.empty())

@@ -183,6 +183,21 @@ void PrintingSink::WriteImage(std::int32_t imageNumber)
     text += "<img " + std::to_string(imageNumber) + ">\n";
 }
 
+void PrintingSink::WriteTable(const folvara::model::FlowTable& table)
+{
+    text += "<table>";
+    for (std::size_t row = 0; row < table.rows.size(); ++row) {
+        text += row > 0 ? " / " : "";
+        for (std::size_t cell = 0; cell < table.rows[row].size(); ++cell) {
+            text += cell > 0 ? " | " : "";
+            for (const auto& piece : table.rows[row][cell])
+                for (const char32_t c : piece.text)
+                    AppendUtf8(text, c);
+        }
+    }
+    text += "</table>\n";
+}
+
 std::string LayOut(const std::vector<PageBuilder>& pages)
 {
     PrintingSink sink;

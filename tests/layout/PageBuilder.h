@@ -62,13 +62,15 @@ class PageBuilder
 
 // Prints "<p>text</p>", "<h1>...</h1>", "<code>...</code>" (line breaks as
 // they are), "<p rtl>", "<p list1>" for an item of a list at level 1, "[N]" for a page anchor
-// (inside a paragraph or between), "<img N>" for a picture, one block a line.
+// (inside a paragraph or between), "<img N>" for a picture, one block a line;
+// "<table>a | b / c | d</table>" for a table of two rows and two columns.
 class PrintingSink : public folvara::model::FlowSink
 {
   public:
     void WritePageAnchor(std::int32_t pageNumber) override;
     void WriteParagraph(const folvara::model::FlowParagraph& paragraph) override;
     void WriteImage(std::int32_t imageNumber) override;
+    void WriteTable(const folvara::model::FlowTable& table) override;
     std::string text;
 };
 

@@ -349,13 +349,35 @@ const Case cases[] = {
      "[1]\n<p>Left column opens here and its first paragraph runs on down the column, "
      "line by line until it reaches the bottom; the right column goes on with the same paragraph to its end.</p>\n"
      "<p>A new paragraph starts here.</p>\n<h1>Margin</h1>\n"},
+    {"ruled-table",
+     [](const Styles& s) {
+         // A table of four rows and three columns between two paragraphs,
+         // one cell left empty; the rules between its rows are drawings,
+         // which the layout does not see.
+         PageBuilder page;
+         page.Line(Left, Row(0), U"The mills of the valley were these:", s.body);
+         const float columns[] = {Left, Left + 90, Left + 170};
+         const char32_t* cells[4][3] = {{U"Mill", U"Built", U"Wheels"},
+                                        {U"Upper", U"1702", U"2"},
+                                        {U"Lower", U"1745", U""},
+                                        {U"Old Ford", U"1688", U"3"}};
+         for (int row = 0; row < 4; ++row)
+             for (int column = 0; column < 3; ++column)
+                 if (*cells[row][column])
+                     page.Line(columns[column], Row(2 + row) + 3 * static_cast<float>(row), cells[row][column], s.body);
+         page.Line(Left, Row(8), U"All of them ground grain.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The mills of the valley were these:</p>\n"
+     "<table>Mill | Built | Wheels / Upper | 1702 | 2 / Lower | 1745 |  / Old Ford | 1688 | 3</table>\n"
+     "<p>All of them ground grain.</p>\n"},
     {"three-column-sheet",
      [](const Styles& s) {
          // A landscape sheet in three narrow columns under a title that
          // stands over the middle one only.
          PageBuilder page(792, 612);
-         page.Line(319.5f, 80, U"Walking Card", s.large);
-         const float columns[] = {40, 290, 540};
+         page.Line(256.5f, 80, U"Walking Card", s.large);
+         const float columns[] = {40, 222, 404};
          const char32_t* text[3][4] = {{U"The first column opens the sheet", U"and runs down its narrow measure",
                                         U"line after line until it comes", U"to its very end."},
                                        {U"The second column is a paragraph", U"that stands on its own beside the",

@@ -104,6 +104,34 @@ TEST(FlowWriterTest, ListItemsHangUnderTheirText)
     EXPECT_EQ(XmlProblem(page), "");
 }
 
+TEST(FlowWriterTest, TableKeepsItsRowsAndCells)
+{
+    // Two rows of two cells, one of them empty, with markup to escape; the
+    // page's anchor goes into the first cell.
+    TemporaryFolder folder;
+    TextSheet sheet;
+    const TextStyle* style = sheet.Add(TextStyle{});
+    {
+        CEPubHtmlGenerator generator(FlowOptions(folder.Path()));
+        folvara::model::FlowSink& flow = generator.FlowInput();
+        flow.WritePageAnchor(1);
+        folvara::model::FlowTable table;
+        table.rows = {{{FlowPiece{style, U"Mill", 0, nullptr}}, {FlowPiece{style, U"a<b", 0, nullptr}}},
+                      {{FlowPiece{style, U"Upper", 0, nullptr}}, {}}};
+        flow.WriteTable(table);
+        generator.WriteStyleSheet(sheet);
+        generator.FinishDocument({});
+        ASSERT_EQ(generator.WriteError(), "");
+    }
+    const std::string page = ReadFile(folder / "page-1.html");
+    EXPECT_NE(page.find("<table><tr><td><a id=\"page-1\"></a><span class=\"s0\">Mill</span></td><td><span "
+                        "class=\"s0\">a&lt;b</span></td></tr><tr><td><span class=\"s0\">Upper</span></td><td></td></tr>"
+                        "</table>"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(XmlProblem(page), "");
+}
+
 // Page 2 opens with a heading 20 units high; page 3 has a paragraph at its
 // top and a heading at 300. A link leads to the heading nearest its place,
 // from one line below it to two above; without a place or from anywhere
