@@ -120,8 +120,13 @@ std::vector<std::vector<TablePlace>> FindTables(const std::vector<std::vector<Re
             fullRows += row.size() >= TableColumns ? 1 : 0;
             last = next;
         }
-        if (last + 1 - r < TableRows || fullRows < TableRows || Fill(rows, r, last, columns) > TableFill) {
+        if (last + 1 - r < TableRows || fullRows < TableRows) {
             ++r;
+            continue;
+        }
+        // Columns of text, not a table: none of its rows starts one either.
+        if (Fill(rows, r, last, columns) > TableFill) {
+            r = last + 1;
             continue;
         }
         ++tables;

@@ -415,6 +415,22 @@ const Case cases[] = {
      "more.</p>\n"
      "<p>The right column carries a long paragraph that goes on and on past the heading on its left to the very end "
      "of the page here, and then stops.</p>\n"},
+    {"LeaderDotsFarApart",
+     [](const Styles& s) {
+         // Rows of a contents page whose leader dots stand more than an em
+         // apart, each dot drawn on its own, all in line from row to row.
+         PageBuilder page;
+         const char32_t* entries[] = {U"The River", U"The Mills", U"The Ford"};
+         for (int row = 0; row < 3; ++row) {
+             page.Line(Left, Row(row), entries[row], s.body);
+             for (int dot = 0; dot < 8; ++dot)
+                 page.Line(Left + 60 + 12.5f * static_cast<float>(dot), Row(row), U".", s.body);
+             page.Line(Left + 170, Row(row), std::u32string(1, U'3' + row), s.body);
+         }
+         page.Line(Left, Row(4), U"The text begins on page three.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The River 3</p>\n<p>The Mills 4</p>\n<p>The Ford 5</p>\n<p>The text begins on page three.</p>\n"},
     {"SectionNumberAndTitleMakeOneHeading",
      [](const Styles& s) {
          // The number stands apart from its title; a page number alone in
