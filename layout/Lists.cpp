@@ -36,6 +36,13 @@ bool IsBullet(char32_t c)
     case 0x22C6: // star operator
     case 0x2023: // triangular bullet
     case 0x25B8: // small triangle
+    case 0x25B6: // triangle (slides)
+    case 0x25BA: // pointer
+    case 0x25C6: // diamond
+    case 0x2666: // diamond suit
+    case 0x25A1: // white square
+    case 0x2043: // hyphen bullet
+    case 0x27A4: // black arrowhead
     case 0x27A2: // arrowhead
     case '-':
     case '*':
