@@ -92,6 +92,7 @@ void ReflowLayout::Finish()
     }
     CloseParagraph();
     PlaceAnchor();
+    WriteHeldNumber();
     FlushFloats();
 }
 
@@ -185,6 +186,7 @@ void ReflowLayout::WriteTable(const std::vector<OrderedItem>& order, std::size_t
 {
     CloseParagraph();
     PlaceAnchor();
+    WriteHeldNumber();
     std::int32_t rows = 0, columns = 0;
     for (std::size_t i = begin; i < end; ++i) {
         rows = std::max(rows, order[i].line->table.row + 1);
@@ -376,10 +378,12 @@ void ReflowLayout::PlaceAnchor()
 {
     if (pendingAnchor_ == 0)
         return;
-    if (open_)
+    if (open_) {
         paragraph_.pieces.push_back(FlowPiece{nullptr, {}, pendingAnchor_, nullptr});
-    else
+    } else {
+        WriteHeldNumber();
         sink_.WritePageAnchor(pendingAnchor_);
+    }
     pendingAnchor_ = 0;
 }
 
@@ -394,15 +398,44 @@ void ReflowLayout::CloseParagraph()
         paragraph_.kind = HeadingKind(paragraphSize_, paragraphBold_, paragraphLines_, paragraphCharacters_);
         // A section number or a page number alone, or a row of a table of
         // contents, is no heading, however it is set.
-        if (paragraph_.kind != FlowKind::Paragraph && (paragraphIsContentsRow_ || IsBareNumber(paragraph_)))
+        const bool heading = paragraph_.kind != FlowKind::Paragraph && !paragraphIsContentsRow_;
+        const bool bareNumber = heading && IsBareNumber(paragraph_);
+        if (!heading || bareNumber)
             paragraph_.kind = FlowKind::Paragraph;
         // "1. The River ... 2" is an entry and "2. Methods" a heading, not items.
         if (paragraphIsContentsRow_ || paragraph_.kind != FlowKind::Paragraph)
             paragraph_.listLevel = 0;
+        if (bareNumber && floats_.empty()) {
+            // A number set as a heading on a line of its own opens the
+            // heading that follows it ("1" above "Introduction").
+            WriteHeldNumber();
+            heldNumber_ = std::move(paragraph_);
+            open_ = false;
+            return;
+        }
+        if (heading && !bareNumber && heldNumber_) {
+            FlowParagraph numbered = std::move(*heldNumber_);
+            heldNumber_.reset();
+            if (FlowPiece* last = LastTextPiece(numbered))
+                last->text += U' ';
+            numbered.kind = paragraph_.kind;
+            numbered.rightToLeft = paragraph_.rightToLeft;
+            numbered.pieces.insert(numbered.pieces.end(), paragraph_.pieces.begin(), paragraph_.pieces.end());
+            paragraph_ = std::move(numbered);
+        }
     }
     open_ = false;
+    WriteHeldNumber();
     sink_.WriteParagraph(paragraph_);
     FlushFloats();
+}
+
+void ReflowLayout::WriteHeldNumber()
+{
+    if (!heldNumber_)
+        return;
+    sink_.WriteParagraph(*heldNumber_);
+    heldNumber_.reset();
 }
 
 void ReflowLayout::IndentCodeLines()
@@ -453,6 +486,7 @@ void ReflowLayout::AddFloat(Float item)
         return;
     }
     PlaceAnchor();
+    WriteHeldNumber();
     if (const auto* image = std::get_if<std::int32_t>(&item))
         sink_.WriteImage(*image);
     else
@@ -462,6 +496,8 @@ void ReflowLayout::AddFloat(Float item)
 void ReflowLayout::FlushFloats()
 {
     // They belong to the page before any anchor still waiting.
+    if (!floats_.empty())
+        WriteHeldNumber();
     for (const Float& item : floats_) {
         if (const auto* image = std::get_if<std::int32_t>(&item))
             sink_.WriteImage(*image);

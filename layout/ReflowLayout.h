@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <variant>
 #include <vector>
@@ -82,6 +83,9 @@ class ReflowLayout
     void IndentCodeLines();
     void PlaceAnchor();
     void CloseParagraph();
+    // Writes the number held back for the heading after it as a paragraph
+    // of its own: no heading followed.
+    void WriteHeldNumber();
     void AddFloat(Float item);
     void FlushFloats();
     FlowKind HeadingKind(float size, bool bold, std::size_t lines, std::size_t characters) const;
@@ -121,6 +125,7 @@ class ReflowLayout
     bool lastFullWidth_ = false; // the paragraph's last line runs across the columns
     bool fullWidth_ = false;     // so does the line being added
     std::int32_t pendingAnchor_ = 0;
+    std::optional<FlowParagraph> heldNumber_; // a bare number set as a heading, waiting for its title
     std::vector<Float> floats_;
 };
 

@@ -188,7 +188,8 @@ std::vector<bool> RunningLines::Running(const std::vector<VisualLine>& lines, co
         if (bands[i] && lines[i].glyphs.size() <= LongestRunningLine && !lines[i].leader && lines[i].table.table == 0) {
             const std::u32string key = Key(lines[i]);
             if (key.empty()) {
-                running[i] = IsPageNumber(lines[i]);
+                // A number set as large as a heading is a chapter's.
+                running[i] = IsPageNumber(lines[i]) && lines[i].size < HeadingScale * bodySize;
                 numbers += running[i] ? 1 : 0;
             } else {
                 // The whole line recurs, or one of its parts does (the

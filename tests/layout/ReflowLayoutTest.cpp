@@ -431,6 +431,27 @@ const Case cases[] = {
          return std::vector{page};
      },
      "[1]\n<p>The River 3</p>\n<p>The Mills 4</p>\n<p>The Ford 5</p>\n<p>The text begins on page three.</p>\n"},
+    {"NumberAboveItsTitleOpensTheHeading",
+     [](const Styles& s) {
+         // A chapter's number set large on a line of its own above the
+         // title; a number of the same size with no title after it stays
+         // a paragraph.
+         PageBuilder page;
+         page.Line(Left, Row(0), U"3", s.larger)
+             .Line(Left, Row(3), U"The Valley", s.larger)
+             .Line(Left, Row(6), U"There were three mills on the", s.body)
+             .Line(Left, Row(7), U"river, each older than the one", s.body)
+             .Line(Left, Row(8), U"before.", s.body)
+             .Line(Left, Row(10), U"4", s.larger)
+             .Line(Left, Row(13), U"The mills ground the grain of", s.body)
+             .Line(Left, Row(14), U"the whole valley for a hundred", s.body)
+             .Line(Left, Row(15), U"years and more.", s.body)
+             .Line(Left, Row(17), U"Nobody remembers them now.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<h1>3 The Valley</h1>\n<p>There were three mills on the river, each older than the one before.</p>\n"
+     "<p>4</p>\n<p>The mills ground the grain of the whole valley for a hundred years and more.</p>\n"
+     "<p>Nobody remembers them now.</p>\n"},
     {"SectionNumberAndTitleMakeOneHeading",
      [](const Styles& s) {
          // The number stands apart from its title; a page number alone in
