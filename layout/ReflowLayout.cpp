@@ -14,9 +14,7 @@ namespace
 
 // Sizes within this share of each other are one size class.
 constexpr float SizeTolerance = 0.08f;
-// A heading is set at least this much larger than the body text ...
-constexpr float HeadingScale = 1.15f;
-// ... and footnotes at most this much.
+// Footnotes are set at most this much larger than the body text.
 constexpr float FootnoteScale = 0.9f;
 // A line that starts this many ems right of the line before begins a paragraph.
 constexpr float IndentEms = 0.7f;
@@ -46,11 +44,6 @@ bool SameSize(float a, float b)
     return std::fabs(a - b) <= SizeTolerance * std::max(a, b);
 }
 
-float RoundedSize(float size)
-{
-    return std::round(size * 2) / 2;
-}
-
 } // namespace
 
 void ReflowLayout::AddPage(const TextPage& page, const std::vector<PageImage>& images, std::int32_t pageNumber)
@@ -67,16 +60,9 @@ void ReflowLayout::AddPage(const TextPage& page, const std::vector<PageImage>& i
     WaitingPage waiting{pageNumber, page.pageBox, ExtractLines(page, !mostlyMonospace), images};
     running_.Learn(pageNumber, waiting.lines, waiting.pageBox);
     vocabulary_.Learn(waiting.lines);
-    for (const VisualLine& line : waiting.lines) {
-        for (const Glyph& g : line.glyphs)
-            if (g.style && !IsBlank(g.c))
-                ++charactersBySize_[RoundedSize(g.style->size)];
-        ++(line.rightToLeft ? rightToLeftLines_ : leftToRightLines_);
-    }
-    const float body = BodySize();
+    headings_.Learn(waiting.lines);
     for (const VisualLine& line : waiting.lines)
-        if (line.size >= HeadingScale * body && line.glyphs.size() <= 200)
-            headingSizes_.insert(RoundedSize(line.size));
+        ++(line.rightToLeft ? rightToLeftLines_ : leftToRightLines_);
     waiting_.push_back(std::move(waiting));
     while (waiting_.size() > LookAhead) {
         LayOut(waiting_.front());
@@ -96,28 +82,18 @@ void ReflowLayout::Finish()
     FlushFloats();
 }
 
-float ReflowLayout::BodySize() const
-{
-    float best = 0;
-    std::int64_t bestCount = 0;
-    for (const auto& [size, count] : charactersBySize_)
-        if (count > bestCount)
-            best = size, bestCount = count;
-    return best > 0 ? best : 10;
-}
-
 void ReflowLayout::LayOut(WaitingPage& page)
 {
     PlaceAnchor(); // of a page before that had nothing to hold it
     pendingAnchor_ = page.number;
 
-    const std::vector<bool> running = running_.Running(page.lines, page.pageBox, page.number, BodySize());
+    const std::vector<bool> running = running_.Running(page.lines, page.pageBox, page.number, headings_.BodySize());
     std::size_t index = 0;
     std::erase_if(page.lines, [&](const VisualLine&) { return running[index++]; });
     const std::vector<OrderedItem> order = OrderPage(page.lines, page.images, rightToLeftLines_ > leftToRightLines_);
 
     // Footnotes: the small lines at the foot of a column that has body text.
-    const float body = BodySize();
+    const float body = headings_.BodySize();
     // The middle of the text, not of the paper: some pages are set on a
     // much shorter measure than their paper.
     float top = page.pageBox.y1, bottom = page.pageBox.y0;
@@ -236,8 +212,8 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
     // that a gap already sets apart.
     if (open_ && last_.page == facts.page && last_.region == facts.region && SameSize(last_.size, facts.size) &&
         facts.box.y1 - last_.box.y1 > GapFactor * pitch + 0.5f &&
-        HeadingKind(facts.size, facts.bold, 1, 0) == FlowKind::Paragraph &&
-        HeadingKind(last_.size, last_.bold, 1, 0) == FlowKind::Paragraph)
+        headings_.Kind(facts.size, facts.bold, 1, 0) == FlowKind::Paragraph &&
+        headings_.Kind(last_.size, last_.bold, 1, 0) == FlowKind::Paragraph)
         ++(facts.start - facts.columnStart > IndentEms * facts.size ? indentedAfterGap_ : flushAfterGap_);
 
     if (open_ && ContinuesParagraph(facts, line, pitch)) {
@@ -362,7 +338,7 @@ bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& t
     // The paragraph runs on into the next column or page when the line before
     // was full and this one is not indented; never out of or into text that
     // runs across the columns, and never for a heading.
-    if (HeadingKind(line.size, line.bold, 1, 0) != FlowKind::Paragraph)
+    if (headings_.Kind(line.size, line.bold, 1, 0) != FlowKind::Paragraph)
         return false;
     if (before.page == line.page && (lastFullWidth_ || fullWidth_))
         return false;
@@ -395,7 +371,7 @@ void ReflowLayout::CloseParagraph()
         IndentCodeLines();
         paragraph_.kind = FlowKind::Code;
     } else {
-        paragraph_.kind = HeadingKind(paragraphSize_, paragraphBold_, paragraphLines_, paragraphCharacters_);
+        paragraph_.kind = headings_.Kind(paragraphSize_, paragraphBold_, paragraphLines_, paragraphCharacters_);
         // A section number or a page number alone, or a row of a table of
         // contents, is no heading, however it is set.
         const bool heading = paragraph_.kind != FlowKind::Paragraph && !paragraphIsContentsRow_;
@@ -505,31 +481,6 @@ void ReflowLayout::FlushFloats()
             sink_.WriteParagraph(std::get<FlowParagraph>(item));
     }
     floats_.clear();
-}
-
-FlowKind ReflowLayout::HeadingKind(float size, bool bold, std::size_t lines, std::size_t characters) const
-{
-    constexpr std::size_t LongestHeading = 200, LongestBoldHeading = 120;
-    if (lines > 3 || characters > LongestHeading)
-        return FlowKind::Paragraph;
-    const float body = BodySize();
-    int rank = 0;
-    if (size >= HeadingScale * body) {
-        for (const float other : headingSizes_)
-            rank += other > RoundedSize(size) * (1 + SizeTolerance / 2) ? 1 : 0;
-    } else if (bold && characters <= LongestBoldHeading && size >= (1 - SizeTolerance) * body) {
-        rank = static_cast<int>(headingSizes_.size());
-    } else {
-        return FlowKind::Paragraph;
-    }
-    switch (std::min(rank, 2)) {
-    case 0:
-        return FlowKind::Heading1;
-    case 1:
-        return FlowKind::Heading2;
-    default:
-        return FlowKind::Heading3;
-    }
 }
 
 std::vector<FlowParagraph> ReflowLayout::FootnoteParagraphs(const std::vector<const VisualLine*>& lines) const

@@ -10,6 +10,7 @@
 // std::bad_alloc.
 #pragma once
 
+#include "layout/Headings.h"
 #include "layout/PageLines.h"
 #include "layout/ReadingOrder.h"
 #include "layout/RunningLines.h"
@@ -18,9 +19,7 @@
 
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <optional>
-#include <set>
 #include <variant>
 #include <vector>
 
@@ -88,8 +87,6 @@ class ReflowLayout
     void WriteHeldNumber();
     void AddFloat(Float item);
     void FlushFloats();
-    FlowKind HeadingKind(float size, bool bold, std::size_t lines, std::size_t characters) const;
-    float BodySize() const;
     // Lays out a page's footnotes as paragraphs of their own.
     std::vector<FlowParagraph> FootnoteParagraphs(const std::vector<const VisualLine*>& lines) const;
 
@@ -97,8 +94,7 @@ class ReflowLayout
     std::deque<WaitingPage> waiting_;
     RunningLines running_;
     Vocabulary vocabulary_;
-    std::map<float, std::int64_t> charactersBySize_;
-    std::set<float> headingSizes_;
+    HeadingSizes headings_;
     std::int64_t rightToLeftLines_ = 0, leftToRightLines_ = 0;
     std::int64_t characters_ = 0, monospaceCharacters_ = 0;
     // Paragraphs after a gap that begin indented, and flush.
