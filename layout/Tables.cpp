@@ -94,6 +94,7 @@ std::vector<std::vector<TablePlace>> FindTables(const std::vector<std::vector<Re
     for (const std::vector<Rect>& row : rows)
         places.emplace_back(row.size());
     std::int32_t tables = 0;
+    std::size_t firstFree = 0; // the first row after the last table
     for (std::size_t r = 0; r < rows.size();) {
         if (rows[r].size() < TableColumns) {
             ++r;
@@ -127,14 +128,24 @@ std::vector<std::vector<TablePlace>> FindTables(const std::vector<std::vector<Re
         // Columns of text, not a table: none of its rows starts one either.
         if (Fill(rows, r, last, columns) > TableFill) {
             r = last + 1;
+            firstFree = r;
             continue;
         }
+        // Rows before the first full one belong to the table too when they
+        // line up with it (a table whose first rows leave a column empty).
+        std::size_t start = r;
+        while (start > firstFree && rows[start - 1].size() >= LeastCellsInRow &&
+               Extent(rows[start]).y0 - Extent(rows[start - 1]).y1 <= RowGapEms * std::max(sizes[start], 1.0f) &&
+               Aligned(rows[start - 1], columns) == rows[start - 1].size())
+            --start;
+        r = start;
         ++tables;
         for (std::size_t k = r; k <= last; ++k)
             for (std::size_t i = 0; i < rows[k].size(); ++i)
                 places[k][i] = TablePlace{tables, static_cast<std::int32_t>(k - r),
                                           static_cast<std::int32_t>(ColumnOf(rows[k][i], columns))};
         r = last + 1;
+        firstFree = r;
     }
     return places;
 }

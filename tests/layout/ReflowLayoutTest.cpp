@@ -351,25 +351,26 @@ const Case cases[] = {
      "<p>A new paragraph starts here.</p>\n<h1>Margin</h1>\n"},
     {"ruled-table",
      [](const Styles& s) {
-         // A table of four rows and three columns between two paragraphs,
-         // one cell left empty; the rules between its rows are drawings,
-         // which the layout does not see.
+         // A table of five rows and three columns between two paragraphs,
+         // two cells left empty, one of them in the first row; the rules
+         // between its rows are drawings, which the layout does not see.
          PageBuilder page;
          page.Line(Left, Row(0), U"The mills of the valley were these:", s.body);
          const float columns[] = {Left, Left + 90, Left + 170};
-         const char32_t* cells[4][3] = {{U"Mill", U"Built", U"Wheels"},
+         const char32_t* cells[5][3] = {{U"Mill", U"Built", U""},
                                         {U"Upper", U"1702", U"2"},
                                         {U"Lower", U"1745", U""},
-                                        {U"Old Ford", U"1688", U"3"}};
-         for (int row = 0; row < 4; ++row)
+                                        {U"Old Ford", U"1688", U"3"},
+                                        {U"Weir", U"1790", U"1"}};
+         for (int row = 0; row < 5; ++row)
              for (int column = 0; column < 3; ++column)
                  if (*cells[row][column])
                      page.Line(columns[column], Row(2 + row) + 3 * static_cast<float>(row), cells[row][column], s.body);
-         page.Line(Left, Row(8), U"All of them ground grain.", s.body);
+         page.Line(Left, Row(9), U"All of them ground grain.", s.body);
          return std::vector{page};
      },
      "[1]\n<p>The mills of the valley were these:</p>\n"
-     "<table>Mill | Built | Wheels / Upper | 1702 | 2 / Lower | 1745 |  / Old Ford | 1688 | 3</table>\n"
+     "<table>Mill | Built |  / Upper | 1702 | 2 / Lower | 1745 |  / Old Ford | 1688 | 3 / Weir | 1790 | 1</table>\n"
      "<p>All of them ground grain.</p>\n"},
     {"three-column-sheet",
      [](const Styles& s) {
