@@ -1,6 +1,10 @@
 #include "layout/PageLines.h"
 
 #include "layout/Bidi.h"
+#include "layout/Lists.h"
+#include "layout/Regions.h"
+
+#include <unicode/uchar.h>
 
 #include <unicode/unorm2.h>
 
@@ -18,6 +22,19 @@ namespace
 // A gap between two letters of one extracted line, in ems, from which on
 // they stand in different columns.
 constexpr float GutterGap = 0.9f;
+// A list label stands at most this many ems off its item's text.
+constexpr float LabelGapEms = 8;
+// Pieces of one line farther apart than this share of their size have a
+// space between them.
+constexpr float PieceSpaceShare = 0.2f;
+// Glyphs farther apart than this share of their size have a word space
+// between them; characters of Chinese and Japanese, which have none, only
+// when much farther (justified lines spread them).
+constexpr float WordSpaceShare = 0.15f;
+constexpr float CjkSpaceShare = 0.6f;
+// The height of the stripes rows are found through, and their most.
+constexpr float StripeHeight = 8;
+constexpr std::size_t MaxStripes = 4096;
 
 bool IsBlank(char32_t c)
 {
@@ -122,24 +139,6 @@ bool DropLeader(std::vector<Glyph>& glyphs)
     return true;
 }
 
-float Height(const Rect& r)
-{
-    return r.y1 - r.y0;
-}
-
-// Two pieces belong to one printed line when they overlap vertically over
-// most of the smaller one and stand less than maxGap apart horizontally: a
-// subscript, a superscript or another font on the same baseline. Pieces
-// farther apart are left alone, since a column gutter must not be bridged.
-bool SameLine(const Rect& a, const Rect& b, float maxGap)
-{
-    const float overlap = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
-    if (overlap < 0.5f * std::min(Height(a), Height(b)))
-        return false;
-    const float gap = std::max(a.x0, b.x0) - std::min(a.x1, b.x1);
-    return gap < maxGap;
-}
-
 float DominantSize(const std::vector<Glyph>& glyphs, bool& bold)
 {
     std::map<float, int> counts;
@@ -195,6 +194,264 @@ void UnshapeArabic(std::vector<Glyph>& glyphs)
     glyphs = std::move(letters);
 }
 
+Rect Union(const Rect& a, const Rect& b)
+{
+    return Rect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// Clips a glyph's box to the page; false when it lies wholly outside, where
+// no reader sees it. Keeps far-off or giant glyphs from stretching a line
+// (and every measure taken across lines) beyond the page.
+bool ClipToPage(Rect& box, const Rect& page)
+{
+    if (!(page.x1 > page.x0 && page.y1 > page.y0))
+        return std::isfinite(box.x0) && std::isfinite(box.x1) && std::isfinite(box.y0) && std::isfinite(box.y1);
+    if (!(box.x1 >= page.x0 && box.x0 <= page.x1 && box.y1 >= page.y0 && box.y0 <= page.y1))
+        return false;
+    box = Rect{std::max(box.x0, page.x0), std::max(box.y0, page.y0), std::min(box.x1, page.x1),
+               std::min(box.y1, page.y1)};
+    return true;
+}
+
+std::u32string Trimmed(const std::vector<Glyph>& glyphs)
+{
+    std::u32string text;
+    for (const Glyph& g : glyphs)
+        if (!IsBlank(g.c))
+            text += g.c;
+    return text;
+}
+
+bool AllDots(const std::vector<Glyph>& glyphs)
+{
+    bool any = false;
+    for (const Glyph& g : glyphs) {
+        if (IsBlank(g.c))
+            continue;
+        if (!LeaderDots(g.c))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+// A gap that no gutter can be: between the columns of a code line, and
+// between the dots of a leader (set at any spacing) and what they lead to.
+bool Bridged(const Piece& before, const Piece& after, bool codeGaps)
+{
+    if (codeGaps && OnCharacterGrid(before.glyphs.back(), after.glyphs.front()))
+        return true;
+    return StartsWithLeader(after.glyphs) || AllDots(after.glyphs) || AllDots(before.glyphs);
+}
+
+// The pieces of one extracted line, cut at gaps of about an em: the
+// extraction may run one line on over a narrow column gutter. A line drawn
+// at an angle goes to offFlow whole, unless it is light (a watermark), which
+// is left out.
+void CutPieces(const TextPage& page, bool codeGaps, std::vector<Piece>& pieces, std::vector<VisualLine>& offFlow)
+{
+    for (const TextBlock& block : page.blocks)
+        for (const TextLine& line : block.lines) {
+            const bool angled = IsAngled(line);
+            if (angled) {
+                bool light = true;
+                for (const TextSpan& span : line.spans)
+                    light = light && IsLight(span.style);
+                if (light)
+                    continue;
+            }
+            Piece piece;
+            bool visible = false;
+            float lastX1 = 0;
+            Glyph last;
+            auto flush = [&] {
+                while (!piece.glyphs.empty() && IsBlank(piece.glyphs.back().c))
+                    piece.glyphs.pop_back();
+                if (visible)
+                    pieces.push_back(std::move(piece));
+                piece = Piece{};
+                visible = false;
+            };
+            for (const TextSpan& span : line.spans) {
+                const auto link = span.link ? std::make_shared<const folvara::model::LinkTarget>(*span.link) : nullptr;
+                for (const TextChar& ch : span.chars) {
+                    Rect box = ch.box;
+                    if (!ClipToPage(box, page.pageBox))
+                        continue;
+                    const Glyph glyph{static_cast<char32_t>(ch.c), span.style, box.x0, box.x1, link};
+                    const bool blank = IsBlank(glyph.c);
+                    const bool codeGap = codeGaps && OnCharacterGrid(last, glyph);
+                    if (!angled && !blank && visible && span.style &&
+                        glyph.x0 - lastX1 > GutterGap * span.style->size && !codeGap)
+                        flush();
+                    if (blank && piece.glyphs.empty())
+                        continue;
+                    piece.glyphs.push_back(glyph);
+                    if (blank)
+                        continue; // blanks at the piece's end are cut off: they do not widen it
+                    piece.box = !visible ? box : Union(piece.box, box);
+                    visible = true;
+                    lastX1 = glyph.x1;
+                    last = glyph;
+                }
+            }
+            if (angled) {
+                while (!piece.glyphs.empty() && IsBlank(piece.glyphs.back().c))
+                    piece.glyphs.pop_back();
+                if (visible) {
+                    VisualLine& off = offFlow.emplace_back();
+                    off.box = piece.box;
+                    off.glyphs = std::move(piece.glyphs);
+                    off.offFlow = true;
+                }
+                continue;
+            }
+            flush();
+        }
+}
+
+// Pieces (sorted by their left edges) grouped into rows: those that overlap
+// vertically over most of the smaller one, top to bottom, each row's pieces
+// left to right. A row is found through a grid of horizontal stripes, so
+// that the work grows with the pieces, not with the pieces times the rows.
+std::vector<std::vector<std::size_t>> GroupRows(const std::vector<Piece>& pieces, const Rect& pageBox)
+{
+    float top = pageBox.y0, bottom = pageBox.y1;
+    for (const Piece& piece : pieces) {
+        top = std::min(top, piece.box.y0);
+        bottom = std::max(bottom, piece.box.y1);
+    }
+    const std::size_t stripes =
+        static_cast<std::size_t>(std::clamp((bottom - top) / StripeHeight, 1.0f, static_cast<float>(MaxStripes)));
+    const float stripeHeight = std::max((bottom - top) / static_cast<float>(stripes), 1e-3f);
+    auto stripe = [&](float y) {
+        return static_cast<std::size_t>(std::clamp((y - top) / stripeHeight, 0.0f, static_cast<float>(stripes - 1)));
+    };
+    struct Row {
+        float y0 = 0, y1 = 0; // the extent of its first piece: a subscript or a taller piece does not widen it
+        float reach = 0;      // the right edge of its pieces so far
+        std::vector<std::size_t> pieces;
+    };
+    std::vector<Row> rows;
+    std::vector<std::vector<std::size_t>> grid(stripes);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const Rect& box = pieces[i].box;
+        std::size_t found = rows.size();
+        for (std::size_t s = stripe(box.y0); s <= stripe(box.y1); ++s)
+            for (const std::size_t row : grid[s]) {
+                if (row >= found)
+                    continue;
+                const Row& candidate = rows[row];
+                const float overlap = std::min(candidate.y1, box.y1) - std::max(candidate.y0, box.y0);
+                // Text drawn over the row's own (mostly under it) stands in
+                // another line.
+                const bool stacked = box.x0 < candidate.reach - 0.5f * (box.x1 - box.x0);
+                if (!stacked && overlap >= 0.5f * std::min(candidate.y1 - candidate.y0, box.y1 - box.y0))
+                    found = row;
+            }
+        if (found == rows.size()) {
+            rows.push_back(Row{box.y0, box.y1, box.x1, {}});
+            for (std::size_t s = stripe(box.y0); s <= stripe(box.y1); ++s)
+                grid[s].push_back(found);
+        }
+        rows[found].reach = std::max(rows[found].reach, box.x1);
+        rows[found].pieces.push_back(i);
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.y0 + a.y1 < b.y0 + b.y1; });
+    std::vector<std::vector<std::size_t>> result;
+    result.reserve(rows.size());
+    for (Row& row : rows)
+        result.push_back(std::move(row.pieces));
+    return result;
+}
+
+bool IsMark(char32_t c)
+{
+    if (c == 0x200C || c == 0x200D) // zero-width non-joiner and joiner
+        return true;
+    const int8_t type = u_charType(static_cast<UChar32>(c));
+    return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_COMBINING_SPACING_MARK;
+}
+
+// Puts a space where two glyphs (in the order they stand, left to right)
+// stand farther apart than a word space's share of their size, as producers
+// that place each word on its own draw no space glyph. A blank the page has
+// there already is enough; marks and joiners sit on their letters and say
+// nothing about gaps.
+void InsertWordSpaces(std::vector<Glyph>& glyphs)
+{
+    std::vector<Glyph> spaced;
+    spaced.reserve(glyphs.size() + glyphs.size() / 4);
+    const Glyph* last = nullptr;
+    bool blankSince = false;
+    for (const Glyph& g : glyphs) {
+        if (IsBlank(g.c)) {
+            blankSince = true;
+        } else if (!IsMark(g.c) && g.x1 > g.x0 && g.style) {
+            if (last && !blankSince && last->style) {
+                const float size = std::max(last->style->size, g.style->size);
+                const float share = IsCjk(last->c) && IsCjk(g.c) ? CjkSpaceShare : WordSpaceShare;
+                if (g.x0 - last->x1 > share * size)
+                    spaced.push_back(Glyph{U' ', last->style, last->x1, g.x0, nullptr});
+            }
+            last = &g;
+            blankSince = false;
+        }
+        spaced.push_back(g);
+    }
+    glyphs = std::move(spaced);
+}
+
+// A bullet drawn from a symbol font without a Unicode mapping comes as a
+// C1 control character, which is never text: alone at a line's start, it is
+// the bullet of a list item.
+void MapUnmappedBullet(std::vector<Glyph>& glyphs)
+{
+    if (glyphs.size() >= 2 && glyphs[0].c >= 0x80 && glyphs[0].c <= 0x9F && IsBlank(glyphs[1].c))
+        glyphs[0].c = 0x2022;
+}
+
+// Word spaces, leaders, measures and reading order of an assembled line.
+void FinishLine(VisualLine& line)
+{
+    const bool hasRightToLeft =
+        std::any_of(line.glyphs.begin(), line.glyphs.end(), [](const Glyph& g) { return IsRightToLeftLetter(g.c); });
+    if (hasRightToLeft && !line.offFlow) {
+        // Right-to-left text comes in the order the glyphs stand on the
+        // page; the bidi algorithm gives back the order it is read in.
+        std::stable_sort(line.glyphs.begin(), line.glyphs.end(),
+                         [](const Glyph& a, const Glyph& b) { return a.x0 + a.x1 < b.x0 + b.x1; });
+    }
+    if (!line.offFlow) {
+        InsertWordSpaces(line.glyphs);
+        MapUnmappedBullet(line.glyphs);
+    }
+    line.leader = DropLeader(line.glyphs);
+    line.size = DominantSize(line.glyphs, line.bold);
+    if (hasRightToLeft) {
+        line.rightToLeft = VisualToLogical(line.glyphs);
+        UnshapeArabic(line.glyphs);
+    }
+}
+
+// Gives the lines that make a table their places in it; lines stand in
+// rows (partRow, rows top to bottom), left to right in each.
+void MarkTables(std::vector<VisualLine>& lines, const std::vector<std::size_t>& partRow, std::size_t rowCount)
+{
+    std::vector<std::vector<Rect>> rows(rowCount);
+    std::vector<std::vector<std::size_t>> members(rowCount);
+    std::vector<float> sizes(rowCount, 0);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        rows[partRow[i]].push_back(lines[i].box);
+        members[partRow[i]].push_back(i);
+        sizes[partRow[i]] = std::max(sizes[partRow[i]], lines[i].size);
+    }
+    const std::vector<std::vector<TablePlace>> places = FindTables(rows, sizes);
+    for (std::size_t r = 0; r < rowCount; ++r)
+        for (std::size_t k = 0; k < members[r].size(); ++k)
+            lines[members[r][k]].table = places[r][k];
+}
+
 } // namespace
 
 std::u32string VisualLine::Text() const
@@ -221,110 +478,97 @@ bool IsRightToLeftLetter(char32_t c)
            (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
 }
 
+bool IsCjk(char32_t c)
+{
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x3FFFF);
+}
+
 std::vector<VisualLine> ExtractLines(const TextPage& page, bool codeGaps)
 {
     std::vector<Piece> pieces;
-    for (const TextBlock& block : page.blocks)
-        for (const TextLine& line : block.lines) {
-            // The extraction may run one line on over a narrow column gutter:
-            // a gap of about an em between two letters cuts it there.
-            Piece piece;
-            bool visible = false;
-            float lastX1 = 0;
-            Glyph last;
-            auto flush = [&] {
-                while (!piece.glyphs.empty() && IsBlank(piece.glyphs.back().c))
-                    piece.glyphs.pop_back();
-                if (visible)
-                    pieces.push_back(std::move(piece));
-                piece = Piece{};
-                visible = false;
-            };
-            for (const TextSpan& span : line.spans) {
-                const auto link = span.link ? std::make_shared<const folvara::model::LinkTarget>(*span.link) : nullptr;
-                for (const TextChar& ch : span.chars) {
-                    const Glyph glyph{static_cast<char32_t>(ch.c), span.style, ch.box.x0, ch.box.x1, link};
-                    const bool blank = IsBlank(glyph.c);
-                    const bool codeGap = codeGaps && OnCharacterGrid(last, glyph);
-                    if (!blank && visible && span.style && glyph.x0 - lastX1 > GutterGap * span.style->size && !codeGap)
-                        flush();
-                    if (blank && piece.glyphs.empty())
-                        continue;
-                    piece.glyphs.push_back(glyph);
-                    if (blank)
-                        continue; // blanks at the piece's end are cut off: they do not widen it
-                    const Rect box = ch.box;
-                    piece.box = !visible ? box
-                                         : Rect{std::min(piece.box.x0, box.x0), std::min(piece.box.y0, box.y0),
-                                                std::max(piece.box.x1, box.x1), std::max(piece.box.y1, box.y1)};
-                    visible = true;
-                    lastX1 = glyph.x1;
-                    last = glyph;
-                }
-            }
-            flush();
-        }
+    std::vector<VisualLine> offFlow;
+    CutPieces(page, codeGaps, pieces, offFlow);
     std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.box.x0 < b.box.x0; });
-
-    // Each piece joins the nearest line it continues, left to right.
-    std::vector<VisualLine> lines;
-    std::vector<std::vector<const Piece*>> parts;
+    std::vector<float> sizes;
+    sizes.reserve(pieces.size());
     for (const Piece& piece : pieces) {
-        bool dummy = false;
-        const float size = std::max(DominantSize(piece.glyphs, dummy), 1.0f);
-        std::size_t found = lines.size();
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            // The columns of a code line stand apart by any number of blanks,
-            // and so do an entry and the leader dots that run to its page
-            // number.
-            const bool code = codeGaps && OnCharacterGrid(parts[i].back()->glyphs.back(), piece.glyphs.front());
-            const bool bridged = code || StartsWithLeader(piece.glyphs);
-            if (SameLine(lines[i].box, piece.box,
-                         bridged ? std::numeric_limits<float>::infinity() : GutterGap * size)) {
-                found = i;
-                break;
-            }
-        }
-        if (found == lines.size()) {
-            lines.emplace_back().box = piece.box;
-            parts.emplace_back();
-        }
-        Rect& box = lines[found].box;
-        box = Rect{std::min(box.x0, piece.box.x0), std::min(box.y0, piece.box.y0), std::max(box.x1, piece.box.x1),
-                   std::max(box.y1, piece.box.y1)};
-        parts[found].push_back(&piece);
+        bool bold = false;
+        sizes.push_back(std::max(DominantSize(piece.glyphs, bold), 1.0f));
     }
 
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        VisualLine& line = lines[i];
+    // Rows of pieces on one baseline, top to bottom, and the white bands
+    // between their pieces.
+    std::vector<std::vector<std::size_t>> rows = GroupRows(pieces, page.pageBox);
+    WhiteBands bands;
+    for (const std::vector<std::size_t>& row : rows) {
+        std::vector<WhiteBands::Span> spans;
+        spans.reserve(row.size());
+        Rect box = pieces[row.front()].box;
+        for (const std::size_t i : row) {
+            spans.push_back(WhiteBands::Span{pieces[i].box.x0, pieces[i].box.x1});
+            box = Union(box, pieces[i].box);
+        }
+        bands.AddRow(box.y0, box.y1, spans);
+    }
+
+    // Each row's pieces make one line, or several where a gutter runs
+    // between them.
+    std::vector<std::vector<const Piece*>> parts;
+    std::vector<std::size_t> partRow; // the row each part stands in
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::vector<std::size_t>& row = rows[r];
+        parts.push_back({&pieces[row.front()]});
+        partRow.push_back(r);
+        float right = pieces[row.front()].box.x1;
+        for (std::size_t k = 1; k < row.size(); ++k) {
+            const Piece& before = *parts.back().back();
+            const Piece& piece = pieces[row[k]];
+            const float size = std::max(sizes[row[k - 1]], sizes[row[k]]);
+            const float gap = piece.box.x0 - right;
+            const bool label =
+                parts.back().size() == 1 && IsListLabel(Trimmed(before.glyphs)) && gap < LabelGapEms * size;
+            const bool joined = gap < GutterGap * size || label || Bridged(before, piece, codeGaps) ||
+                                !bands.IsGutter(r, right, piece.box.x0, std::min(sizes[row[k - 1]], sizes[row[k]]));
+            if (joined) {
+                parts.back().push_back(&piece);
+                right = std::max(right, piece.box.x1);
+            } else {
+                parts.push_back({&piece});
+                partRow.push_back(r);
+                right = piece.box.x1;
+            }
+        }
+    }
+
+    std::vector<VisualLine> lines;
+    lines.reserve(parts.size() + offFlow.size());
+    for (const std::vector<const Piece*>& part : parts) {
+        VisualLine& line = lines.emplace_back();
+        line.box = part.front()->box;
         float right = 0;
-        for (const Piece* piece : parts[i]) {
+        for (const Piece* piece : part) {
             // Pieces that the extraction split at a visible gap get the space
             // the reader sees there; touching pieces (a subscript) get none.
             if (!line.glyphs.empty()) {
                 bool dummy = false;
                 const float size = DominantSize(piece->glyphs, dummy);
-                if (piece->box.x0 - right > 0.2f * size)
+                if (piece->box.x0 - right > PieceSpaceShare * size)
                     line.glyphs.push_back(Glyph{U' ', line.glyphs.back().style, right, piece->box.x0, nullptr});
             }
             line.glyphs.insert(line.glyphs.end(), piece->glyphs.begin(), piece->glyphs.end());
             right = std::max(right, piece->box.x1);
+            line.box = Union(line.box, piece->box);
         }
-        line.leader = DropLeader(line.glyphs);
-        line.size = DominantSize(line.glyphs, line.bold);
-        const bool hasRightToLeft = std::any_of(line.glyphs.begin(), line.glyphs.end(),
-                                                [](const Glyph& g) { return IsRightToLeftLetter(g.c); });
-        if (hasRightToLeft) {
-            // Right-to-left text comes in the order the glyphs stand on the
-            // page; the bidi algorithm gives back the order it is read in.
-            std::stable_sort(line.glyphs.begin(), line.glyphs.end(),
-                             [](const Glyph& a, const Glyph& b) { return a.x0 + a.x1 < b.x0 + b.x1; });
-            line.rightToLeft = VisualToLogical(line.glyphs);
-            UnshapeArabic(line.glyphs);
-        }
+        FinishLine(line);
     }
+    MarkTables(lines, partRow, rows.size());
     std::sort(lines.begin(), lines.end(),
               [](const VisualLine& a, const VisualLine& b) { return a.box.y0 + a.box.y1 < b.box.y0 + b.box.y1; });
+    for (VisualLine& line : offFlow) {
+        FinishLine(line);
+        lines.push_back(std::move(line));
+    }
     return lines;
 }
 

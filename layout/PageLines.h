@@ -3,6 +3,7 @@
 // together, with the measures the layout rules need.
 #pragma once
 
+#include "layout/Tables.h"
 #include "model/TextPage.h"
 
 #include <cstdint>
@@ -31,6 +32,11 @@ struct VisualLine {
     // It ended in leader dots (taken off) and maybe a page number: a row of
     // a table of contents or an index, which ends its paragraph.
     bool leader = false;
+    // Drawn at an angle across the page: kept out of the columns and read
+    // after the page's text.
+    bool offFlow = false;
+    // Where it stands in a table of its page (table 0: in none).
+    TablePlace table;
     // The ends of the line in reading direction: for a right-to-left line
     // "start" is its right edge, mirrored (negated) so that the same rules
     // apply to both directions.
@@ -44,11 +50,20 @@ bool IsBoldStyle(const TextStyle& style);
 // True for letters of the right-to-left scripts (Hebrew, Arabic, Syriac,
 // Thaana, N'Ko and their presentation forms).
 bool IsRightToLeftLetter(char32_t c);
+// True for the characters of Chinese and Japanese (ideographs, kana, their
+// punctuation and full-width forms), which stand without spaces between
+// words.
+bool IsCjk(char32_t c);
 
-// The page's lines, top to bottom, without blank ones. A gap of an em or
-// more between two letters parts them into different lines (they stand in
-// different columns), except, when codeGaps is set, a gap between two
-// letters of a fixed-width font, which is the run of blanks of a code line.
+// The page's lines, top to bottom, without blank ones, then the lines drawn
+// at an angle (offFlow). Pieces of text on one baseline make one line unless
+// a gutter parts them: a vertical band of white that runs on through the
+// lines above and below (WhiteBands). A gap only this line has (a loose
+// justified line, a list label standing off its item, leader dots, the
+// blanks of a code line when codeGaps is set) stays inside the line. A gap
+// between two glyphs wider than a share of their size is a word space
+// whether or not the page draws one. Text outside the page box is left out;
+// light angled text (a watermark) too.
 std::vector<VisualLine> ExtractLines(const TextPage& page, bool codeGaps = false);
 
 } // namespace folvara::layout

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace folvara::layout
 {
@@ -17,23 +18,35 @@ struct Gutter {
 constexpr float ColumnShare = 0.6f;
 // Lines narrower than this share say nothing about columns (labels, numbers).
 constexpr float SideShare = 0.15f;
+// A title over the columns is centred on the text within this share of its
+// width, and stands at least this many ems in from its column's edge ...
+constexpr float TitleCentreShare = 0.05f;
+constexpr float TitleInsetEms = 2;
+// ... or is set this much larger than most of the page's lines.
+constexpr float TitleScale = 1.15f;
 // The fewest column lines on each side of a gutter.
 constexpr int MinimumSideLines = 3;
+// The most bins the text's width is measured in: a bin a unit wide on
+// common pages, wider on giant ones.
+constexpr int MaxBins = 4096;
 
 // Vertical strips that no column line crosses, with column lines on both
 // sides: the gutters between columns, left to right.
 std::vector<Gutter> FindGutters(const std::vector<VisualLine>& lines, float left, float right)
 {
     const float width = right - left;
-    const int bins = static_cast<int>(std::ceil(width)) + 1;
+    if (!(width > 0))
+        return {};
+    const int bins = static_cast<int>(std::min(std::ceil(width), static_cast<float>(MaxBins - 1))) + 1;
     if (bins < 3)
         return {};
+    const float unit = width / static_cast<float>(bins - 1);
     std::vector<int> cover(static_cast<std::size_t>(bins) + 1, 0), endsBefore(static_cast<std::size_t>(bins) + 1, 0),
         startsAfter(static_cast<std::size_t>(bins) + 1, 0);
-    auto bin = [&](float x) { return std::clamp(static_cast<int>(x - left), 0, bins - 1); };
+    auto bin = [&](float x) { return std::clamp(static_cast<int>((x - left) / unit), 0, bins - 1); };
     for (const VisualLine& line : lines) {
         const float w = line.box.x1 - line.box.x0;
-        if (w > ColumnShare * width)
+        if (line.offFlow || line.table.table != 0 || w > ColumnShare * width)
             continue;
         ++cover[bin(line.box.x0)];
         --cover[bin(line.box.x1) + 1];
@@ -64,7 +77,7 @@ std::vector<Gutter> FindGutters(const std::vector<VisualLine>& lines, float left
         if (free && runStart < 0)
             runStart = i;
         if (!free && runStart >= 0) {
-            gutters.push_back(Gutter{left + static_cast<float>(runStart), left + static_cast<float>(i)});
+            gutters.push_back(Gutter{left + unit * static_cast<float>(runStart), left + unit * static_cast<float>(i)});
             runStart = -1;
         }
     }
@@ -82,12 +95,18 @@ struct Placed {
 std::vector<OrderedItem> OrderPage(const std::vector<VisualLine>& lines, const std::vector<PageImage>& images,
                                    bool rightToLeftDocument)
 {
+    // Lines drawn at an angle stand across the columns: they take no part
+    // in finding them, and are read after the page's other text.
     float left = 0, right = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        left = i == 0 ? lines[i].box.x0 : std::min(left, lines[i].box.x0);
-        right = i == 0 ? lines[i].box.x1 : std::max(right, lines[i].box.x1);
+    bool any = false;
+    for (const VisualLine& line : lines) {
+        if (line.offFlow)
+            continue;
+        left = !any ? line.box.x0 : std::min(left, line.box.x0);
+        right = !any ? line.box.x1 : std::max(right, line.box.x1);
+        any = true;
     }
-    const std::vector<Gutter> gutters = lines.empty() ? std::vector<Gutter>{} : FindGutters(lines, left, right);
+    const std::vector<Gutter> gutters = any ? FindGutters(lines, left, right) : std::vector<Gutter>{};
     const int columns = static_cast<int>(gutters.size()) + 1;
 
     std::vector<Placed> placed;
@@ -105,8 +124,20 @@ std::vector<OrderedItem> OrderPage(const std::vector<VisualLine>& lines, const s
         }
         placed.push_back(p);
     };
+    // A table stands in the columns as one block: its lines take the box of
+    // the whole table, and keep their order (row by row) among themselves.
+    std::map<std::int32_t, Rect> tables;
+    for (const VisualLine& line : lines) {
+        if (line.table.table == 0)
+            continue;
+        const auto [found, added] = tables.emplace(line.table.table, line.box);
+        Rect& box = found->second;
+        box = Rect{std::min(box.x0, line.box.x0), std::min(box.y0, line.box.y0), std::max(box.x1, line.box.x1),
+                   std::max(box.y1, line.box.y1)};
+    }
     for (const VisualLine& line : lines)
-        place(line.box, OrderedItem{&line, nullptr});
+        if (!line.offFlow)
+            place(line.table.table != 0 ? tables[line.table.table] : line.box, OrderedItem{&line, nullptr});
     for (const PageImage& image : images)
         place(image.box, OrderedItem{nullptr, &image});
 
@@ -117,6 +148,36 @@ std::vector<OrderedItem> OrderPage(const std::vector<VisualLine>& lines, const s
             columnX0[p.column] = std::min(columnX0[p.column], p.box.x0);
             columnX1[p.column] = std::max(columnX1[p.column], p.box.x1);
         }
+
+    // A title block centred over the columns, above all of their text, is
+    // read first even where it crosses no gutter (over the middle one of
+    // three columns).
+    if (columns > 1) {
+        std::vector<float> columnTop(columns, INFINITY);
+        for (const Placed& p : placed)
+            if (p.item.line && p.column >= 0)
+                columnTop[p.column] = std::min(columnTop[p.column], p.box.y0);
+        const float centre = (left + right) / 2;
+        std::vector<float> sizes;
+        for (const Placed& p : placed)
+            if (p.item.line)
+                sizes.push_back(p.item.line->size);
+        std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2), sizes.end());
+        const float usualSize = sizes.empty() ? 0 : sizes[sizes.size() / 2];
+        for (Placed& p : placed) {
+            if (!p.item.line || p.column < 0)
+                continue;
+            const float size = std::max(p.item.line->size, 1.0f);
+            bool aboveOthers = true;
+            for (int c = 0; c < columns; ++c)
+                aboveOthers = aboveOthers && (c == p.column || p.box.y1 <= columnTop[c]);
+            const bool centred = std::fabs((p.box.x0 + p.box.x1) / 2 - centre) <= TitleCentreShare * (right - left);
+            const bool inset = p.box.x0 > columnX0[p.column] + TitleInsetEms * size;
+            const bool larger = size >= TitleScale * usualSize;
+            if (aboveOthers && centred && (inset || larger))
+                p.column = -1;
+        }
+    }
 
     // Full-width items cut the page into bands; each band's columns are read
     // in turn, then the full-width item below them.
@@ -168,6 +229,10 @@ std::vector<OrderedItem> OrderPage(const std::vector<VisualLine>& lines, const s
     order.reserve(placed.size());
     for (const Placed& p : placed)
         order.push_back(p.item);
+    std::int32_t region = order.empty() ? 0 : order.back().region;
+    for (const VisualLine& line : lines)
+        if (line.offFlow)
+            order.push_back(OrderedItem{&line, nullptr, ++region, false, line.box.x0, line.box.x1});
     return order;
 }
 

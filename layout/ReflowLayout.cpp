@@ -1,6 +1,8 @@
 #include "layout/ReflowLayout.h"
 
-#include <unicode/uchar.h>
+#include "layout/Headings.h"
+#include "layout/Lists.h"
+#include "layout/Paragraphs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +14,7 @@ namespace
 
 // Sizes within this share of each other are one size class.
 constexpr float SizeTolerance = 0.08f;
-// A heading is set at least this much larger than the body text ...
-constexpr float HeadingScale = 1.15f;
-// ... and footnotes at most this much.
+// Footnotes are set at most this much larger than the body text.
 constexpr float FootnoteScale = 0.9f;
 // A line that starts this many ems right of the line before begins a paragraph.
 constexpr float IndentEms = 0.7f;
@@ -29,223 +29,19 @@ constexpr double MostlyMonospace = 0.8;
 // The share of a code line's characters set in a fixed-width font (a bullet
 // or a sign may come from another font).
 constexpr double CodeShare = 0.9;
-// Blanks rebuilt in one gap of a code line at most, against absurd positions.
-constexpr long MaxCodeGap = 200;
+// The text of a list item stands at most this many ems right of its label.
+constexpr float ListHangEms = 4;
+// Each level of a nested list stands about this many ems further in.
+constexpr float ListLevelEms = 2.5f;
 
 bool IsBlank(char32_t c)
 {
     return c == ' ' || c == 0xA0 || c == '\t' || (c >= 0x2000 && c <= 0x200B) || c == 0x3000;
 }
 
-bool IsLetter(char32_t c)
-{
-    return u_isalpha(static_cast<UChar32>(c));
-}
-
 bool SameSize(float a, float b)
 {
     return std::fabs(a - b) <= SizeTolerance * std::max(a, b);
-}
-
-float RoundedSize(float size)
-{
-    return std::round(size * 2) / 2;
-}
-
-// The width of the line's first word, which would have fitted at the end of
-// the line before if that one had not ended its paragraph.
-float FirstWordWidth(const VisualLine& line)
-{
-    float x0 = 0, x1 = 0;
-    bool any = false;
-    for (const Glyph& g : line.glyphs) {
-        if (IsBlank(g.c)) {
-            if (any)
-                break;
-            continue;
-        }
-        x0 = any ? std::min(x0, g.x0) : g.x0;
-        x1 = any ? std::max(x1, g.x1) : g.x1;
-        any = true;
-    }
-    return any ? x1 - x0 : 0;
-}
-
-// A bullet or a number that opens an item of a list: "•", "–", "1.", "a)", "(iv)".
-bool StartsWithListMarker(const VisualLine& line)
-{
-    std::u32string first;
-    for (const Glyph& g : line.glyphs) {
-        if (IsBlank(g.c)) {
-            if (!first.empty())
-                break;
-            continue;
-        }
-        first += g.c;
-    }
-    if (first.empty())
-        return false;
-    if (first.size() == 1)
-        return first[0] == 0x2022 || first[0] == 0x25E6 || first[0] == 0x25AA || first[0] == 0x2013 ||
-               first[0] == 0x2014 || first[0] == '-' || first[0] == '*' || first[0] == 0xB7;
-    const char32_t last = first.back();
-    if (last != '.' && last != ')')
-        return false;
-    std::u32string inner = first.substr(first[0] == '(' ? 1 : 0);
-    inner.pop_back();
-    if (inner.empty() || inner.size() > 4)
-        return false;
-    const bool digits = std::all_of(inner.begin(), inner.end(), [](char32_t c) { return c >= '0' && c <= '9'; });
-    const bool letter = inner.size() == 1 && IsLetter(inner[0]) && last == ')';
-    return digits || letter;
-}
-
-// The letters right before the end of the paragraph's text, up to a blank.
-std::u32string TrailingLetters(const FlowParagraph& paragraph, std::size_t skip)
-{
-    std::u32string letters;
-    for (auto piece = paragraph.pieces.rbegin(); piece != paragraph.pieces.rend(); ++piece) {
-        const std::u32string& text = piece->text;
-        for (std::size_t i = text.size(); i > 0; --i) {
-            if (skip > 0) {
-                --skip;
-                continue;
-            }
-            if (!IsLetter(text[i - 1])) {
-                std::reverse(letters.begin(), letters.end());
-                return letters;
-            }
-            letters += text[i - 1];
-        }
-    }
-    std::reverse(letters.begin(), letters.end());
-    return letters;
-}
-
-std::u32string LeadingLetters(const VisualLine& line)
-{
-    std::u32string letters;
-    for (const Glyph& g : line.glyphs) {
-        if (!IsLetter(g.c))
-            break;
-        letters += g.c;
-    }
-    return letters;
-}
-
-FlowPiece* LastTextPiece(FlowParagraph& paragraph)
-{
-    for (auto piece = paragraph.pieces.rbegin(); piece != paragraph.pieces.rend(); ++piece)
-        if (!piece->text.empty())
-            return &*piece;
-    return nullptr;
-}
-
-// Ends the paragraph's text so that the next line follows: a soft hyphen is
-// dropped, a hyphen inside a broken word too, else one ordinary space.
-void JoinLines(FlowParagraph& paragraph, const VisualLine& next, const Vocabulary& vocabulary)
-{
-    FlowPiece* piece = LastTextPiece(paragraph);
-    if (!piece || next.glyphs.empty())
-        return;
-    std::u32string& text = piece->text;
-    const char32_t last = text.back();
-    if (last == 0xAD) {
-        text.pop_back();
-        return;
-    }
-    if (IsLineEndHyphen(last) && text.size() >= 2 && IsLetter(text[text.size() - 2]) && IsLetter(next.glyphs[0].c)) {
-        if (!vocabulary.KeepsHyphen(TrailingLetters(paragraph, 1), LeadingLetters(next)))
-            text.pop_back();
-        if (text.empty())
-            paragraph.pieces.erase(paragraph.pieces.begin() + (piece - paragraph.pieces.data()));
-        return;
-    }
-    if (!IsBlank(last) && !IsBlank(next.glyphs[0].c))
-        text += U' ';
-}
-
-bool SameLink(const std::shared_ptr<const folvara::model::LinkTarget>& a,
-              const std::shared_ptr<const folvara::model::LinkTarget>& b)
-{
-    return a == b || (a && b && *a == *b);
-}
-
-bool IsMonospace(const Glyph& g)
-{
-    return g.style && g.style->family == FontFamily::Monospace;
-}
-
-// Appends one character, merging runs of one style and link.
-void AppendChar(FlowParagraph& paragraph, char32_t c, const TextStyle* style,
-                const std::shared_ptr<const folvara::model::LinkTarget>& link)
-{
-    if (paragraph.pieces.empty() || paragraph.pieces.back().pageNumber != 0 || paragraph.pieces.back().style != style ||
-        !SameLink(paragraph.pieces.back().link, link))
-        paragraph.pieces.push_back(FlowPiece{style, {}, 0, link});
-    paragraph.pieces.back().text += c;
-}
-
-// Appends the line's text, without blanks at its ends and without soft
-// hyphens inside it, merging runs of one style.
-void AppendText(FlowParagraph& paragraph, const VisualLine& line)
-{
-    std::size_t begin = 0, end = line.glyphs.size();
-    while (begin < end && IsBlank(line.glyphs[begin].c))
-        ++begin;
-    while (end > begin && IsBlank(line.glyphs[end - 1].c))
-        --end;
-    for (std::size_t i = begin; i < end; ++i) {
-        const Glyph& g = line.glyphs[i];
-        if (g.c == 0xAD && i + 1 < end)
-            continue;
-        AppendChar(paragraph, g.c, g.style, g.link);
-    }
-}
-
-// The width of one character of a code line: the median width of its
-// letters, which a fixed-width font gives all the same.
-float CharacterAdvance(const VisualLine& line)
-{
-    std::vector<float> widths;
-    for (const Glyph& g : line.glyphs)
-        if (!IsBlank(g.c) && g.x1 > g.x0)
-            widths.push_back(g.x1 - g.x0);
-    if (widths.empty())
-        return 0.6f * std::max(line.size, 1.0f);
-    std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2), widths.end());
-    return widths[widths.size() / 2];
-}
-
-long ColumnsIn(float width, float advance)
-{
-    return std::clamp(std::lround(width / advance), 0L, MaxCodeGap);
-}
-
-// Appends a code line's text with its blanks rebuilt from where its letters
-// stand: a gap as wide as n characters becomes n spaces, whatever blanks
-// (one, or none at all) the text extraction gave for it.
-void AppendCodeText(FlowParagraph& paragraph, const VisualLine& line, float advance)
-{
-    const Glyph* before = nullptr;
-    bool blankBetween = false;
-    for (const Glyph& g : line.glyphs) {
-        if (IsBlank(g.c)) {
-            blankBetween = before != nullptr;
-            continue;
-        }
-        if (before) {
-            long spaces = ColumnsIn(g.x0 - before->x1, advance);
-            if (spaces == 0 && blankBetween)
-                spaces = 1;
-            const auto link = SameLink(before->link, g.link) ? g.link : nullptr;
-            for (long i = 0; i < spaces; ++i)
-                AppendChar(paragraph, U' ', before->style, link);
-        }
-        AppendChar(paragraph, g.c, g.style, g.link);
-        before = &g;
-        blankBetween = false;
-    }
 }
 
 } // namespace
@@ -264,16 +60,9 @@ void ReflowLayout::AddPage(const TextPage& page, const std::vector<PageImage>& i
     WaitingPage waiting{pageNumber, page.pageBox, ExtractLines(page, !mostlyMonospace), images};
     running_.Learn(pageNumber, waiting.lines, waiting.pageBox);
     vocabulary_.Learn(waiting.lines);
-    for (const VisualLine& line : waiting.lines) {
-        for (const Glyph& g : line.glyphs)
-            if (g.style && !IsBlank(g.c))
-                ++charactersBySize_[RoundedSize(g.style->size)];
-        ++(line.rightToLeft ? rightToLeftLines_ : leftToRightLines_);
-    }
-    const float body = BodySize();
+    headings_.Learn(waiting.lines);
     for (const VisualLine& line : waiting.lines)
-        if (line.size >= HeadingScale * body && line.glyphs.size() <= 200)
-            headingSizes_.insert(RoundedSize(line.size));
+        ++(line.rightToLeft ? rightToLeftLines_ : leftToRightLines_);
     waiting_.push_back(std::move(waiting));
     while (waiting_.size() > LookAhead) {
         LayOut(waiting_.front());
@@ -289,17 +78,8 @@ void ReflowLayout::Finish()
     }
     CloseParagraph();
     PlaceAnchor();
+    WriteHeldNumber();
     FlushFloats();
-}
-
-float ReflowLayout::BodySize() const
-{
-    float best = 0;
-    std::int64_t bestCount = 0;
-    for (const auto& [size, count] : charactersBySize_)
-        if (count > bestCount)
-            best = size, bestCount = count;
-    return best > 0 ? best : 10;
 }
 
 void ReflowLayout::LayOut(WaitingPage& page)
@@ -307,13 +87,13 @@ void ReflowLayout::LayOut(WaitingPage& page)
     PlaceAnchor(); // of a page before that had nothing to hold it
     pendingAnchor_ = page.number;
 
-    const std::vector<bool> running = running_.Running(page.lines, page.pageBox);
+    const std::vector<bool> running = running_.Running(page.lines, page.pageBox, page.number, headings_.BodySize());
     std::size_t index = 0;
     std::erase_if(page.lines, [&](const VisualLine&) { return running[index++]; });
     const std::vector<OrderedItem> order = OrderPage(page.lines, page.images, rightToLeftLines_ > leftToRightLines_);
 
     // Footnotes: the small lines at the foot of a column that has body text.
-    const float body = BodySize();
+    const float body = headings_.BodySize();
     // The middle of the text, not of the paper: some pages are set on a
     // much shorter measure than their paper.
     float top = page.pageBox.y1, bottom = page.pageBox.y0;
@@ -357,7 +137,14 @@ void ReflowLayout::LayOut(WaitingPage& page)
 
     std::vector<const VisualLine*> notes;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        if (footnote[i])
+        if (order[i].line && order[i].line->table.table != 0) {
+            // The table's lines follow each other, row by row.
+            std::size_t end = i + 1;
+            while (end < order.size() && order[end].line && order[end].line->table.table == order[i].line->table.table)
+                ++end;
+            WriteTable(order, i, end, page.number);
+            i = end - 1;
+        } else if (footnote[i])
             notes.push_back(order[i].line);
         else if (order[i].image)
             AddFloat(order[i].image->number);
@@ -368,6 +155,38 @@ void ReflowLayout::LayOut(WaitingPage& page)
         AddFloat(std::move(note));
     if (!open_)
         PlaceAnchor();
+}
+
+void ReflowLayout::WriteTable(const std::vector<OrderedItem>& order, std::size_t begin, std::size_t end,
+                              std::int32_t pageNumber)
+{
+    CloseParagraph();
+    PlaceAnchor();
+    WriteHeldNumber();
+    std::int32_t rows = 0, columns = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        rows = std::max(rows, order[i].line->table.row + 1);
+        columns = std::max(columns, order[i].line->table.column + 1);
+    }
+    std::vector<std::vector<FlowParagraph>> cells(static_cast<std::size_t>(rows),
+                                                  std::vector<FlowParagraph>(static_cast<std::size_t>(columns)));
+    model::FlowTable table;
+    table.page = pageNumber;
+    for (std::size_t i = begin; i < end; ++i) {
+        const VisualLine& line = *order[i].line;
+        FlowParagraph& cell =
+            cells[static_cast<std::size_t>(line.table.row)][static_cast<std::size_t>(line.table.column)];
+        table.rightToLeft = table.rightToLeft || line.rightToLeft;
+        if (!cell.pieces.empty())
+            JoinLines(cell, line, vocabulary_);
+        AppendText(cell, line);
+    }
+    for (std::vector<FlowParagraph>& row : cells) {
+        auto& written = table.rows.emplace_back();
+        for (FlowParagraph& cell : row)
+            written.push_back(std::move(cell.pieces));
+    }
+    sink_.WriteTable(table);
 }
 
 void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std::int32_t pageNumber, float pitch)
@@ -393,8 +212,8 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
     // that a gap already sets apart.
     if (open_ && last_.page == facts.page && last_.region == facts.region && SameSize(last_.size, facts.size) &&
         facts.box.y1 - last_.box.y1 > GapFactor * pitch + 0.5f &&
-        HeadingKind(facts.size, facts.bold, 1, 0) == FlowKind::Paragraph &&
-        HeadingKind(last_.size, last_.bold, 1, 0) == FlowKind::Paragraph)
+        headings_.Kind(facts.size, facts.bold, 1, 0) == FlowKind::Paragraph &&
+        headings_.Kind(last_.size, last_.bold, 1, 0) == FlowKind::Paragraph)
         ++(facts.start - facts.columnStart > IndentEms * facts.size ? indentedAfterGap_ : flushAfterGap_);
 
     if (open_ && ContinuesParagraph(facts, line, pitch)) {
@@ -413,8 +232,13 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
         paragraphCharacters_ = 0;
         paragraphSize_ = line.size;
         paragraphBold_ = line.bold;
-        paragraphIsListItem_ = StartsWithListMarker(line);
+        paragraphIsListItem_ = StartsWithListLabel(line);
         paragraphStart_ = facts.start;
+        paragraphInset_ = facts.start - facts.columnStart;
+        paragraphIsContentsRow_ = false;
+        if (paragraphIsListItem_)
+            paragraph_.listLevel = 1 + static_cast<std::int32_t>(std::clamp(
+                                           std::floor(paragraphInset_ / (ListLevelEms * line.size)), 0.0f, 3.0f));
         paragraphIsCode_ = IsCodeLine(line);
         codeLines_.clear();
         paragraph_.page = pageNumber;
@@ -435,6 +259,7 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
     }
     ++paragraphLines_;
     paragraphCharacters_ += line.glyphs.size();
+    paragraphIsContentsRow_ = paragraphIsContentsRow_ || line.leader;
     last_ = facts;
     lastFullWidth_ = where.fullWidth;
 }
@@ -474,7 +299,7 @@ bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& t
     }
     if (!SameSize(before.size, line.size) || before.bold != line.bold || before.rightToLeft != line.rightToLeft)
         return false;
-    if (StartsWithListMarker(text))
+    if (StartsWithListLabel(text))
         return false;
     // The line before ended short when this line's first word would have
     // fitted after it; or, in text set flush to the other side (as
@@ -494,7 +319,13 @@ bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& t
         if (shortBefore)
             return false;
         // The lines of a list item hang under its text, right of its mark.
-        if (paragraphIsListItem_ && line.start > paragraphStart_ && line.start <= paragraphStart_ + 4 * line.size)
+        if (paragraphIsListItem_ && line.start > paragraphStart_ &&
+            line.start <= paragraphStart_ + ListHangEms * line.size)
+            return true;
+        // The later lines of a definition (or any block set with a hanging
+        // indent) stand further in than its first.
+        if (paragraphLines_ == 1 && line.start > paragraphStart_ + IndentEms * line.size &&
+            line.start <= paragraphStart_ + MaxIndentEms * line.size)
             return true;
         // A first-line indent is a few ems; a line that starts far in is
         // the short last line of text set flush to its end side.
@@ -507,21 +338,28 @@ bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& t
     // The paragraph runs on into the next column or page when the line before
     // was full and this one is not indented; never out of or into text that
     // runs across the columns, and never for a heading.
-    if (HeadingKind(line.size, line.bold, 1, 0) != FlowKind::Paragraph)
+    if (headings_.Kind(line.size, line.bold, 1, 0) != FlowKind::Paragraph)
         return false;
     if (before.page == line.page && (lastFullWidth_ || fullWidth_))
         return false;
-    return !shortBefore && !before.centred && !line.centred && line.start - line.columnStart <= IndentEms * line.size;
+    const float lineInset = line.start - line.columnStart;
+    // A list item goes on in the next column under its text, right of where
+    // its label stood.
+    const bool underItem =
+        paragraphIsListItem_ && lineInset > paragraphInset_ && lineInset <= paragraphInset_ + ListHangEms * line.size;
+    return !shortBefore && !before.centred && !line.centred && (lineInset <= IndentEms * line.size || underItem);
 }
 
 void ReflowLayout::PlaceAnchor()
 {
     if (pendingAnchor_ == 0)
         return;
-    if (open_)
+    if (open_) {
         paragraph_.pieces.push_back(FlowPiece{nullptr, {}, pendingAnchor_, nullptr});
-    else
+    } else {
+        WriteHeldNumber();
         sink_.WritePageAnchor(pendingAnchor_);
+    }
     pendingAnchor_ = 0;
 }
 
@@ -533,11 +371,47 @@ void ReflowLayout::CloseParagraph()
         IndentCodeLines();
         paragraph_.kind = FlowKind::Code;
     } else {
-        paragraph_.kind = HeadingKind(paragraphSize_, paragraphBold_, paragraphLines_, paragraphCharacters_);
+        paragraph_.kind = headings_.Kind(paragraphSize_, paragraphBold_, paragraphLines_, paragraphCharacters_);
+        // A section number or a page number alone, or a row of a table of
+        // contents, is no heading, however it is set.
+        const bool heading = paragraph_.kind != FlowKind::Paragraph && !paragraphIsContentsRow_;
+        const bool bareNumber = heading && IsBareNumber(paragraph_);
+        if (!heading || bareNumber)
+            paragraph_.kind = FlowKind::Paragraph;
+        // "1. The River ... 2" is an entry and "2. Methods" a heading, not items.
+        if (paragraphIsContentsRow_ || paragraph_.kind != FlowKind::Paragraph)
+            paragraph_.listLevel = 0;
+        if (bareNumber && floats_.empty()) {
+            // A number set as a heading on a line of its own opens the
+            // heading that follows it ("1" above "Introduction").
+            WriteHeldNumber();
+            heldNumber_ = std::move(paragraph_);
+            open_ = false;
+            return;
+        }
+        if (heading && !bareNumber && heldNumber_) {
+            FlowParagraph numbered = std::move(*heldNumber_);
+            heldNumber_.reset();
+            if (FlowPiece* last = LastTextPiece(numbered))
+                last->text += U' ';
+            numbered.kind = paragraph_.kind;
+            numbered.rightToLeft = paragraph_.rightToLeft;
+            numbered.pieces.insert(numbered.pieces.end(), paragraph_.pieces.begin(), paragraph_.pieces.end());
+            paragraph_ = std::move(numbered);
+        }
     }
     open_ = false;
+    WriteHeldNumber();
     sink_.WriteParagraph(paragraph_);
     FlushFloats();
+}
+
+void ReflowLayout::WriteHeldNumber()
+{
+    if (!heldNumber_)
+        return;
+    sink_.WriteParagraph(*heldNumber_);
+    heldNumber_.reset();
 }
 
 void ReflowLayout::IndentCodeLines()
@@ -588,6 +462,7 @@ void ReflowLayout::AddFloat(Float item)
         return;
     }
     PlaceAnchor();
+    WriteHeldNumber();
     if (const auto* image = std::get_if<std::int32_t>(&item))
         sink_.WriteImage(*image);
     else
@@ -597,6 +472,8 @@ void ReflowLayout::AddFloat(Float item)
 void ReflowLayout::FlushFloats()
 {
     // They belong to the page before any anchor still waiting.
+    if (!floats_.empty())
+        WriteHeldNumber();
     for (const Float& item : floats_) {
         if (const auto* image = std::get_if<std::int32_t>(&item))
             sink_.WriteImage(*image);
@@ -604,31 +481,6 @@ void ReflowLayout::FlushFloats()
             sink_.WriteParagraph(std::get<FlowParagraph>(item));
     }
     floats_.clear();
-}
-
-FlowKind ReflowLayout::HeadingKind(float size, bool bold, std::size_t lines, std::size_t characters) const
-{
-    constexpr std::size_t LongestHeading = 200, LongestBoldHeading = 120;
-    if (lines > 3 || characters > LongestHeading)
-        return FlowKind::Paragraph;
-    const float body = BodySize();
-    int rank = 0;
-    if (size >= HeadingScale * body) {
-        for (const float other : headingSizes_)
-            rank += other > RoundedSize(size) * (1 + SizeTolerance / 2) ? 1 : 0;
-    } else if (bold && characters <= LongestBoldHeading && size >= (1 - SizeTolerance) * body) {
-        rank = static_cast<int>(headingSizes_.size());
-    } else {
-        return FlowKind::Paragraph;
-    }
-    switch (std::min(rank, 2)) {
-    case 0:
-        return FlowKind::Heading1;
-    case 1:
-        return FlowKind::Heading2;
-    default:
-        return FlowKind::Heading3;
-    }
 }
 
 std::vector<FlowParagraph> ReflowLayout::FootnoteParagraphs(const std::vector<const VisualLine*>& lines) const

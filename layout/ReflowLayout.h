@@ -10,6 +10,7 @@
 // std::bad_alloc.
 #pragma once
 
+#include "layout/Headings.h"
 #include "layout/PageLines.h"
 #include "layout/ReadingOrder.h"
 #include "layout/RunningLines.h"
@@ -18,8 +19,7 @@
 
 #include <cstdint>
 #include <deque>
-#include <map>
-#include <set>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -69,6 +69,9 @@ class ReflowLayout
     using Float = std::variant<std::int32_t, FlowParagraph>; // a picture or a footnote
 
     void LayOut(WaitingPage& page);
+    // Ends the paragraph and writes the table whose lines are the items
+    // from begin to end.
+    void WriteTable(const std::vector<OrderedItem>& order, std::size_t begin, std::size_t end, std::int32_t pageNumber);
     void AddLine(const VisualLine& line, const OrderedItem& where, std::int32_t pageNumber, float pitch);
     bool ContinuesParagraph(const LineFacts& line, const VisualLine& text, float pitch) const;
     // A line of a code listing: set (nearly) all in a fixed-width font, in
@@ -79,10 +82,11 @@ class ReflowLayout
     void IndentCodeLines();
     void PlaceAnchor();
     void CloseParagraph();
+    // Writes the number held back for the heading after it as a paragraph
+    // of its own: no heading followed.
+    void WriteHeldNumber();
     void AddFloat(Float item);
     void FlushFloats();
-    FlowKind HeadingKind(float size, bool bold, std::size_t lines, std::size_t characters) const;
-    float BodySize() const;
     // Lays out a page's footnotes as paragraphs of their own.
     std::vector<FlowParagraph> FootnoteParagraphs(const std::vector<const VisualLine*>& lines) const;
 
@@ -90,8 +94,7 @@ class ReflowLayout
     std::deque<WaitingPage> waiting_;
     RunningLines running_;
     Vocabulary vocabulary_;
-    std::map<float, std::int64_t> charactersBySize_;
-    std::set<float> headingSizes_;
+    HeadingSizes headings_;
     std::int64_t rightToLeftLines_ = 0, leftToRightLines_ = 0;
     std::int64_t characters_ = 0, monospaceCharacters_ = 0;
     // Paragraphs after a gap that begin indented, and flush.
@@ -103,8 +106,10 @@ class ReflowLayout
     std::size_t paragraphLines_ = 0, paragraphCharacters_ = 0;
     float paragraphSize_ = 0;
     bool paragraphBold_ = true;
-    bool paragraphIsListItem_ = false; // begins with a bullet or a number
-    float paragraphStart_ = 0;         // where its first line starts
+    bool paragraphIsListItem_ = false;    // begins with a bullet or a number
+    float paragraphStart_ = 0;            // where its first line starts
+    float paragraphInset_ = 0;            // how far right of its column's edge
+    bool paragraphIsContentsRow_ = false; // has a line ending in leader dots
     bool paragraphIsCode_ = false;
     // How far right of its column's edge each line of a code block starts
     // and how wide its characters are.
@@ -116,6 +121,7 @@ class ReflowLayout
     bool lastFullWidth_ = false; // the paragraph's last line runs across the columns
     bool fullWidth_ = false;     // so does the line being added
     std::int32_t pendingAnchor_ = 0;
+    std::optional<FlowParagraph> heldNumber_; // a bare number set as a heading, waiting for its title
     std::vector<Float> floats_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace folvara::layout
 {
@@ -18,8 +19,16 @@ constexpr float BandShare = 0.12f;
 constexpr std::size_t EdgeLines = 3;
 // A running line is short; a band line longer than this is body text.
 constexpr std::size_t LongestRunningLine = 120;
-// Keys seen once and not again for this many pages are forgotten.
+// Keys not seen again for this many pages are forgotten.
 constexpr std::int32_t ForgetAfter = 40;
+// A running line recurs within this many pages before or after (a header
+// that alternates between left and right pages, every other page).
+constexpr std::int32_t RunReach = 2;
+// A line set this much larger than the body text is a heading, never a
+// running line, though every chapter opens with one ("Chapter 3").
+constexpr float HeadingScale = 1.15f;
+// Parts of a band line stand apart by a gap of this many ems.
+constexpr float PartGapEms = 0.9f;
 
 bool IsRomanDigit(char32_t c)
 {
@@ -64,6 +73,11 @@ bool IsPageNumber(const VisualLine& line)
 
 std::u32string RunningLines::Key(const VisualLine& line)
 {
+    return Key(line, 0, line.glyphs.size());
+}
+
+std::u32string RunningLines::Key(const VisualLine& line, std::size_t begin, std::size_t end)
+{
     std::u32string key;
     std::u32string word;
     auto endWord = [&] {
@@ -74,8 +88,8 @@ std::u32string RunningLines::Key(const VisualLine& line)
             key += word;
         word.clear();
     };
-    for (const Glyph& g : line.glyphs) {
-        const auto c = static_cast<UChar32>(g.c);
+    for (std::size_t i = begin; i < end; ++i) {
+        const auto c = static_cast<UChar32>(line.glyphs[i].c);
         if (u_isalpha(c))
             word += static_cast<char32_t>(u_tolower(c));
         else
@@ -88,14 +102,39 @@ std::u32string RunningLines::Key(const VisualLine& line)
     return key;
 }
 
+std::vector<std::u32string> RunningLines::PartKeys(const VisualLine& line)
+{
+    // The parts stand apart by a gap of about an em or more: "The Glass
+    // Orchard" and "Chapter One" at the two ends of one header.
+    std::vector<std::u32string> keys;
+    std::size_t begin = 0;
+    const Glyph* last = nullptr;
+    for (std::size_t i = 0; i < line.glyphs.size(); ++i) {
+        const Glyph& g = line.glyphs[i];
+        if (g.c == ' ' || g.c == 0xA0)
+            continue;
+        if (last && std::max(g.x0 - last->x1, last->x0 - g.x1) >= PartGapEms * line.size) {
+            keys.push_back(Key(line, begin, i));
+            begin = i;
+        }
+        last = &g;
+    }
+    if (begin > 0)
+        keys.push_back(Key(line, begin, line.glyphs.size()));
+    return keys;
+}
+
 std::vector<bool> RunningLines::Bands(const std::vector<VisualLine>& lines, const Rect& pageBox)
 {
     const float band = BandShare * (pageBox.y1 - pageBox.y0);
+    std::size_t flowing = 0;
+    for (const VisualLine& line : lines)
+        flowing += line.offFlow ? 0 : 1;
     std::vector<bool> bands(lines.size(), false);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Rect& box = lines[i].box;
-        bands[i] = i < EdgeLines || i + EdgeLines >= lines.size() || box.y1 <= pageBox.y0 + band ||
-                   box.y0 >= pageBox.y1 - band;
+        bands[i] = !lines[i].offFlow && (i < EdgeLines || i + EdgeLines >= flowing || box.y1 <= pageBox.y0 + band ||
+                                         box.y0 >= pageBox.y1 - band);
     }
     return bands;
 }
@@ -106,48 +145,95 @@ void RunningLines::Learn(std::int32_t pageNumber, const std::vector<VisualLine>&
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!bands[i] || lines[i].glyphs.size() > LongestRunningLine)
             continue;
-        std::u32string key = Key(lines[i]);
-        if (key.empty())
-            continue;
-        Seen& seen = seen_[std::move(key)];
-        if (seen.lastPage != pageNumber) {
-            ++seen.pages;
-            seen.lastPage = pageNumber;
+        std::vector<std::u32string> keys = PartKeys(lines[i]);
+        keys.push_back(Key(lines[i]));
+        for (std::u32string& key : keys) {
+            if (key.empty())
+                continue;
+            Seen& seen = seen_[std::move(key)];
+            if (seen.pages.empty() || seen.pages.back() != pageNumber) {
+                if (seen.pages.size() == RecentPages)
+                    seen.pages.erase(seen.pages.begin());
+                seen.pages.push_back(pageNumber);
+            }
         }
     }
     if (++pagesSincePruning_ >= ForgetAfter) {
         pagesSincePruning_ = 0;
-        std::erase_if(seen_, [&](const auto& entry) {
-            return entry.second.pages < 2 && entry.second.lastPage + ForgetAfter < pageNumber;
-        });
+        std::erase_if(seen_, [&](const auto& entry) { return entry.second.pages.back() + ForgetAfter < pageNumber; });
     }
 }
 
-std::vector<bool> RunningLines::Running(const std::vector<VisualLine>& lines, const Rect& pageBox) const
+bool RunningLines::Recurs(const std::u32string& key, std::int32_t pageNumber) const
+{
+    const auto found = seen_.find(key);
+    if (found == seen_.end())
+        return false;
+    return std::any_of(found->second.pages.begin(), found->second.pages.end(), [&](std::int32_t page) {
+        return page != pageNumber && std::abs(page - pageNumber) <= RunReach;
+    });
+}
+
+std::vector<bool> RunningLines::Running(const std::vector<VisualLine>& lines, const Rect& pageBox,
+                                        std::int32_t pageNumber, float bodySize) const
 {
     const std::vector<bool> bands = Bands(lines, pageBox);
     std::vector<bool> running(lines.size(), false);
+    bool allRunning = true;
+    std::size_t numbers = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         // A row of a table of contents near the page's top may say what a
         // chapter's running header says; its leader tells it apart.
-        if (!bands[i] || lines[i].glyphs.size() > LongestRunningLine || lines[i].leader)
-            continue;
-        const std::u32string key = Key(lines[i]);
-        if (key.empty()) {
-            running[i] = IsPageNumber(lines[i]);
-        } else {
-            const auto found = seen_.find(key);
-            running[i] = found != seen_.end() && found->second.pages >= 2;
+        // Nor are the cells of a table (a number in its last row).
+        if (bands[i] && lines[i].glyphs.size() <= LongestRunningLine && !lines[i].leader && lines[i].table.table == 0) {
+            const std::u32string key = Key(lines[i]);
+            if (key.empty()) {
+                // A number set as large as a heading is a chapter's.
+                running[i] = IsPageNumber(lines[i]) && lines[i].size < HeadingScale * bodySize;
+                numbers += running[i] ? 1 : 0;
+            } else {
+                // The whole line recurs, or one of its parts does (the
+                // chapter's name beside the book's title).
+                bool recurs = Recurs(key, pageNumber);
+                for (const std::u32string& part : PartKeys(lines[i]))
+                    recurs = recurs || (!part.empty() && Recurs(part, pageNumber));
+                running[i] = lines[i].size < HeadingScale * bodySize && recurs;
+            }
         }
+        allRunning = allRunning && (running[i] || lines[i].offFlow);
     }
-    // The other pieces of a running line's row run with it.
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        for (std::size_t k = 0; running[i] && k < lines.size(); ++k) {
-            const Rect &a = lines[i].box, &b = lines[k].box;
-            if (!running[k] && bands[k] && lines[k].glyphs.size() <= LongestRunningLine &&
-                std::min(a.y1, b.y1) - std::max(a.y0, b.y0) > 0.5f * std::min(a.y1 - a.y0, b.y1 - b.y0))
-                running[k] = true;
-        }
+    // A page whose every line recurs on the pages around it is a run of
+    // pages of one text, not a page of headers: its text stays.
+    if (allRunning && numbers < lines.size()) {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            running[i] = running[i] && Key(lines[i]).empty();
+        return running;
+    }
+    // The other pieces of a running line's row (standing beside it, in the
+    // page's top or bottom strip) run with it: "Title ... Chapter 3".
+    const float strip = BandShare * (pageBox.y1 - pageBox.y0);
+    auto inStrip = [&](const Rect& box) { return box.y1 <= pageBox.y0 + strip || box.y0 >= pageBox.y1 - strip; };
+    auto sameRow = [](const Rect& a, const Rect& b) {
+        return std::min(a.y1, b.y1) - std::max(a.y0, b.y0) > 0.5f * std::min(a.y1 - a.y0, b.y1 - b.y0);
+    };
+    const std::vector<bool> found = running;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!found[i] || lines[i].offFlow)
+            continue;
+        const Rect& a = lines[i].box;
+        // Lines come top to bottom: the row's other pieces stand next to it.
+        for (const int direction : {-1, 1})
+            for (std::size_t k = i; direction < 0 ? k > 0 : k + 1 < lines.size();) {
+                k = direction < 0 ? k - 1 : k + 1;
+                const Rect& b = lines[k].box;
+                const float middle = (b.y0 + b.y1) / 2;
+                if (lines[k].offFlow || middle < a.y0 || middle > a.y1)
+                    break;
+                if (!running[k] && bands[k] && inStrip(b) && lines[k].glyphs.size() <= LongestRunningLine &&
+                    sameRow(a, b))
+                    running[k] = true;
+            }
+    }
     return running;
 }
 

@@ -1,6 +1,7 @@
 // Running headers, footers and page numbers: lines in a page's top or bottom
-// band that repeat on other pages once digits and roman numerals are set
-// aside, and lines there that are nothing but a page number.
+// band that recur on the pages next to it once digits and roman numerals are
+// set aside, and lines there that are nothing but a page number. A line set
+// as a heading is never one, nor is a page's text when all of it recurs.
 //
 // The layout shows every page to Learn when it enters its look-ahead window
 // and asks IsRunning when the page leaves it, so a header is known from the
@@ -25,23 +26,31 @@ class RunningLines
     // Notes the band lines of a page (its lines top to bottom).
     void Learn(std::int32_t pageNumber, const std::vector<VisualLine>& lines, const Rect& pageBox);
     // For each line of the page, whether it is a running line: a page
-    // number or a line that repeats on another page, standing in a band, and
-    // any other piece of a band row that holds one ("Title ... Chapter 3").
-    std::vector<bool> Running(const std::vector<VisualLine>& lines, const Rect& pageBox) const;
+    // number or a line that recurs within a page or two, standing in a band
+    // and no larger than the body text (bodySize), and any other piece of a
+    // band row that holds one ("Title ... Chapter 3").
+    std::vector<bool> Running(const std::vector<VisualLine>& lines, const Rect& pageBox, std::int32_t pageNumber,
+                              float bodySize) const;
 
     // The line's text in lower case without digits, roman numerals, blanks
     // and punctuation, and its size; empty for a page number.
     static std::u32string Key(const VisualLine& line);
+    // The keys of the parts of a line that a wide gap parts (none for a
+    // line in one piece).
+    static std::vector<std::u32string> PartKeys(const VisualLine& line);
     // For each line, whether it stands in the top or bottom band of the page:
     // within a share of the page's height from its edge, or among the first
     // or last few lines (pages set on a shorter measure than their paper).
     static std::vector<bool> Bands(const std::vector<VisualLine>& lines, const Rect& pageBox);
 
   private:
+    // The pages a key was last seen on, in order.
+    static constexpr std::size_t RecentPages = 4;
     struct Seen {
-        std::int32_t pages = 0;
-        std::int32_t lastPage = 0;
+        std::vector<std::int32_t> pages;
     };
+    bool Recurs(const std::u32string& key, std::int32_t pageNumber) const;
+    static std::u32string Key(const VisualLine& line, std::size_t begin, std::size_t end);
     std::unordered_map<std::u32string, Seen> seen_;
     std::int32_t pagesSincePruning_ = 0;
 };

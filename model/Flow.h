@@ -31,12 +31,24 @@ enum class FlowKind { Paragraph, Heading1, Heading2, Heading3, Code };
 struct FlowParagraph {
     FlowKind kind = FlowKind::Paragraph;
     bool rightToLeft = false;
+    // An item of a list, opened by its label ("1.", "a)", a bullet), whose
+    // later lines hang under its text; nested lists count from 1.
+    std::int32_t listLevel = 0;    // 0: not a list item
     std::vector<FlowPiece> pieces; // text in logical (reading) order
     // Where its first line stands in the source: the page (0 when not
     // known), the top of the line and its height (page units, y down), so
     // that links to that place can lead to it.
     std::int32_t page = 0;
     float top = 0, lineHeight = 0;
+};
+
+// A table: rows of cells, each cell a run of styled text (no page anchors;
+// they go before the table). Every row has as many cells as the table has
+// columns; a cell left empty on the page is empty here.
+struct FlowTable {
+    std::vector<std::vector<std::vector<FlowPiece>>> rows; // rows, cells, pieces
+    bool rightToLeft = false;
+    std::int32_t page = 0; // where it stands in the source, 0 when not known
 };
 
 // Receives the flowing book in reading order. Called on the thread that
@@ -50,6 +62,22 @@ class FlowSink
     virtual void WriteParagraph(const FlowParagraph& paragraph) = 0;
     // The picture "image-N.png", centred on a line of its own.
     virtual void WriteImage(std::int32_t imageNumber) = 0;
+    // A table; a sink that writes no tables gives each row a paragraph,
+    // its cells parted by a tab.
+    virtual void WriteTable(const FlowTable& table)
+    {
+        for (const auto& row : table.rows) {
+            FlowParagraph paragraph;
+            paragraph.rightToLeft = table.rightToLeft;
+            paragraph.page = table.page;
+            for (std::size_t cell = 0; cell < row.size(); ++cell) {
+                if (cell > 0)
+                    paragraph.pieces.push_back(FlowPiece{nullptr, U"\t", 0, nullptr});
+                paragraph.pieces.insert(paragraph.pieces.end(), row[cell].begin(), row[cell].end());
+            }
+            WriteParagraph(paragraph);
+        }
+    }
 };
 
 } // namespace folvara::model

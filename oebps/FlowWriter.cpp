@@ -13,6 +13,11 @@ using folvara::model::FlowPiece;
 namespace
 {
 
+// How far a list item's later lines hang right of its label, in tenths of
+// an em, and the deepest level of nested lists set further in.
+constexpr std::int32_t ListHangTenthsOfEm = 15;
+constexpr std::int32_t MaxListLevel = 4;
+
 void AppendAnchor(std::string& out, std::int32_t pageNumber)
 {
     out += "<a id=\"page-";
@@ -116,6 +121,14 @@ void CFlowWriter::WriteParagraph(const FlowParagraph& paragraph)
     const bool code = paragraph.kind == FlowKind::Code;
     if (code)
         out += " class=\"code\"";
+    if (paragraph.listLevel > 0) {
+        // The item's later lines hang under its text, right of its label;
+        // a nested item stands further in.
+        const std::int32_t tenths = ListHangTenthsOfEm * std::min(paragraph.listLevel, MaxListLevel);
+        out += paragraph.rightToLeft ? " style=\"margin-right:" : " style=\"margin-left:";
+        out += std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "em;text-indent:-" +
+               std::to_string(ListHangTenthsOfEm / 10) + "." + std::to_string(ListHangTenthsOfEm % 10) + "em\"";
+    }
     if (paragraph.rightToLeft)
         out += " dir=\"rtl\"";
     out += '>';
@@ -176,6 +189,49 @@ void CFlowWriter::WriteImage(std::int32_t imageNumber)
     std::vector<std::int32_t> anchors;
     AppendPendingAnchors(out, anchors);
     out += "<img title=\"img\" alt=\"img\" src=\"image-" + std::to_string(imageNumber) + ".png\" /></div>\r\n";
+    Write(out, anchors, target_.FileForBlock(firstPage));
+}
+
+void CFlowWriter::AppendPieces(std::string& out, const std::vector<FlowPiece>& pieces)
+{
+    for (const FlowPiece& piece : pieces) {
+        if (piece.text.empty())
+            continue;
+        if (piece.style)
+            out += "<span class=\"s" + std::to_string(piece.style->id) + "\">";
+        const std::string href = piece.link ? LinkHref(*piece.link) : std::string();
+        if (!href.empty())
+            out += "<a href=\"" + XmlEscaped(href) + "\">";
+        for (const char32_t c : piece.text)
+            AppendXmlTextChar(out, static_cast<std::int32_t>(c));
+        if (!href.empty())
+            out += "</a>";
+        if (piece.style)
+            out += "</span>";
+    }
+}
+
+void CFlowWriter::WriteTable(const folvara::model::FlowTable& table)
+{
+    if (table.rows.empty())
+        return;
+    const std::int32_t firstPage = NextPage();
+    std::string out = table.rightToLeft ? "<table dir=\"rtl\">" : "<table>";
+    std::vector<std::int32_t> anchors;
+    for (std::size_t row = 0; row < table.rows.size(); ++row) {
+        out += "<tr>";
+        for (std::size_t cell = 0; cell < table.rows[row].size(); ++cell) {
+            out += "<td>";
+            // The anchors waiting go into the first cell: "a" may not stand
+            // in a table outside its cells.
+            if (row == 0 && cell == 0)
+                AppendPendingAnchors(out, anchors);
+            AppendPieces(out, table.rows[row][cell]);
+            out += "</td>";
+        }
+        out += "</tr>";
+    }
+    out += "</table>\r\n";
     Write(out, anchors, target_.FileForBlock(firstPage));
 }
 

@@ -45,6 +45,9 @@ class CFlowWriter : public folvara::model::FlowSink
     void WritePageAnchor(std::int32_t pageNumber) override;
     void WriteParagraph(const folvara::model::FlowParagraph& paragraph) override;
     void WriteImage(std::int32_t imageNumber) override;
+    // A "table" of rows ("tr") and cells ("td"); the MOBI builder keeps it
+    // a table in both parts of the book.
+    void WriteTable(const folvara::model::FlowTable& table) override;
     // Writes the anchors no block has taken yet (pages at the end that hold nothing).
     void Finish();
 
@@ -53,6 +56,8 @@ class CFlowWriter : public folvara::model::FlowSink
     std::int32_t NextPage() const;
     void AppendPendingAnchors(std::string& out, std::vector<std::int32_t>& written);
     void Write(std::string_view block, const std::vector<std::int32_t>& anchors, CPageFile* file);
+    // Appends styled pieces of text: a span for each style, a link inside it.
+    static void AppendPieces(std::string& out, const std::vector<folvara::model::FlowPiece>& pieces);
 
     CFlowTarget& target_;
     std::vector<std::int32_t> pendingAnchors_;

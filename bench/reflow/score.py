@@ -6,9 +6,11 @@ program has that switch).
     bench/reflow/score.py BUILD_DIR PDF_DIR [--docs N] [--no-docs]
 
 PDF_DIR holds the typeset documents (make-docs.sh); each NAME.pdf is scored
-against docs/NAME.txt beside this script (NAME-visual.pdf against NAME.txt). A truth file holds paragraphs
+against docs/NAME.txt beside this script (NAME-visual.pdf and NAME-draft.pdf
+against NAME.txt). A truth file holds paragraphs
 separated by blank lines; "# ", "## " and "### " start headings of rank 1 to
-3; "% header: TEXT" lines name the running headers and footers the PDF
+3; a block of lines that begin with "| " is a table, a row a line, its cells
+parted by " | "; "% header: TEXT" lines name the running headers and footers the PDF
 carries and "% page-numbers" says that its pages are numbered.
 
 Per document and layout it prints:
@@ -26,6 +28,8 @@ Per document and layout it prints:
             truth has there)
   head F1   h1-h3 elements against the truth's headings (by their words)
   ranks     of the headings found, how many have the truth's rank
+  cells     of the truth's table cells, how many the book has in the same row
+            and column of a table ("-" for a document without tables)
 A pdftotext row per document shows how far the truth itself is from what an
 independent extractor reads (recall and hyphen figures only).
 
@@ -53,8 +57,8 @@ import xml.etree.ElementTree as ElementTree
 HERE = os.path.dirname(os.path.realpath(__file__))
 
 # Targets of the reflow layout, printed beside its figures.
-TARGETS = {"recall": 0.99, "para_single": 0.97, "para_two": 0.95, "heading": 0.9}
-TWO_COLUMN = {"article"}
+TARGETS = {"recall": 0.99, "para_single": 0.97, "para_two": 0.95, "heading": 0.9, "cells": 0.9}
+TWO_COLUMN = {"article", "tex-article", "tex-article-draft", "tex-sheet"}
 
 LAYOUTS = [("default", []), ("keep-lines", ["--keep-lines"])]
 
@@ -151,7 +155,17 @@ class Truth:
                     self.page_numbers = True
                 elif not line.startswith("%"):
                     text_lines.append(line)
+        self.tables = []  # rows of cells, each cell its words
         for block in re.split(r"\n\s*\n", "\n".join(text_lines)):
+            if block.lstrip().startswith("| "):
+                # A table, a row a line: each cell is a paragraph of its own,
+                # as the book's cells are blocks of their own.
+                rows = [[[word(t) for t in raw_tokens(cell)] for cell in line.strip()[1:].split(" | ")]
+                        for line in block.strip().split("\n")]
+                self.tables.append(rows)
+                for row in rows:
+                    self.paragraphs.extend(cell for cell in row if cell)
+                continue
             block = " ".join(block.split())
             if not block:
                 continue
@@ -182,11 +196,15 @@ class BookText(html.parser.HTMLParser):
         self.parts = []
         self.heading_rank = 0
         self.heading_parts = []
+        self.tables = []  # rows of cells, each cell its words
+        self.cell = None
 
     def flush(self):
         tokens = raw_tokens("".join(self.parts))
         if tokens:
             self.paragraphs.append(tokens)
+            if self.cell is not None:
+                self.cell.extend(word(t) for t in tokens)
         self.parts = []
 
     def handle_starttag(self, tag, attrs):
@@ -199,6 +217,13 @@ class BookText(html.parser.HTMLParser):
             self.pages.append((int(anchor[5:]), self.token_count()))
         if tag in self.BLOCKS:
             self.flush()
+        if tag == "table":
+            self.tables.append([])
+        elif tag == "tr" and self.tables:
+            self.tables[-1].append([])
+        elif tag in ("td", "th") and self.tables and self.tables[-1]:
+            self.cell = []
+            self.tables[-1][-1].append(self.cell)
         if tag == "br":
             self.parts.append("\n")  # the line break of a code block parts words as a blank does
         if tag in ("h1", "h2", "h3"):
@@ -215,6 +240,8 @@ class BookText(html.parser.HTMLParser):
             return
         if tag in self.BLOCKS:
             self.flush()
+        if tag in ("td", "th"):
+            self.cell = None
         if tag in ("h1", "h2", "h3") and self.heading_rank:
             text = " ".join(map(word, raw_tokens("".join(self.heading_parts))))
             if text:
@@ -442,14 +469,33 @@ def fmt(value, target=None):
     return text
 
 
+def cell_score(truth, book):
+    """The share of the truth's table cells (those with text) that the book
+    has in the same row and column of one of its tables; None when the truth
+    has no tables."""
+    total = sum(1 for table in truth.tables for row in table for cell in row if cell)
+    if not total:
+        return None
+    found = 0
+    for table in truth.tables:
+        best = 0
+        for candidate in book.tables:
+            best = max(best, sum(1 for r, row in enumerate(table) for c, cell in enumerate(row)
+                                 if cell and r < len(candidate) and c < len(candidate[r])
+                                 and candidate[r][c] == cell))
+        found += best
+    return found / total
+
+
 def ground_truth_table(converter, pdf_dir, layouts):
     print(f"{'document':14} {'layout':11} {'recall':>9} {'para F1':>9} {'split':>6} {'broken':>7} "
-          f"{'hdr left':>9} {'head F1':>9} {'ranks':>6}")
+          f"{'hdr left':>9} {'head F1':>9} {'ranks':>6} {'cells':>9}")
     shortfalls = 0
     for pdf in sorted(glob.glob(os.path.join(pdf_dir, "*.pdf"))):
         name = os.path.splitext(os.path.basename(pdf))[0]
-        # NAME-visual.pdf is NAME.pdf drawn in another order: same truth.
-        truth_path = os.path.join(HERE, "docs", re.sub(r"-visual$", "", name) + ".txt")
+        # NAME-visual.pdf is NAME.pdf drawn in another order, NAME-draft.pdf
+        # the same under a watermark: same truth.
+        truth_path = os.path.join(HERE, "docs", re.sub(r"-(visual|draft)$", "", name) + ".txt")
         if not os.path.isfile(truth_path):
             print(f"{name:14} no {truth_path}")
             continue
@@ -469,10 +515,12 @@ def ground_truth_table(converter, pdf_dir, layouts):
                      fmt(r["para"], para_target if reflow else None)]
             split, broken = r["split"]
             ranks = f"{r['ranks'][0]}/{r['ranks'][1]}"
+            table_cells = cell_score(truth, book)
+            cells.append(fmt(table_cells, TARGETS["cells"] if reflow else None) if table_cells is not None else "-")
             zero = (lambda n: f"{n}" + (" ok" if n == 0 else " !!")) if reflow else str
             print(f"{name:14} {layout:11} {cells[0]:>9} {cells[1]:>9} {zero(split):>6} {str(broken):>7} "
                   f"{zero(r['headers']):>9} {fmt(r['heading'], TARGETS['heading'] if reflow else None):>9} "
-                  f"{ranks:>6}")
+                  f"{ranks:>6} {cells[2]:>9}")
             if reflow:
                 shortfalls += sum(c.endswith("!!") for c in cells) + (split > 0) + (r["headers"] > 0) + \
                     (r["heading"] < TARGETS["heading"] - 1e-9)
@@ -481,7 +529,8 @@ def ground_truth_table(converter, pdf_dir, layouts):
         print(f"{name:14} {'pdftotext':11} {fmt(reference['recall']):>9} {'-':>9} {split:>6} {broken:>7} "
               f"{reference['headers']:>9} {'-':>9} {'-':>6}")
     print(f"targets of the reflow layout: recall >= {TARGETS['recall']}, para F1 >= {TARGETS['para_single']} "
-          f"(two columns: {TARGETS['para_two']}), split 0, hdr left 0, head F1 >= {TARGETS['heading']}; "
+          f"(two columns: {TARGETS['para_two']}), split 0, hdr left 0, head F1 >= {TARGETS['heading']}, "
+          f"table cells >= {TARGETS['cells']}; "
           f"figures short of a target: {shortfalls}")
 
 

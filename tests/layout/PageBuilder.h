@@ -23,6 +23,8 @@ struct Styles {
     const TextStyle* larger;    // Times 20
     const TextStyle* subscript; // Times 7
     const TextStyle* code;      // Courier 10, a fixed-width font
+    const TextStyle* watermark; // Helvetica 40 in light grey
+    const TextStyle* dark;      // Helvetica 16 in black
 };
 
 class PageBuilder
@@ -39,6 +41,15 @@ class PageBuilder
         float rise = 0;
     };
     PageBuilder& Pieces(float x, float baseline, const std::vector<Piece>& pieces);
+    // A line drawn as producers that place each word draw it: no blank
+    // characters, a gap of wordGap units where the text has a blank. Marks
+    // on letters and joiners take no room.
+    PageBuilder& Placed(float x, float baseline, const std::u32string& text, const TextStyle* style, float wordGap);
+    // A line drawn at an angle: each character rises by `rise` units as it
+    // moves right.
+    PageBuilder& Slanted(float x, float baseline, const std::u32string& text, const TextStyle* style, float rise);
+    // One character of its own, as a page of scattered glyphs has them.
+    PageBuilder& Glyph(float x, float baseline, char32_t c, const TextStyle* style);
     PageBuilder& Image(int number, Rect box);
     // The pieces' characters as the text extraction hands them.
     const TextPage& Page() const { return page_; }
@@ -50,14 +61,16 @@ class PageBuilder
 };
 
 // Prints "<p>text</p>", "<h1>...</h1>", "<code>...</code>" (line breaks as
-// they are), "<p rtl>", "[N]" for a page anchor
-// (inside a paragraph or between), "<img N>" for a picture, one block a line.
+// they are), "<p rtl>", "<p list1>" for an item of a list at level 1, "[N]" for a page anchor
+// (inside a paragraph or between), "<img N>" for a picture, one block a line;
+// "<table>a | b / c | d</table>" for a table of two rows and two columns.
 class PrintingSink : public folvara::model::FlowSink
 {
   public:
     void WritePageAnchor(std::int32_t pageNumber) override;
     void WriteParagraph(const folvara::model::FlowParagraph& paragraph) override;
     void WriteImage(std::int32_t imageNumber) override;
+    void WriteTable(const folvara::model::FlowTable& table) override;
     std::string text;
 };
 

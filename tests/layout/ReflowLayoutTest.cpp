@@ -200,8 +200,8 @@ const Case cases[] = {
              .Line(Left, Row(3), U"\u2022 salt.", s.body);
          return std::vector{page};
      },
-     "[1]\n<p>\u2022 grain from the upper farms and the hills beyond them</p>\n<p>\u2022 timber from the "
-     "forest</p>\n<p>\u2022 salt.</p>\n"},
+     "[1]\n<p list1>\u2022 grain from the upper farms and the hills beyond them</p>\n<p list1>\u2022 timber from "
+     "the forest</p>\n<p list1>\u2022 salt.</p>\n"},
     {"RightToLeftLineInReadingOrder",
      [](const Styles& s) {
          PageBuilder page;
@@ -272,9 +272,256 @@ const Case cases[] = {
      "[1]\n<p>The loop runs until the queue is empty, as the following shows:</p>\n"
      "<code>while (!queue.empty()) {\n    take(queue);\n[2]    wait();\n}</code>\n"
      "<p>Each turn takes one item and then waits for the next one to come.</p>\n"},
+    {"loose-justified-line",
+     [](const Styles& s) {
+         // A narrow justified column: the second line has three words spread
+         // over its width, each gap wider than the gutter of a page.
+         PageBuilder page;
+         page.Line(Left + Indent, Row(0), U"The stubborn old ferryman", s.body)
+             .Line(Left, Row(1), U"crossed", s.body)
+             .Line(Left + 55, Row(1), U"the", s.body)
+             .Line(Left + 90, Row(1), U"river", s.body)
+             .Line(Left + 135, Row(1), U"again", s.body)
+             .Line(Left, Row(2), U"and again, year after year.", s.body)
+             .Line(Left + Indent, Row(3), U"Nobody thanked him.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The stubborn old ferryman crossed the river again and again, year after year.</p>\n"
+     "<p>Nobody thanked him.</p>\n"},
+    {"hanging-list-label",
+     [](const Styles& s) {
+         // Each label stands off its text, all at one place: the gap runs
+         // down the list like a gutter, but a label keeps to its item.
+         PageBuilder page;
+         const float text = Left + 25;
+         page.Line(Left, Row(0), U"1.", s.body)
+             .Line(text, Row(0), U"The first item runs on", s.body)
+             .Line(text, Row(1), U"over a second line.", s.body)
+             .Line(Left, Row(2), U"2.", s.body)
+             .Line(text, Row(2), U"The second item.", s.body)
+             .Line(Left, Row(3), U"b)", s.body)
+             .Line(text, Row(3), U"A lettered one.", s.body)
+             .Line(Left + 25, Row(4), U"iv.", s.body)
+             .Line(text + 25, Row(4), U"A nested item.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p list1>1. The first item runs on over a second line.</p>\n<p list1>2. The second item.</p>\n"
+     "<p list1>b) A lettered one.</p>\n<p list2>iv. A nested item.</p>\n"},
+    {"rtl-without-space-glyphs",
+     [](const Styles& s) {
+         // Words placed one by one with no space glyph, right to left, with
+         // vowel marks and a zero-width non-joiner inside them.
+         PageBuilder page;
+         page.Placed(
+             Left, Row(0),
+             Reversed(
+                 U"\u0633\u064E\u0644\u0627\u0645 \u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u0639\u0627\u0645"),
+             s.body, 3);
+         return std::vector{page};
+     },
+     "[1]\n<p rtl>\u0633\u064E\u0644\u0627\u0645 \u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 "
+     "\u0639\u0627\u0645</p>\n"},
+    {"WordsPlacedWithoutSpacesLeftToRight",
+     [](const Styles& s) {
+         PageBuilder page;
+         page.Placed(Left, Row(0), U"Each word placed alone.", s.body, 3);
+         return std::vector{page};
+     },
+     "[1]\n<p>Each word placed alone.</p>\n"},
+    {"diagonal-watermark-over-columns",
+     [](const Styles& s) {
+         // A light grey word drawn across both columns, and a dark one
+         // drawn at an angle in the margin, which is read after the text.
+         PageBuilder page;
+         const float right = 300;
+         page.Slanted(100, 400, U"DRAFT COPY", s.watermark, 20)
+             .Line(Left + Indent, Row(0), U"Left column opens here and", s.body)
+             .Line(right, Row(0), U"the right column goes on with", s.body)
+             .Line(Left, Row(1), U"its first paragraph runs on", s.body)
+             .Line(right, Row(1), U"the same paragraph to its end.", s.body)
+             .Line(Left, Row(2), U"down the column, line by line", s.body)
+             .Line(right + Indent, Row(2), U"A new paragraph starts", s.body)
+             .Line(Left, Row(3), U"until it reaches the bottom;", s.body)
+             .Line(right, Row(3), U"here.", s.body)
+             .Slanted(500, 700, U"Margin", s.dark, 8);
+         return std::vector{page};
+     },
+     "[1]\n<p>Left column opens here and its first paragraph runs on down the column, "
+     "line by line until it reaches the bottom; the right column goes on with the same paragraph to its end.</p>\n"
+     "<p>A new paragraph starts here.</p>\n<h1>Margin</h1>\n"},
+    {"ruled-table",
+     [](const Styles& s) {
+         // A table of five rows and three columns between two paragraphs,
+         // two cells left empty, one of them in the first row; the rules
+         // between its rows are drawings, which the layout does not see.
+         PageBuilder page;
+         page.Line(Left, Row(0), U"The mills of the valley were these:", s.body);
+         const float columns[] = {Left, Left + 90, Left + 170};
+         const char32_t* cells[5][3] = {{U"Mill", U"Built", U""},
+                                        {U"Upper", U"1702", U"2"},
+                                        {U"Lower", U"1745", U""},
+                                        {U"Old Ford", U"1688", U"3"},
+                                        {U"Weir", U"1790", U"1"}};
+         for (int row = 0; row < 5; ++row)
+             for (int column = 0; column < 3; ++column)
+                 if (*cells[row][column])
+                     page.Line(columns[column], Row(2 + row) + 3 * static_cast<float>(row), cells[row][column], s.body);
+         page.Line(Left, Row(9), U"All of them ground grain.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The mills of the valley were these:</p>\n"
+     "<table>Mill | Built |  / Upper | 1702 | 2 / Lower | 1745 |  / Old Ford | 1688 | 3 / Weir | 1790 | 1</table>\n"
+     "<p>All of them ground grain.</p>\n"},
+    {"three-column-sheet",
+     [](const Styles& s) {
+         // A landscape sheet in three narrow columns under a title that
+         // stands over the middle one only.
+         PageBuilder page(792, 612);
+         page.Line(256.5f, 80, U"Walking Card", s.large);
+         const float columns[] = {40, 222, 404};
+         const char32_t* text[3][4] = {{U"The first column opens the sheet", U"and runs down its narrow measure",
+                                        U"line after line until it comes", U"to its very end."},
+                                       {U"The second column is a paragraph", U"that stands on its own beside the",
+                                        U"first one and it goes on down to", U"the foot as well."},
+                                       {U"The third column ends the sheet", U"with the last words of all, read",
+                                        U"after the two before it as the", U"reader expects."}};
+         for (int row = 0; row < 4; ++row)
+             for (int column = 0; column < 3; ++column)
+                 page.Line(columns[column], Row(row), text[column][row], s.body);
+         return std::vector{page};
+     },
+     "[1]\n<h1>Walking Card</h1>\n<p>The first column opens the sheet and runs down its narrow measure line after line "
+     "until it comes to "
+     "its very end.</p>\n<p>The second column is a paragraph that stands on its own beside the first one and it goes "
+     "on down to the foot as well.</p>\n<p>The third column ends the sheet with the last words of all, read after "
+     "the two before it as the reader expects.</p>\n"},
+    {"HeadingBesideTwoLinesOfTheOtherColumn",
+     [](const Styles& s) {
+         // A heading in the left column stands level with two lines of the
+         // right one: they stay two lines.
+         PageBuilder page;
+         const float right = 300;
+         page.Line(Left, Row(0), U"The left column runs down its", s.body)
+             .Line(Left, Row(1) + 7, U"Results", s.large)
+             .Line(Left, Row(3), U"The right column runs on and", s.body)
+             .Line(Left, Row(4), U"ends here, and no more.", s.body)
+             .Line(right, Row(0), U"The right column carries a long", s.body)
+             .Line(right, Row(1), U"paragraph that goes on and on", s.body)
+             .Line(right, Row(2), U"past the heading on its left to", s.body)
+             .Line(right, Row(3), U"the very end of the page here,", s.body)
+             .Line(right, Row(4), U"and then stops.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The left column runs down its</p>\n<h1>Results</h1>\n<p>The right column runs on and ends here, and no "
+     "more.</p>\n"
+     "<p>The right column carries a long paragraph that goes on and on past the heading on its left to the very end "
+     "of the page here, and then stops.</p>\n"},
+    {"LeaderDotsFarApart",
+     [](const Styles& s) {
+         // Rows of a contents page whose leader dots stand more than an em
+         // apart, each dot drawn on its own, all in line from row to row.
+         PageBuilder page;
+         const char32_t* entries[] = {U"The River", U"The Mills", U"The Ford"};
+         for (int row = 0; row < 3; ++row) {
+             page.Line(Left, Row(row), entries[row], s.body);
+             for (int dot = 0; dot < 8; ++dot)
+                 page.Line(Left + 60 + 12.5f * static_cast<float>(dot), Row(row), U".", s.body);
+             page.Line(Left + 170, Row(row), std::u32string(1, U'3' + row), s.body);
+         }
+         page.Line(Left, Row(4), U"The text begins on page three.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The River 3</p>\n<p>The Mills 4</p>\n<p>The Ford 5</p>\n<p>The text begins on page three.</p>\n"},
+    {"NumberAboveItsTitleOpensTheHeading",
+     [](const Styles& s) {
+         // A chapter's number set large on a line of its own above the
+         // title; a number of the same size with no title after it stays
+         // a paragraph.
+         PageBuilder page;
+         page.Line(Left, Row(0), U"3", s.larger)
+             .Line(Left, Row(3), U"The Valley", s.larger)
+             .Line(Left, Row(6), U"There were three mills on the", s.body)
+             .Line(Left, Row(7), U"river, each older than the one", s.body)
+             .Line(Left, Row(8), U"before.", s.body)
+             .Line(Left, Row(10), U"4", s.larger)
+             .Line(Left, Row(13), U"The mills ground the grain of", s.body)
+             .Line(Left, Row(14), U"the whole valley for a hundred", s.body)
+             .Line(Left, Row(15), U"years and more.", s.body)
+             .Line(Left, Row(17), U"Nobody remembers them now.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<h1>3 The Valley</h1>\n<p>There were three mills on the river, each older than the one before.</p>\n"
+     "<p>4</p>\n<p>The mills ground the grain of the whole valley for a hundred years and more.</p>\n"
+     "<p>Nobody remembers them now.</p>\n"},
+    {"SectionNumberAndTitleMakeOneHeading",
+     [](const Styles& s) {
+         // The number stands apart from its title; a page number alone in
+         // front matter, set bold, is no heading; nor is a row of a
+         // printed contents page.
+         PageBuilder page;
+         page.Line(Left, Row(0), U"1.6", s.large)
+             .Line(Left + 40, Row(0), U"The Valley", s.large)
+             .Line(Left, Row(2), U"There were three mills on the", s.body)
+             .Line(Left, Row(3), U"river, each older than the one", s.body)
+             .Line(Left, Row(4), U"before.", s.body)
+             .Line(Left + 70, Row(6), U"iii", s.bold)
+             .Line(Left, Row(8), U"2 Mills . . . . . . . . . 7", s.bold)
+             .Line(Left, Row(10), U"The mills ground the grain of", s.body)
+             .Line(Left, Row(11), U"the whole valley for a hundred", s.body)
+             .Line(Left, Row(12), U"years.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<h1>1.6 The Valley</h1>\n<p>There were three mills on the river, each older than the one before.</p>\n"
+     "<p>iii</p>\n<p>2 Mills 7</p>\n<p>The mills ground the grain of the whole valley for a hundred years.</p>\n"},
+    {"ChineseLinesJoinWithoutASpace",
+     [](const Styles& s) {
+         PageBuilder page;
+         page.Line(Left, Row(0),
+                   U"\u590D\u6742\u7684\u8868\u683C\u5F88\u96BE\u8BFB\u61C2\u7684\u5730\u65B9\u5F88\u591A\u4E00\u4E9B"
+                   U"\u4E0D\u540C\u7684\u8868",
+                   s.body)
+             .Line(Left, Row(1), U"\u683C\u6709\u81EA\u5DF1\u7684\u89C4\u5219\u3002", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>"
+     "\u590D\u6742\u7684\u8868\u683C\u5F88\u96BE\u8BFB\u61C2\u7684\u5730\u65B9\u5F88\u591A\u4E00\u4E9B\u4E0D\u540C"
+     "\u7684\u8868\u683C\u6709\u81EA\u5DF1\u7684\u89C4\u5219\u3002</p>\n"},
+    {"ChapterOpeningsAreNoRunningHeaders",
+     [](const Styles& s) {
+         // Each chapter opens at its page's top with "Chapter N"; the word
+         // recurs, the line is a heading. A body-sized "Part N" once in a
+         // while recurs too far apart to be a running line.
+         const char32_t* text[] = {U"Rain.", U"Wind.", U"Snow.", U"Hail.", U"Fog."};
+         std::vector<PageBuilder> pages(5);
+         for (int i = 0; i < 5; ++i) {
+             if (i % 2 == 0)
+                 pages[i].Line(Left, 60, U"Chapter " + std::u32string(1, U'1' + i / 2), s.large);
+             if (i == 0 || i == 4)
+                 pages[i].Line(Left, 90, U"Part " + std::u32string(1, U'1' + i / 4), s.body);
+             pages[i].Line(Left, Row(0), text[i], s.body);
+         }
+         return pages;
+     },
+     "[1]\n<h1>Chapter 1</h1>\n<p>Part 1</p>\n<p>Rain.</p>\n[2]\n<p>Wind.</p>\n[3]\n<h1>Chapter 2</h1>\n"
+     "<p>Snow.</p>\n[4]\n<p>Hail.</p>\n[5]\n<h1>Chapter 3</h1>\n<p>Part 2</p>\n<p>Fog.</p>\n"},
+    {"IdenticalPagesKeepTheirText",
+     [](const Styles& s) {
+         // Every page says the same short thing: that is the text, not a
+         // running header.
+         std::vector<PageBuilder> pages(4);
+         for (PageBuilder& page : pages)
+             page.Line(Left, Row(0), U"The same words again.", s.body).Line(Left + 70, 770, U"7", s.body);
+         return pages;
+     },
+     "[1]\n<p>The same words again. [2]The same words again. [3]The same words again. [4]The same words "
+     "again.</p>\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Layout, ReflowCases, testing::ValuesIn(cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layout, ReflowCases, testing::ValuesIn(cases), [](const auto& info) {
+    // Test names allow no dashes: "loose-justified-line" runs as loose_justified_line.
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+});
 
 } // namespace

@@ -67,6 +67,71 @@ TEST(FlowWriterTest, CodeKeepsItsLinesAndColumnsWithoutCss)
     EXPECT_NE(ReadFile(folder / "styles.css").find("p.code{text-align:left;text-indent:0;}"), std::string::npos);
 }
 
+TEST(FlowWriterTest, ListItemsHangUnderTheirText)
+{
+    // A list item at level 1 and one nested at level 2, a right-to-left one
+    // hanging from the other side.
+    TemporaryFolder folder;
+    TextSheet sheet;
+    const TextStyle* style = sheet.Add(TextStyle{});
+    {
+        CEPubHtmlGenerator generator(FlowOptions(folder.Path()));
+        folvara::model::FlowSink& flow = generator.FlowInput();
+        flow.WritePageAnchor(1);
+        FlowParagraph item = Paragraph(FlowKind::Paragraph, {FlowPiece{style, U"1. First", 0, nullptr}});
+        item.listLevel = 1;
+        flow.WriteParagraph(item);
+        item.listLevel = 2;
+        item.pieces = {FlowPiece{style, U"a) Nested", 0, nullptr}};
+        flow.WriteParagraph(item);
+        item.rightToLeft = true;
+        item.listLevel = 1;
+        item.pieces = {FlowPiece{style, U"\u0661. \u0633\u0644\u0627\u0645", 0, nullptr}};
+        flow.WriteParagraph(item);
+        generator.WriteStyleSheet(sheet);
+        generator.FinishDocument({});
+        ASSERT_EQ(generator.WriteError(), "");
+    }
+    const std::string page = ReadFile(folder / "page-1.html");
+    EXPECT_NE(page.find("<p style=\"margin-left:1.5em;text-indent:-1.5em\"><a id=\"page-1\"></a><span "
+                        "class=\"s0\">1. First</span></p>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<p style=\"margin-left:3.0em;text-indent:-1.5em\"><span class=\"s0\">a) Nested"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<p style=\"margin-right:1.5em;text-indent:-1.5em\" dir=\"rtl\">"), std::string::npos) << page;
+    EXPECT_EQ(XmlProblem(page), "");
+}
+
+TEST(FlowWriterTest, TableKeepsItsRowsAndCells)
+{
+    // Two rows of two cells, one of them empty, with markup to escape; the
+    // page's anchor goes into the first cell.
+    TemporaryFolder folder;
+    TextSheet sheet;
+    const TextStyle* style = sheet.Add(TextStyle{});
+    {
+        CEPubHtmlGenerator generator(FlowOptions(folder.Path()));
+        folvara::model::FlowSink& flow = generator.FlowInput();
+        flow.WritePageAnchor(1);
+        folvara::model::FlowTable table;
+        table.rows = {{{FlowPiece{style, U"Mill", 0, nullptr}}, {FlowPiece{style, U"a<b", 0, nullptr}}},
+                      {{FlowPiece{style, U"Upper", 0, nullptr}}, {}}};
+        flow.WriteTable(table);
+        generator.WriteStyleSheet(sheet);
+        generator.FinishDocument({});
+        ASSERT_EQ(generator.WriteError(), "");
+    }
+    const std::string page = ReadFile(folder / "page-1.html");
+    EXPECT_NE(page.find("<table><tr><td><a id=\"page-1\"></a><span class=\"s0\">Mill</span></td><td><span "
+                        "class=\"s0\">a&lt;b</span></td></tr><tr><td><span class=\"s0\">Upper</span></td><td></td></tr>"
+                        "</table>"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(XmlProblem(page), "");
+}
+
 // Page 2 opens with a heading 20 units high; page 3 has a paragraph at its
 // top and a heading at 300. A link leads to the heading nearest its place,
 // from one line below it to two above; without a place or from anywhere

@@ -1,0 +1,153 @@
+#include "layout/Tables.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace folvara::layout
+{
+namespace
+{
+
+// A table has at least this many rows of at least this many cells.
+constexpr std::size_t TableRows = 3;
+constexpr std::size_t TableColumns = 3;
+// Its rows follow each other at most this many ems apart (a rule between
+// rows takes some room).
+constexpr float RowGapEms = 2.5f;
+// A row of the table has cells in at least this many of its columns.
+constexpr std::size_t LeastCellsInRow = 2;
+// Most of a table's cells fill at most this share of the room to the next
+// column; the lines of columns of text fill nearly all of it.
+constexpr float TableFill = 0.75f;
+
+float Overlap(float a0, float a1, float b0, float b1)
+{
+    return std::min(a1, b1) - std::max(a0, b0);
+}
+
+// The column whose extent the box overlaps most, or the nearest one.
+std::size_t ColumnOf(const Rect& box, const std::vector<Rect>& columns)
+{
+    std::size_t best = 0;
+    float bestScore = -INFINITY;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        float score = Overlap(columns[c].x0, columns[c].x1, box.x0, box.x1);
+        if (score <= 0)
+            score = -std::fabs((columns[c].x0 + columns[c].x1) - (box.x0 + box.x1));
+        if (score > bestScore)
+            bestScore = score, best = c;
+    }
+    return best;
+}
+
+// How many of the row's cells fall in a column, each in another one.
+std::size_t Aligned(const std::vector<Rect>& row, const std::vector<Rect>& columns)
+{
+    std::vector<bool> taken(columns.size(), false);
+    std::size_t aligned = 0;
+    for (const Rect& box : row) {
+        const std::size_t c = ColumnOf(box, columns);
+        if (!taken[c] && Overlap(columns[c].x0, columns[c].x1, box.x0, box.x1) > 0) {
+            taken[c] = true;
+            ++aligned;
+        }
+    }
+    return aligned;
+}
+
+Rect Extent(const std::vector<Rect>& row)
+{
+    Rect box = row.front();
+    for (const Rect& r : row)
+        box = Rect{std::min(box.x0, r.x0), std::min(box.y0, r.y0), std::max(box.x1, r.x1), std::max(box.y1, r.y1)};
+    return box;
+}
+
+// How much of the room from its column to the next one a cell of rows
+// first to last fills, the median over the cells.
+float Fill(const std::vector<std::vector<Rect>>& rows, std::size_t first, std::size_t last,
+           const std::vector<Rect>& columns)
+{
+    std::vector<float> fills;
+    for (std::size_t k = first; k <= last; ++k)
+        for (const Rect& box : rows[k]) {
+            const std::size_t c = ColumnOf(box, columns);
+            if (c + 1 >= columns.size())
+                continue;
+            const float room = columns[c + 1].x0 - columns[c].x0;
+            if (room > 0)
+                fills.push_back(std::min((box.x1 - box.x0) / room, 1.0f));
+        }
+    if (fills.empty())
+        return 1;
+    std::nth_element(fills.begin(), fills.begin() + static_cast<std::ptrdiff_t>(fills.size() / 2), fills.end());
+    return fills[fills.size() / 2];
+}
+
+} // namespace
+
+std::vector<std::vector<TablePlace>> FindTables(const std::vector<std::vector<Rect>>& rows,
+                                                const std::vector<float>& sizes)
+{
+    std::vector<std::vector<TablePlace>> places;
+    places.reserve(rows.size());
+    for (const std::vector<Rect>& row : rows)
+        places.emplace_back(row.size());
+    std::int32_t tables = 0;
+    std::size_t firstFree = 0; // the first row after the last table
+    for (std::size_t r = 0; r < rows.size();) {
+        if (rows[r].size() < TableColumns) {
+            ++r;
+            continue;
+        }
+        // The row with the most cells so far gives the columns.
+        std::vector<Rect> columns = rows[r];
+        const Rect span = Extent(rows[r]);
+        std::size_t last = r, fullRows = 1;
+        for (std::size_t next = r + 1; next < rows.size(); ++next) {
+            const std::vector<Rect>& row = rows[next];
+            if (row.size() < LeastCellsInRow)
+                break;
+            const Rect extent = Extent(row);
+            // Text running across the table's width beside it is no row.
+            if (extent.x0 < span.x0 - RowGapEms * sizes[next] || extent.x1 > span.x1 + RowGapEms * sizes[next])
+                break;
+            if (extent.y0 - Extent(rows[last]).y1 > RowGapEms * std::max(sizes[last], 1.0f))
+                break;
+            if (Aligned(row, columns) < std::min(row.size(), TableColumns))
+                break;
+            if (row.size() > columns.size())
+                columns = row;
+            fullRows += row.size() >= TableColumns ? 1 : 0;
+            last = next;
+        }
+        if (last + 1 - r < TableRows || fullRows < TableRows) {
+            ++r;
+            continue;
+        }
+        // Columns of text, not a table: none of its rows starts one either.
+        if (Fill(rows, r, last, columns) > TableFill) {
+            r = last + 1;
+            firstFree = r;
+            continue;
+        }
+        // Rows before the first full one belong to the table too when they
+        // line up with it (a table whose first rows leave a column empty).
+        std::size_t start = r;
+        while (start > firstFree && rows[start - 1].size() >= LeastCellsInRow &&
+               Extent(rows[start]).y0 - Extent(rows[start - 1]).y1 <= RowGapEms * std::max(sizes[start], 1.0f) &&
+               Aligned(rows[start - 1], columns) == rows[start - 1].size())
+            --start;
+        r = start;
+        ++tables;
+        for (std::size_t k = r; k <= last; ++k)
+            for (std::size_t i = 0; i < rows[k].size(); ++i)
+                places[k][i] = TablePlace{tables, static_cast<std::int32_t>(k - r),
+                                          static_cast<std::int32_t>(ColumnOf(rows[k][i], columns))};
+        r = last + 1;
+        firstFree = r;
+    }
+    return places;
+}
+
+} // namespace folvara::layout
