@@ -10,10 +10,10 @@
 #include "model/PageSink.h"
 #include "model/TextPage.h"
 
+#include <mupdf/fitz.h>
+
 #include <memory>
 #include <string>
-
-struct fz_context;
 
 struct ConversionRecord {
     // sink may be null only for a record that converts nothing.
@@ -37,4 +37,7 @@ struct ConversionRecord {
     engine::PngEffort pictureEffort;
     std::string sourcePath; // UTF-8, whole; named in MuPDF's warnings
     bool anyText = false;   // a page so far held text
+    // While pages are converted: MuPDF's progress and abort flag, which a
+    // requested stop sets (StopWatch.h). Null outside the page loop.
+    fz_cookie* cookie = nullptr;
 };

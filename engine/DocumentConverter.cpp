@@ -7,6 +7,7 @@
 #include "engine/LinkSpans.h"
 #include "engine/MuPdf.h"
 #include "engine/PageTree.h"
+#include "engine/StopWatch.h"
 #include "engine/TextCapture.h"
 #include "engine/XpsCoreProperties.h"
 
@@ -30,6 +31,11 @@ constexpr char kOnlyPictures[] = "nothing left to convert: the document holds on
 ConversionStatus Failure(std::string reason)
 {
     return ConversionStatus{E_FAIL, std::move(reason)};
+}
+
+ConversionStatus Stopped()
+{
+    return ConversionStatus{E_ABORT, "stopped"};
 }
 
 // Interprets page into a new display list, with the page's bounds in bounds;
@@ -138,13 +144,19 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
     // pictures set aside (they are back once the second run is over).
     engine::DisplayList list(ctx);
     fz_rect bounds = fz_empty_rect;
-    fz_cookie cookie = {};
+    fz_cookie ownCookie = {};
+    fz_cookie& cookie = record.cookie ? *record.cookie : ownCookie;
+    cookie.errors = 0;
     bool recorded = RecordPage(ctx, page.get(), list, bounds, cookie, error);
+    if (cookie.abort)
+        return Stopped();
     if (!recorded) {
         const engine::DamagedPictures damaged(ctx, page.get());
         if (damaged.Count() > 0) {
-            cookie = {};
+            cookie.errors = 0;
             recorded = RecordPage(ctx, page.get(), list, bounds, cookie, error);
+            if (cookie.abort)
+                return Stopped();
         }
     }
     if (recorded && cookie.errors > 0)
@@ -154,9 +166,11 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
     TextPage text;
     std::vector<PageImage> images;
     const bool captured =
-        recorded && engine::CaptureText(ctx, list.get(), bounds, record.styles, text, &error) &&
+        recorded && engine::CaptureText(ctx, list.get(), bounds, record.styles, text, &error, &cookie) &&
         (record.ignoreImages || engine::CaptureImages(ctx, list.get(), CaptureArea(bounds), *record.sink,
-                                                      record.pictureEffort, images, &error));
+                                                      record.pictureEffort, images, &error, &cookie));
+    if (cookie.abort)
+        return Stopped();
     if (!captured) {
         fz_warn(ctx, "cannot convert page %d in file '%s': %s", number, record.sourcePath.c_str(), error.c_str());
         return Failure("cannot convert page " + std::to_string(number));
@@ -242,9 +256,17 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
     record.sink->begin(record.facts);
     if (record.callback)
         record.callback->ReportPageCount(pageCount);
+    // A stop is seen between pages, and inside a page through the cookie.
+    fz_cookie cookie = {};
+    struct CookieLent {
+        ConversionRecord& record;
+        ~CookieLent() { record.cookie = nullptr; }
+    } lent{record};
+    record.cookie = &cookie;
+    const engine::StopWatch stopWatch(record.callback.get(), cookie);
     for (std::int32_t number = 1; number <= pageCount; ++number) {
-        if (record.callback && record.callback->IsStopRequested())
-            return ConversionStatus{E_ABORT, "stopped"};
+        if (cookie.abort || (record.callback && record.callback->IsStopRequested()))
+            return Stopped();
         ConversionStatus page = ConvertPage(record, document.get(), number);
         if (!Succeeded(page.code))
             return page;

@@ -1,5 +1,7 @@
 #include "engine/LinkSpans.h"
 
+#include "model/Geometry.h"
+
 #include <algorithm>
 
 namespace engine
@@ -19,11 +21,6 @@ const PageLink* LinkAt(const TextChar& ch, const std::vector<PageLink>& links)
             return &link;
     }
     return nullptr;
-}
-
-Rect Union(const Rect& a, const Rect& b)
-{
-    return Rect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 // The span cut into runs of one link (or none).

@@ -66,7 +66,7 @@ bool RecordingHost::GetPassword(const std::string& /*sourcePath*/, int attempt, 
 
 bool RecordingHost::IsStopRequested()
 {
-    return stopAfterPages >= 0 && progressReports >= stopAfterPages;
+    return stopNow || (stopAfterPages >= 0 && progressReports >= stopAfterPages);
 }
 
 std::vector<std::string> FileNames(const std::filesystem::path& folder)

@@ -40,9 +40,10 @@ class RecordingHost final : public IParseWrapperCallback
     bool createFolder = true;          // false: hands out the folder without making it
     ConversionOptions options;         // what GetOptions hands out; without MakeSink the OEBPS writer
     int stopAfterPages = -1;
+    std::atomic<bool> stopNow = false; // set from another thread: a stop requested at once
     std::vector<std::string> calls;
     ConversionStatus lastStatus;
-    int progressReports = 0;
+    std::atomic<int> progressReports = 0; // read by the engine's stop watch too
 };
 
 // The files in folder, sorted by name.
