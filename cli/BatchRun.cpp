@@ -1,6 +1,7 @@
 #include "cli/BatchRun.h"
 
 #include "app/OutputFolder.h"
+#include "app/Translations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,7 +43,8 @@ void CBatchRun::Start()
         item.SourcePath = m_request.files[index];
         if (!QFileInfo(item.SourcePath).isFile()) {
             item.State = ConvertItemState::Failed;
-            m_printer.Failed(m_request.displayNames[index], QStringLiteral("no such file"));
+            m_printer.Failed(m_request.displayNames[index], folvara::app::TranslatedReason(QStringLiteral(
+                                                                QT_TRANSLATE_NOOP("Reasons", "no such file"))));
             ++m_failed;
         }
         jobs.append(item);
@@ -88,7 +90,7 @@ void CBatchRun::OnResult(int index, const folvara::app::ConvertFailure& failure)
         return;
     ++m_failed;
     // One line: the plain reason, with the engine's or builder's words after it.
-    QString reason = failure.reason;
+    QString reason = folvara::app::TranslatedReason(failure.reason);
     if (!failure.detail.isEmpty())
         reason += QStringLiteral(" (%1)").arg(failure.detail);
     m_printer.Failed(m_request.displayNames[index], reason);

@@ -12,7 +12,7 @@ qt_add_translation(FOLVARA_QM_FILES ${FOLVARA_TS_FILES})
 add_custom_target(folvara_translations ALL DEPENDS ${FOLVARA_QM_FILES})
 
 file(GLOB _translated_sources ${CMAKE_SOURCE_DIR}/res/*.h ${CMAKE_SOURCE_DIR}/res/*.cpp ${CMAKE_SOURCE_DIR}/ui/*.cpp
-     ${CMAKE_SOURCE_DIR}/ui/*.h ${CMAKE_SOURCE_DIR}/cli/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h)
+     ${CMAKE_SOURCE_DIR}/ui/*.h ${CMAKE_SOURCE_DIR}/cli/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h ${CMAKE_SOURCE_DIR}/app/*.cpp)
 add_custom_target(folvara_lupdate
   COMMAND Qt6::lupdate -locations none -no-obsolete ${_translated_sources} -ts ${FOLVARA_TS_FILES}
   COMMENT "Updating the translation catalogues" VERBATIM)

@@ -414,4 +414,43 @@ Kennwort:</translation>
         <translation> Seite %1 von %2</translation>
     </message>
 </context>
+<context>
+    <name>Reasons</name>
+    <message>
+        <source>no such file</source>
+        <translation>keine solche Datei</translation>
+    </message>
+    <message>
+        <source>the document has no pages</source>
+        <translation>das Dokument hat keine Seiten</translation>
+    </message>
+    <message>
+        <source>damaged: its pages cannot be read</source>
+        <translation>beschädigt: seine Seiten können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>needs a password</source>
+        <translation>braucht ein Kennwort</translation>
+    </message>
+    <message>
+        <source>nothing left to convert: the document holds only pictures and &apos;Ignore images&apos; is on</source>
+        <translation>nichts mehr umzuwandeln: das Dokument enthält nur Bilder, und „Bilder weglassen“ ist an</translation>
+    </message>
+    <message>
+        <source>the output folder cannot be written</source>
+        <translation>in den Ausgabeordner kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>not a PDF, XPS or CBZ document</source>
+        <translation>kein PDF-, XPS- oder CBZ-Dokument</translation>
+    </message>
+    <message>
+        <source>conversion failed</source>
+        <translation>die Umwandlung ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>the MOBI builder could not make the book</source>
+        <translation>der MOBI-Erzeuger konnte das Buch nicht bauen</translation>
+    </message>
+</context>
 </TS>

@@ -210,6 +210,12 @@ class DialogsTest : public QObject
             QCOMPARE(about.SourceCodeLink()->text(), QStringLiteral("Quellcode"));
             COptionSettingDlg settings(nullptr);
             QCOMPARE(settings.windowTitle(), QStringLiteral("Einstellungen"));
+            // Reasons: whole, by their part before ": ", or as they are.
+            using folvara::app::TranslatedReason;
+            QCOMPARE(TranslatedReason(QStringLiteral("needs a password")), QStringLiteral("braucht ein Kennwort"));
+            QCOMPARE(TranslatedReason(QStringLiteral("the output folder cannot be written: disk full")),
+                     QStringLiteral("in den Ausgabeordner kann nicht geschrieben werden: disk full"));
+            QCOMPARE(TranslatedReason(QStringLiteral("cannot write x: y")), QStringLiteral("cannot write x: y"));
         }
         for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
             QCoreApplication::removeTranslator(translator);
