@@ -64,10 +64,11 @@ class IParseWrapperCallback
 {
   public:
     // Writes the OEBPS folder's path into folder and makes sure it exists.
-    virtual std::int32_t GetOutputFolder(std::string& folder) = 0;
+    virtual void GetOutputFolder(std::string& folder) = 0;
     // Fills the seven integer members of options.
     virtual void GetOptions(ConversionOptions& options) = 0;
-    virtual std::int32_t BeginFile(std::int32_t index) = 0;
+    virtual void BeginFile(std::int32_t index) = 0;
+    // Their results are what the engine's callback returns (CPDFParseCallback).
     virtual std::int32_t ReportProgress(std::int32_t pagesDone) = 0;
     virtual std::int32_t ReportPageCount(std::int32_t pageCount) = 0;
     // The engine step for a job item is over; status says how it ended.
