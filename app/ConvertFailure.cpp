@@ -32,7 +32,7 @@ ConvertFailure EngineFailure(const std::string& engineReason)
     if (said == u"stopped")
         return ConvertFailure{Outcome::Stopped, said, {}};
     if (said.isEmpty())
-        return Failure("conversion failed");
+        return Failure(QT_TRANSLATE_NOOP("Reasons", "conversion failed"));
     // "cannot open" is what MuPDF leaves of a file it recognised but could
     // not read; a page that cannot be loaded or run is damage as well.
     if (said == u"cannot open" || said.startsWith(u"cannot load page") || said.startsWith(u"cannot convert page"))
@@ -56,7 +56,7 @@ ConvertFailure BuilderFailure(const QString& builderReason)
                               Text(kOutputNotWritable) + QStringLiteral(": ") + builderReason.mid(kMoveFailed.size()),
                               {}};
     if (builderReason.startsWith(u"Error:"))
-        return Failure("the MOBI builder could not make the book", builderReason);
+        return Failure(QT_TRANSLATE_NOOP("Reasons", "the MOBI builder could not make the book"), builderReason);
     return ConvertFailure{Outcome::Failed, builderReason, {}};
 }
 

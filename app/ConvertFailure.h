@@ -28,16 +28,17 @@ struct ConvertFailure {
     QString FullText() const;
 };
 
-// The reasons the faces show for the common failures.
-inline constexpr char kNoPages[] = "the document has no pages";
-inline constexpr char kDamaged[] = "damaged: its pages cannot be read";
-inline constexpr char kNeedsPassword[] = "needs a password";
+// The reasons the faces show for the common failures (in the user's
+// language through TranslatedReason, app/Translations.h).
+inline constexpr char kNoPages[] = QT_TRANSLATE_NOOP("Reasons", "the document has no pages");
+inline constexpr char kDamaged[] = QT_TRANSLATE_NOOP("Reasons", "damaged: its pages cannot be read");
+inline constexpr char kNeedsPassword[] = QT_TRANSLATE_NOOP("Reasons", "needs a password");
 inline constexpr char kOnlyPictures[] =
-    "nothing left to convert: the document holds only pictures and 'Ignore images' is on";
-inline constexpr char kOutputNotWritable[] = "the output folder cannot be written";
-inline constexpr char kNotADocument[] = "not a PDF, XPS or CBZ document";
+    QT_TRANSLATE_NOOP("Reasons", "nothing left to convert: the document holds only pictures and 'Ignore images' is on");
+inline constexpr char kOutputNotWritable[] = QT_TRANSLATE_NOOP("Reasons", "the output folder cannot be written");
+inline constexpr char kNotADocument[] = QT_TRANSLATE_NOOP("Reasons", "not a PDF, XPS or CBZ document");
 // The note of a book made from a document that could not be read whole.
-inline constexpr char kConvertedWithDamage[] = "converted with damage";
+inline constexpr char kConvertedWithDamage[] = QT_TRANSLATE_NOOP("Reasons", "converted with damage");
 
 // The failure for the engine's one-line reason ("cannot open", "cannot load
 // page 3", "needs a password", "stopped" ...). Reasons it does not know are

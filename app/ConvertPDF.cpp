@@ -46,13 +46,9 @@ class CConvertPDF::EngineHost final : public IParseWrapperCallback
   public:
     explicit EngineHost(CConvertPDF& owner) : m_owner(owner) {}
 
-    std::int32_t GetOutputFolder(std::string& folder) override { return m_owner.GetOutputFolder(folder); }
+    void GetOutputFolder(std::string& folder) override { m_owner.GetOutputFolder(folder); }
     void GetOptions(ConversionOptions& options) override { m_owner.GetOptions(options); }
-    std::int32_t BeginFile(std::int32_t index) override
-    {
-        m_owner.BeginFile(index);
-        return 1;
-    }
+    void BeginFile(std::int32_t index) override { m_owner.BeginFile(index); }
     std::int32_t ReportProgress(std::int32_t pagesDone) override
     {
         m_owner.ReportProgress(pagesDone);

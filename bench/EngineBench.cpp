@@ -30,11 +30,10 @@ class BenchHost final : public IParseWrapperCallback
     {
     }
 
-    std::int32_t GetOutputFolder(std::string& folder) override
+    void GetOutputFolder(std::string& folder) override
     {
         std::filesystem::create_directories(folder_);
         folder = folder_;
-        return 0;
     }
     void GetOptions(ConversionOptions& options) override
     {
@@ -51,7 +50,7 @@ class BenchHost final : public IParseWrapperCallback
             return std::make_unique<folvara::layout::ReflowSink>(std::move(writer), flow);
         };
     }
-    std::int32_t BeginFile(std::int32_t) override { return 0; }
+    void BeginFile(std::int32_t) override {}
     std::int32_t ReportProgress(std::int32_t pagesDone) override { return pages = pagesDone; }
     std::int32_t ReportPageCount(std::int32_t) override { return 0; }
     void EndFile(const std::string&, std::int32_t, std::int32_t, const ConversionStatus& result) override

@@ -1,6 +1,7 @@
 #include "cli/BatchRun.h"
 
 #include "app/OutputFolder.h"
+#include "app/Translations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,7 +64,8 @@ void CBatchRun::Start()
             item.NativePath = m_request.nativeFiles[index];
         if (item.NativePath.isEmpty() ? !QFileInfo(item.SourcePath).isFile() : !IsFile(item.NativePath)) {
             item.State = ConvertItemState::Failed;
-            m_printer.Failed(m_request.displayNames[index], QStringLiteral("no such file"));
+            m_printer.Failed(m_request.displayNames[index], folvara::app::TranslatedReason(QStringLiteral(
+                                                                QT_TRANSLATE_NOOP("Reasons", "no such file"))));
             ++m_failed;
         }
         jobs.append(item);
@@ -111,7 +113,7 @@ void CBatchRun::OnResult(int index, const folvara::app::ConvertFailure& failure)
         return;
     ++m_failed;
     // One line: the plain reason, with the engine's or builder's words after it.
-    QString reason = failure.reason;
+    QString reason = folvara::app::TranslatedReason(failure.reason);
     if (!failure.detail.isEmpty())
         reason += QStringLiteral(" (%1)").arg(failure.detail);
     m_printer.Failed(m_request.displayNames[index], reason);

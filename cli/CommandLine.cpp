@@ -8,133 +8,233 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
+#include <vector>
+
+// The context of the command line's texts in the translation catalogue.
+struct CommandLine {
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+};
 
 namespace
 {
 
-[[noreturn]] void UsageError(const QString& reason)
+enum class OptionId {
+    Output,
+    IgnoreImages,
+    KeepImages,
+    IgnoreFontSize,
+    KeepFontSize,
+    IgnoreFontColor,
+    KeepFontColor,
+    KeepLines,
+    Format,
+    NoCover,
+    OebpsOnly,
+    Quiet,
+    Verbose,
+    PasswordFile,
+    Version,
+};
+
+struct OptionSpec {
+    OptionId id;
+    const char* shortName; // null when the option has none
+    const char* longName;
+    const char* description; // translated when shown
+    const char* valueName;   // null for a switch
+};
+
+// The options in the order --help lists them. -v is --verbose here, so
+// --version has only its long form.
+constexpr OptionSpec kOptions[] = {
+    {OptionId::Output, "o", "output",
+     QT_TRANSLATE_NOOP("CommandLine", "Write the results into <dir> (made with every missing level when missing; a "
+                                      "leading ~ is the home folder)."),
+     "dir"},
+    {OptionId::IgnoreImages, nullptr, "ignore-images", QT_TRANSLATE_NOOP("CommandLine", "Leave out the pictures."),
+     nullptr},
+    {OptionId::KeepImages, nullptr, "keep-images",
+     QT_TRANSLATE_NOOP("CommandLine", "Keep the pictures, whatever the settings say."), nullptr},
+    {OptionId::IgnoreFontSize, nullptr, "ignore-font-size",
+     QT_TRANSLATE_NOOP("CommandLine", "Leave out the font sizes."), nullptr},
+    {OptionId::KeepFontSize, nullptr, "keep-font-size",
+     QT_TRANSLATE_NOOP("CommandLine", "Keep the font sizes, whatever the settings say."), nullptr},
+    {OptionId::IgnoreFontColor, nullptr, "ignore-font-color",
+     QT_TRANSLATE_NOOP("CommandLine", "Leave out the text colours."), nullptr},
+    {OptionId::KeepFontColor, nullptr, "keep-font-color",
+     QT_TRANSLATE_NOOP("CommandLine", "Keep the text colours, whatever the settings say."), nullptr},
+    {OptionId::KeepLines, nullptr, "keep-lines",
+     QT_TRANSLATE_NOOP("CommandLine", "Keep the PDF's line breaks instead of flowing the text."), nullptr},
+    {OptionId::Format, nullptr, "format",
+     QT_TRANSLATE_NOOP("CommandLine", "Write <format> books: mobi (for USB) or epub (for Send to Kindle)."), "format"},
+    {OptionId::NoCover, nullptr, "no-cover",
+     QT_TRANSLATE_NOOP("CommandLine", "Give the books no cover drawn from the first page."), nullptr},
+    {OptionId::OebpsOnly, nullptr, "oebps-only",
+     QT_TRANSLATE_NOOP("CommandLine", "Write each file's OEBPS package into <dir>/NAME/ and build no MOBI file."),
+     nullptr},
+    {OptionId::Quiet, "q", "quiet",
+     QT_TRANSLATE_NOOP("CommandLine", "Show no progress; print only the produced paths and failures."), nullptr},
+    {OptionId::Verbose, "v", "verbose",
+     QT_TRANSLATE_NOOP("CommandLine",
+                       "Print MuPDF's own warnings and errors about each file, after the file's result."),
+     nullptr},
+    {OptionId::PasswordFile, nullptr, "password-file",
+     QT_TRANSLATE_NOOP("CommandLine",
+                       "Open password-protected documents with the password on the first line of <file>."),
+     "file"},
+    {OptionId::Version, nullptr, "version", QT_TRANSLATE_NOOP("CommandLine", "Displays version information."), nullptr},
+};
+
+// Pairs of switches that set one stored setting either way.
+struct SwitchPair {
+    OptionId ignore;
+    OptionId keep;
+    std::optional<bool> ConvertRunOptions::*setting;
+};
+
+constexpr SwitchPair kSwitchPairs[] = {
+    {OptionId::IgnoreImages, OptionId::KeepImages, &ConvertRunOptions::IgnoreImages},
+    {OptionId::IgnoreFontSize, OptionId::KeepFontSize, &ConvertRunOptions::IgnoreFontSize},
+    {OptionId::IgnoreFontColor, OptionId::KeepFontColor, &ConvertRunOptions::IgnoreFontColor},
+};
+
+const OptionSpec& Spec(OptionId id)
 {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n",
-                 qPrintable(QCoreApplication::applicationName()), qPrintable(reason),
-                 qPrintable(QCoreApplication::applicationName()));
-    std::exit(2);
+    for (const OptionSpec& spec : kOptions)
+        if (spec.id == id)
+            return spec;
+    Q_UNREACHABLE();
+}
+
+QCommandLineOption MakeOption(const OptionSpec& spec)
+{
+    QStringList names;
+    if (spec.shortName)
+        names.append(QString::fromUtf8(spec.shortName));
+    names.append(QString::fromUtf8(spec.longName));
+    return QCommandLineOption(names, CommandLine::tr(spec.description),
+                              spec.valueName ? QString::fromUtf8(spec.valueName) : QString());
+}
+
+// The parser's view of the table: isSet and value by id.
+class ParsedOptions
+{
+  public:
+    explicit ParsedOptions(QCommandLineParser& parser) : parser_(parser)
+    {
+        for (const OptionSpec& spec : kOptions)
+            parser_.addOption(MakeOption(spec));
+    }
+    bool IsSet(OptionId id) const { return parser_.isSet(QString::fromUtf8(Spec(id).longName)); }
+    QString Value(OptionId id) const { return parser_.value(QString::fromUtf8(Spec(id).longName)); }
+
+  private:
+    QCommandLineParser& parser_;
+};
+
+CommandLineOutcome Outcome(CommandLineOutcome::Kind kind, QString text)
+{
+    CommandLineOutcome outcome;
+    outcome.kind = kind;
+    outcome.text = std::move(text);
+    return outcome;
+}
+
+CommandLineOutcome UsageError(QString reason)
+{
+    return Outcome(CommandLineOutcome::Kind::UsageError, std::move(reason));
+}
+
+QString VersionText()
+{
+    return QStringLiteral("%1 %2\n%3\n%4\n")
+        .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion(),
+             CommandLine::tr("License: GNU Affero General Public License, version 3 or later (AGPL-3.0-or-later)"),
+             CommandLine::tr("Source code: %1").arg(QStringLiteral(FOLVARA_SOURCE_URL)));
 }
 
 } // namespace
 
-BatchRequest ParseCommandLine()
+QString UsageErrorText(const QString& reason)
+{
+    const QString program = QCoreApplication::applicationName();
+    return QStringLiteral("%1: %2\n%3\n")
+        .arg(program, reason, CommandLine::tr("Try '%1 --help' for more information.").arg(program));
+}
+
+CommandLineOutcome InterpretCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(CommandLine::tr(
         "Converts PDF, XPS (also OpenXPS) and CBZ documents into Kindle e-books, one after another: MOBI files to\n"
         "copy to a Kindle over USB, or EPUB files for Send to Kindle (e-mail or the Send to Kindle app).\n"
         "The content switches that are not given, and the output folder when -o is not given, come from the\n"
         "settings of the Folvara window; the command line never saves them.\n"
         "Exit status: 0 when every file was converted, 1 when any failed, 2 on a usage error, 3 when every file\n"
         "was converted but some only in part (damaged documents)."));
-    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
-                                          QStringLiteral("Write the results into <dir> (made with every missing "
-                                                         "level when missing; a leading ~ is the home folder)."),
-                                          QStringLiteral("dir"));
-    const QCommandLineOption ignoreImages(QStringLiteral("ignore-images"), QStringLiteral("Leave out the pictures."));
-    const QCommandLineOption keepImages(QStringLiteral("keep-images"),
-                                        QStringLiteral("Keep the pictures, whatever the settings say."));
-    const QCommandLineOption ignoreFontSize(QStringLiteral("ignore-font-size"),
-                                            QStringLiteral("Leave out the font sizes."));
-    const QCommandLineOption keepFontSize(QStringLiteral("keep-font-size"),
-                                          QStringLiteral("Keep the font sizes, whatever the settings say."));
-    const QCommandLineOption ignoreFontColor(QStringLiteral("ignore-font-color"),
-                                             QStringLiteral("Leave out the text colours."));
-    const QCommandLineOption keepLines(QStringLiteral("keep-lines"),
-                                       QStringLiteral("Keep the PDF's line breaks instead of flowing the text."));
-    const QCommandLineOption keepFontColor(QStringLiteral("keep-font-color"),
-                                           QStringLiteral("Keep the text colours, whatever the settings say."));
-    const QCommandLineOption format(
-        QStringLiteral("format"), QStringLiteral("Write <format> books: mobi (for USB) or epub (for Send to Kindle)."),
-        QStringLiteral("format"));
-    const QCommandLineOption noCover(QStringLiteral("no-cover"),
-                                     QStringLiteral("Give the books no cover drawn from the first page."));
-    const QCommandLineOption oebpsOnly(QStringLiteral("oebps-only"),
-                                       QStringLiteral("Write each file's OEBPS package into <dir>/NAME/ and "
-                                                      "build no MOBI file."));
-    const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
-                                   QStringLiteral("Show no progress; print only the produced paths and failures."));
-    const QCommandLineOption verbose({QStringLiteral("v"), QStringLiteral("verbose")},
-                                     QStringLiteral("Print MuPDF's own warnings and errors about each file, after "
-                                                    "the file's result."));
-    const QCommandLineOption passwordFile(QStringLiteral("password-file"),
-                                          QStringLiteral("Open password-protected documents with the password on "
-                                                         "the first line of <file>."),
-                                          QStringLiteral("file"));
-    parser.addOptions({outputOption, ignoreImages, keepImages, ignoreFontSize, keepFontSize, ignoreFontColor,
-                       keepFontColor, keepLines, format, noCover, oebpsOnly, quiet, verbose, passwordFile});
+    const ParsedOptions options(parser);
     const QCommandLineOption helpOption = parser.addHelpOption();
-    // Only the long form: -v is --verbose here.
-    const QCommandLineOption versionOption(QStringLiteral("version"), QStringLiteral("Displays version information."));
-    parser.addOption(versionOption);
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A PDF, XPS, OpenXPS or CBZ document."),
+    parser.addPositionalArgument(QStringLiteral("FILE"), CommandLine::tr("A PDF, XPS, OpenXPS or CBZ document."),
                                  QStringLiteral("FILE..."));
 
-    if (!parser.parse(QCoreApplication::arguments()))
-        UsageError(parser.errorText());
+    if (!parser.parse(arguments))
+        return UsageError(parser.errorText());
     if (parser.isSet(helpOption))
-        parser.showHelp(0);
-    if (parser.isSet(versionOption))
-        parser.showVersion();
+        return Outcome(CommandLineOutcome::Kind::Help, parser.helpText());
+    if (options.IsSet(OptionId::Version))
+        return Outcome(CommandLineOutcome::Kind::Version, VersionText());
 
-    BatchRequest request;
+    CommandLineOutcome outcome;
+    BatchRequest& request = outcome.request;
     for (const QString& file : parser.positionalArguments()) {
         request.files.append(QFileInfo(file).absoluteFilePath());
         request.displayNames.append(file);
     }
     if (request.files.isEmpty())
-        UsageError(QStringLiteral("no FILE given"));
-    if (parser.isSet(outputOption)) {
-        const QString folder = parser.value(outputOption);
+        return UsageError(CommandLine::tr("no FILE given"));
+    if (options.IsSet(OptionId::Output)) {
+        const QString folder = options.Value(OptionId::Output);
         if (folder.isEmpty())
-            UsageError(QStringLiteral("the output folder is empty"));
+            return UsageError(CommandLine::tr("the output folder is empty"));
         request.runOptions.OutputFolder = folvara::app::ExpandOutputFolder(folder);
     }
     // A switch given overrides the stored value; one not given keeps it.
-    const auto override = [&](const QCommandLineOption& ignore, const QCommandLineOption& keep,
-                              std::optional<bool>& setting) {
-        if (parser.isSet(ignore) && parser.isSet(keep))
-            UsageError(QStringLiteral("--%1 and --%2 contradict each other")
-                           .arg(ignore.names().first(), keep.names().first()));
-        if (parser.isSet(ignore))
-            setting = true;
-        else if (parser.isSet(keep))
-            setting = false;
-    };
-    override(ignoreImages, keepImages, request.runOptions.IgnoreImages);
-    override(ignoreFontSize, keepFontSize, request.runOptions.IgnoreFontSize);
-    override(ignoreFontColor, keepFontColor, request.runOptions.IgnoreFontColor);
-    if (parser.isSet(keepLines))
+    for (const SwitchPair& pair : kSwitchPairs) {
+        const bool ignore = options.IsSet(pair.ignore);
+        const bool keep = options.IsSet(pair.keep);
+        if (ignore && keep)
+            return UsageError(
+                CommandLine::tr("--%1 and --%2 contradict each other")
+                    .arg(QString::fromUtf8(Spec(pair.ignore).longName), QString::fromUtf8(Spec(pair.keep).longName)));
+        if (ignore || keep)
+            request.runOptions.*pair.setting = ignore;
+    }
+    if (options.IsSet(OptionId::KeepLines))
         request.runOptions.KeepLines = true;
-    if (parser.isSet(format)) {
-        const QString value = parser.value(format).toLower();
+    if (options.IsSet(OptionId::Format)) {
+        const QString value = options.Value(OptionId::Format).toLower();
         if (value == QLatin1String("mobi"))
             request.runOptions.OutputFormat = OutputFormatMobi;
         else if (value == QLatin1String("epub"))
             request.runOptions.OutputFormat = OutputFormatEpub;
         else
-            UsageError(QStringLiteral("unknown format '%1' (mobi or epub)").arg(parser.value(format)));
+            return UsageError(
+                CommandLine::tr("unknown format '%1' (mobi or epub)").arg(options.Value(OptionId::Format)));
     }
-    if (parser.isSet(noCover))
+    if (options.IsSet(OptionId::NoCover))
         request.runOptions.CoverFromFirstPage = false;
-    request.runOptions.OebpsOnly = parser.isSet(oebpsOnly);
-    request.quiet = parser.isSet(quiet);
-    request.verbose = parser.isSet(verbose);
+    request.runOptions.OebpsOnly = options.IsSet(OptionId::OebpsOnly);
+    request.quiet = options.IsSet(OptionId::Quiet);
+    request.verbose = options.IsSet(OptionId::Verbose);
     // Read from a file, never from the command line, where other users of
     // the machine could see it.
-    if (parser.isSet(passwordFile)) {
+    if (options.IsSet(OptionId::PasswordFile)) {
         QString password;
-        if (const QString reason = ReadPasswordFile(parser.value(passwordFile), password); !reason.isEmpty())
-            UsageError(QStringLiteral("cannot read the password file %1: %2").arg(parser.value(passwordFile), reason));
+        if (const QString reason = ReadPasswordFile(options.Value(OptionId::PasswordFile), password); !reason.isEmpty())
+            return UsageError(CommandLine::tr("cannot read the password file %1: %2")
+                                  .arg(options.Value(OptionId::PasswordFile), reason));
         request.runOptions.Password = password;
     }
-    return request;
+    return outcome;
 }

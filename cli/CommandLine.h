@@ -1,8 +1,11 @@
-// The command line of folvara-cli, read into a request.
+// The command line of folvara-cli: an option table and the interpreter that
+// reads arguments against it into a request, or into the text to show
+// instead (help, version, a usage error). Never prints, never exits.
 #pragma once
 
 #include "app/ConvertRunOptions.h"
 
+#include <QString>
 #include <QStringList>
 
 struct BatchRequest {
@@ -14,7 +17,21 @@ struct BatchRequest {
     bool verbose = false; // print MuPDF's own messages about each file
 };
 
-// Parses QCoreApplication's arguments. Prints help or the version and exits
-// with 0 when asked for them; on a usage error prints the reason and a hint
-// to standard error and exits with 2.
-BatchRequest ParseCommandLine();
+struct CommandLineOutcome {
+    enum class Kind {
+        Run,        // convert request
+        Help,       // print text on standard output, exit 0
+        Version,    // print text on standard output, exit 0
+        UsageError, // print UsageErrorText(text) on standard error, exit 2
+    };
+    Kind kind = Kind::Run;
+    BatchRequest request;
+    QString text;
+};
+
+// Reads arguments as QCoreApplication::arguments() gives them (the
+// program's name first). The password file is read here.
+CommandLineOutcome InterpretCommandLine(const QStringList& arguments);
+
+// "folvara-cli: REASON" and a hint to --help, two lines.
+QString UsageErrorText(const QString& reason);

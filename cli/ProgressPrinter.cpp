@@ -1,6 +1,13 @@
 #include "cli/ProgressPrinter.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
+
+// The context of the progress lines in the translation catalogue.
+struct ProgressPrinter {
+    Q_DECLARE_TR_FUNCTIONS(ProgressPrinter)
+};
 
 namespace
 {
@@ -54,7 +61,7 @@ void CProgressPrinter::PagesDone(int pagesDone)
     const int tenth = m_pageCount > 0 ? pagesDone * 10 / m_pageCount : 10;
     if (tenth != m_lastTenth) {
         m_lastTenth = tenth;
-        Print(stdout, QStringLiteral("  page %1 of %2\n").arg(pagesDone).arg(m_pageCount));
+        Print(stdout, ProgressPrinter::tr("  page %1 of %2\n").arg(pagesDone).arg(m_pageCount));
     }
 }
 
@@ -70,7 +77,7 @@ void CProgressPrinter::Produced(const QString& file, const QString& outputPath)
 void CProgressPrinter::Failed(const QString& file, const QString& reason)
 {
     ClearBar();
-    Print(stderr, QStringLiteral("%1: failed: %2\n").arg(file, reason));
+    Print(stderr, ProgressPrinter::tr("%1: failed: %2\n").arg(file, reason));
 }
 
 void CProgressPrinter::Messages(const QString& file, const QStringList& messages)
@@ -91,12 +98,12 @@ void CProgressPrinter::Summary(int succeeded, int failed, int stopped, int damag
     ClearBar();
     if (m_quiet)
         return;
-    QString line = QStringLiteral("%1 converted").arg(succeeded);
+    QString line = ProgressPrinter::tr("%1 converted").arg(succeeded);
     if (damaged > 0)
-        line += QStringLiteral(" (%1 with damage)").arg(damaged);
-    line += QStringLiteral(", %1 failed").arg(failed);
+        line += ProgressPrinter::tr(" (%1 with damage)").arg(damaged);
+    line += ProgressPrinter::tr(", %1 failed").arg(failed);
     if (stopped > 0)
-        line += QStringLiteral(", %1 not converted (stopped)").arg(stopped);
+        line += ProgressPrinter::tr(", %1 not converted (stopped)").arg(stopped);
     Print(stdout, line + QLatin1Char('\n'));
 }
 
@@ -105,7 +112,7 @@ void CProgressPrinter::DrawBar()
     const int filled = m_pageCount > 0 ? kBarWidth * m_pagesDone / m_pageCount : 0;
     const QString bar = QString(filled, QLatin1Char('#')) + QString(kBarWidth - filled, QLatin1Char('-'));
     const QString pages =
-        m_pageCount > 0 ? QStringLiteral(" page %1 of %2").arg(m_pagesDone).arg(m_pageCount) : QString();
+        m_pageCount > 0 ? ProgressPrinter::tr(" page %1 of %2").arg(m_pagesDone).arg(m_pageCount) : QString();
     // \r and "erase to end of line" redraw the bar in place.
     Print(stdout, QStringLiteral("\r\033[K[%1/%2] %3 [%4]%5").arg(m_number).arg(m_fileCount).arg(m_file, bar, pages));
     m_barShown = true;

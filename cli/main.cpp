@@ -2,6 +2,7 @@
 // conversion jobs as the window program.
 #include "app/BuilderToolFile.h"
 #include "app/EmbeddedTool.h"
+#include "app/Translations.h"
 #include "cli/BatchRun.h"
 #include "cli/CommandLine.h"
 #include "cli/NativePaths.h"
@@ -11,12 +12,15 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <unistd.h>
 
 namespace
 {
+
+constexpr int kUsageErrorStatus = 2;
 
 std::atomic<bool> g_interrupted = false;
 
@@ -32,8 +36,21 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("folvara-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(FOLVARA_VERSION));
+    folvara::app::InstallTranslations(application);
 
-    BatchRequest request = ParseCommandLine();
+    const CommandLineOutcome command = InterpretCommandLine(QCoreApplication::arguments());
+    switch (command.kind) {
+    case CommandLineOutcome::Kind::Help:
+    case CommandLineOutcome::Kind::Version:
+        std::fputs(qPrintable(command.text), stdout);
+        return 0;
+    case CommandLineOutcome::Kind::UsageError:
+        std::fputs(qPrintable(UsageErrorText(command.text)), stderr);
+        return kUsageErrorStatus;
+    case CommandLineOutcome::Kind::Run:
+        break;
+    }
+    BatchRequest request = command.request;
     AttachNativePaths(request, QList<QByteArray>(argv + 1, argv + argc));
     // The builder tool is written out only when MOBI files are to be built.
     std::optional<CBuilderToolFile> tool;

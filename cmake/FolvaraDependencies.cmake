@@ -35,5 +35,14 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET GLOBAL libzip)
 pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET GLOBAL libjpeg)
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET GLOBAL libpng)
 
+# stb's image decoders, resizer and PNG writer for the MOBI builder: one
+# target with the headers' folder and the library, wherever Debian puts them.
+find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
+find_library(STB_LIBRARY NAMES stb REQUIRED)
+add_library(folvara_stb INTERFACE)
+target_include_directories(folvara_stb INTERFACE ${STB_INCLUDE_DIR})
+target_link_libraries(folvara_stb INTERFACE ${STB_LIBRARY})
+add_library(Stb::Stb ALIAS folvara_stb)
+
 # The engine hashes whole documents for their identifiers.
 pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET GLOBAL libcrypto)

@@ -10,11 +10,11 @@
 #include "model/PageSink.h"
 #include "model/TextPage.h"
 
+#include <mupdf/fitz.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-struct fz_context;
 
 struct ConversionRecord {
     // sink may be null only for a record that converts nothing.
@@ -41,4 +41,7 @@ struct ConversionRecord {
     // Pages (from 1, ascending) that could not be read whole: they failed to
     // load, lost their content, or held a picture too large to decode.
     std::vector<std::int32_t> unreadablePages;
+    // While pages are converted: MuPDF's progress and abort flag, which a
+    // requested stop sets (StopWatch.h). Null outside the page loop.
+    fz_cookie* cookie = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "engine/MuPdf.h"
 #include "engine/PageDamage.h"
 #include "engine/PageTree.h"
+#include "engine/StopWatch.h"
 #include "engine/TextCapture.h"
 #include "engine/XpsCoreProperties.h"
 
@@ -36,6 +37,11 @@ constexpr char kOnlyPictures[] = "nothing left to convert: the document holds on
 ConversionStatus Failure(std::string reason)
 {
     return ConversionStatus{E_FAIL, std::move(reason), {}};
+}
+
+ConversionStatus Stopped()
+{
+    return ConversionStatus{E_ABORT, "stopped", {}};
 }
 
 // Interprets page into a new display list, with the page's bounds in bounds;
@@ -154,13 +160,19 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
     // pictures set aside (they are back once the second run is over).
     engine::DisplayList list(ctx);
     fz_rect bounds = fz_empty_rect;
-    fz_cookie cookie = {};
+    fz_cookie ownCookie = {};
+    fz_cookie& cookie = record.cookie ? *record.cookie : ownCookie;
+    cookie.errors = 0;
     bool recorded = RecordPage(ctx, page.get(), list, bounds, cookie, error);
+    if (cookie.abort)
+        return Stopped();
     if (!recorded) {
         const engine::DamagedPictures damaged(ctx, page.get());
         if (damaged.Count() > 0) {
-            cookie = {};
+            cookie.errors = 0;
             recorded = RecordPage(ctx, page.get(), list, bounds, cookie, error);
+            if (cookie.abort)
+                return Stopped();
         }
     }
     if (recorded && cookie.errors > 0)
@@ -186,9 +198,12 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
 
     TextPage text;
     std::vector<PageImage> images;
-    const bool captured = recorded && engine::CaptureText(ctx, list.get(), bounds, record.styles, text, &error) &&
+    const bool captured = recorded &&
+                          engine::CaptureText(ctx, list.get(), bounds, record.styles, text, &error, &cookie) &&
                           (!withPictures || engine::CaptureImages(ctx, list.get(), CaptureArea(bounds), *record.sink,
-                                                                  record.pictureEffort, images, &error));
+                                                                  record.pictureEffort, images, &error, &cookie));
+    if (cookie.abort)
+        return Stopped();
     if (!captured) {
         fz_warn(ctx, "cannot convert page %d in file '%s': %s", number, record.sourcePath.c_str(), error.c_str());
         return Failure("cannot convert page " + std::to_string(number));
@@ -284,12 +299,23 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
     record.sink->begin(record.facts);
     if (record.callback)
         record.callback->ReportPageCount(pageCount);
+    // A stop is seen between pages, and inside a page through the cookie.
+    fz_cookie cookie = {};
+    struct CookieLent {
+        ConversionRecord& record;
+        ~CookieLent() { record.cookie = nullptr; }
+    } lent{record};
+    record.cookie = &cookie;
+    const engine::StopWatch stopWatch(record.callback.get(), cookie);
     for (std::int32_t number = 1; number <= pageCount; ++number) {
-        if (record.callback && record.callback->IsStopRequested())
-            return ConversionStatus{E_ABORT, "stopped", {}};
+        if (cookie.abort || (record.callback && record.callback->IsStopRequested()))
+            return Stopped();
         // A page that cannot be read costs that page, not the book; it stays
         // as an empty page, so the pages after it keep their numbers.
-        if (!Succeeded(ConvertPage(record, document.get(), number).code)) {
+        const ConversionStatus page = ConvertPage(record, document.get(), number);
+        if (page.code == E_ABORT)
+            return page;
+        if (!Succeeded(page.code)) {
             record.unreadablePages.push_back(number);
             record.sink->page(TextPage{}, {}, number);
         }

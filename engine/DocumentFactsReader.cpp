@@ -1,11 +1,14 @@
 #include "engine/DocumentFactsReader.h"
 
 #include "engine/MuPdf.h"
+#include "model/NameUuid.h"
 
 #include <mupdf/pdf.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -168,18 +171,10 @@ std::string DocumentIdentifier(const std::string& path)
     unsigned char digest[EVP_MAX_MD_SIZE];
     if (in.bad() || !EVP_DigestFinal_ex(state.get(), digest, nullptr))
         return {};
-    // A name-based UUID: version 5's bits on the first 128 bits of the hash.
-    digest[6] = static_cast<unsigned char>((digest[6] & 0x0F) | 0x50);
-    digest[8] = static_cast<unsigned char>((digest[8] & 0x3F) | 0x80);
-    std::string uuid = "urn:uuid:";
-    for (int i = 0; i < 16; ++i) {
-        char hex[3];
-        std::snprintf(hex, sizeof hex, "%02x", digest[i]);
-        uuid += hex;
-        if (i == 3 || i == 5 || i == 7 || i == 9)
-            uuid += '-';
-    }
-    return uuid;
+    // A name-based UUID on the first 128 bits of the hash.
+    std::array<unsigned char, 16> first;
+    std::copy_n(digest, first.size(), first.begin());
+    return folvara::model::NameUuidUrn(first);
 }
 
 void ReadDocumentFacts(fz_context* ctx, fz_document* document, DocumentFacts& facts)

@@ -244,7 +244,7 @@ fz_device* NewCaptureDevice(fz_context* ctx, CaptureState* state)
 } // namespace
 
 bool CaptureImages(fz_context* ctx, fz_display_list* list, fz_irect area, folvara::model::PageSink& sink,
-                   PngEffort effort, std::vector<PageImage>& images, std::string* error)
+                   PngEffort effort, std::vector<PageImage>& images, std::string* error, fz_cookie* cookie)
 {
     CaptureState state{{area}, &sink, &images, effort};
     state.clips.reserve(32);
@@ -253,7 +253,7 @@ bool CaptureImages(fz_context* ctx, fz_display_list* list, fz_irect area, folvar
         ctx,
         [&] {
             device.reset(NewCaptureDevice(ctx, &state));
-            fz_run_display_list(ctx, list, device.get(), fz_identity, fz_rect_from_irect(area), nullptr);
+            fz_run_display_list(ctx, list, device.get(), fz_identity, fz_rect_from_irect(area), cookie);
             fz_close_device(ctx, device.get());
         },
         error);

@@ -26,8 +26,9 @@ namespace engine
 // reading order.
 //
 // Returns false with MuPDF's message in *error only when the replay failed
-// as a whole; never throws.
+// as a whole; never throws. A cookie whose abort flag is set ends the
+// replay early (the caller checks the flag).
 bool CaptureImages(fz_context* ctx, fz_display_list* list, fz_irect area, folvara::model::PageSink& sink,
-                   PngEffort effort, std::vector<PageImage>& images, std::string* error);
+                   PngEffort effort, std::vector<PageImage>& images, std::string* error, fz_cookie* cookie = nullptr);
 
 } // namespace engine

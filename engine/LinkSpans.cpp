@@ -1,5 +1,7 @@
 #include "engine/LinkSpans.h"
 
+#include "model/Geometry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -88,11 +90,6 @@ class LinkIndex
     std::vector<std::vector<std::size_t>> cells_;
     std::vector<std::size_t> wide_;
 };
-
-Rect Union(const Rect& a, const Rect& b)
-{
-    return Rect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
 
 // The span cut into runs of one link (or none).
 void SplitSpan(TextSpan& span, const LinkIndex& links, std::vector<TextSpan>& out)

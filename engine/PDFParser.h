@@ -2,8 +2,10 @@
 // host interface the application implements, and the per-file step that
 // drives one job item through an engine.
 //
-// Threads: everything here runs on the conversion worker thread; only
-// IParseWrapperCallback::IsStopRequested may read state another thread sets.
+// Threads: everything here runs on the conversion worker thread, except
+// IsStopRequested, which the engine also calls from a thread of its own that
+// watches for a stop while a page is converted; only it may read state
+// another thread sets.
 // Nothing here throws: failures are status values with a one-line reason.
 #pragma once
 
@@ -33,7 +35,8 @@ class IPDFParserCallback : public IUnknown
   public:
     virtual std::int32_t ReportProgress(std::int32_t pagesDone) = 0;
     virtual std::int32_t ReportPageCount(std::int32_t pageCount) = 0;
-    // Polled by the engine between pages.
+    // Polled by the engine between pages and, from a watching thread, while
+    // a page is converted.
     virtual bool IsStopRequested() = 0;
     // Asks for the password that opens sourcePath; attempt counts from 1 and
     // grows after each wrong one. False when none is given. The engine uses
@@ -66,17 +69,18 @@ class IParseWrapperCallback
 {
   public:
     // Writes the OEBPS folder's path into folder and makes sure it exists.
-    virtual std::int32_t GetOutputFolder(std::string& folder) = 0;
+    virtual void GetOutputFolder(std::string& folder) = 0;
     // Fills the seven integer members of options.
     virtual void GetOptions(ConversionOptions& options) = 0;
-    virtual std::int32_t BeginFile(std::int32_t index) = 0;
+    virtual void BeginFile(std::int32_t index) = 0;
+    // Their results are what the engine's callback returns (CPDFParseCallback).
     virtual std::int32_t ReportProgress(std::int32_t pagesDone) = 0;
     virtual std::int32_t ReportPageCount(std::int32_t pageCount) = 0;
     // The engine step for a job item is over; status says how it ended.
     virtual void EndFile(const std::string& sourcePath, std::int32_t index, std::int32_t proceed,
                          const ConversionStatus& status) = 0;
-    // May be called from the worker thread at any time; true once the user
-    // asked the run to stop.
+    // May be called from the worker thread and the engine's watching thread at
+    // any time; true once the user asked the run to stop.
     virtual bool IsStopRequested() = 0;
     // As IPDFParserCallback::GetPassword and ReportMessage; by default no
     // password is given and the messages are dropped.

@@ -2,6 +2,7 @@
 
 #include "engine/MuPdf.h"
 #include "engine/StyleIndex.h"
+#include "model/Geometry.h"
 
 #include <algorithm>
 #include <array>
@@ -219,10 +220,7 @@ void Include(Rect& box, const Rect& part, bool first)
         box = part;
         return;
     }
-    box.x0 = std::min(box.x0, part.x0);
-    box.y0 = std::min(box.y0, part.y0);
-    box.x1 = std::max(box.x1, part.x1);
-    box.y1 = std::max(box.y1, part.y1);
+    box = Union(box, part);
 }
 
 TextLine ConvertLine(const fz_stext_line& line, const std::vector<RgbColor>& palette, StyleIndex& styles)
@@ -248,7 +246,7 @@ TextLine ConvertLine(const fz_stext_line& line, const std::vector<RgbColor>& pal
 } // namespace
 
 bool CaptureText(fz_context* ctx, fz_display_list* list, fz_rect pageBounds, StyleIndex& styles, TextPage& page,
-                 std::string* error)
+                 std::string* error, fz_cookie* cookie)
 {
     Palette palette;
     palette.colours.reserve(16);
@@ -264,7 +262,7 @@ bool CaptureText(fz_context* ctx, fz_display_list* list, fz_rect pageBounds, Sty
             fz_stext_options options = {};
             extractor.reset(fz_new_stext_device(ctx, stext.get(), &options));
             front.reset(NewPaletteDevice(ctx, extractor.get(), &palette));
-            fz_run_display_list(ctx, list, front.get(), fz_identity, fz_infinite_rect, nullptr);
+            fz_run_display_list(ctx, list, front.get(), fz_identity, fz_infinite_rect, cookie);
             fz_close_device(ctx, front.get());
         },
         error);

@@ -1,7 +1,9 @@
 #include "oebps/BookMetadataOf.h"
 
+#include "model/NameUuid.h"
 #include "oebps/XmlText.h"
 
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -44,20 +46,10 @@ std::string IdentifierFromTitle(std::string_view title)
     for (std::uint64_t& hash : halves)
         for (char c : title)
             hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
-    unsigned char bytes[16];
-    for (int i = 0; i < 16; ++i)
+    std::array<unsigned char, 16> bytes;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<unsigned char>(halves[i / 8] >> (8 * (i % 8)));
-    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x50);
-    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
-    std::string uuid = "urn:uuid:";
-    for (int i = 0; i < 16; ++i) {
-        char hex[3];
-        std::snprintf(hex, sizeof hex, "%02x", bytes[i]);
-        uuid += hex;
-        if (i == 3 || i == 5 || i == 7 || i == 9)
-            uuid += '-';
-    }
-    return uuid;
+    return folvara::model::NameUuidUrn(bytes);
 }
 
 } // namespace

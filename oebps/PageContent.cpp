@@ -1,5 +1,6 @@
 #include "oebps/PageContent.h"
 
+#include "model/Geometry.h"
 #include "oebps/ImageBlockWriter.h"
 #include "oebps/TextBlockWriter.h"
 
@@ -12,11 +13,7 @@ CPageContent::CPageContent(const TextPage& page, const std::vector<PageImage>& i
         if (textBlocks_.empty()) {
             layout_.contentBox = block.box;
         } else {
-            Rect& box = layout_.contentBox;
-            box.x0 = std::min(box.x0, block.box.x0);
-            box.y0 = std::min(box.y0, block.box.y0);
-            box.x1 = std::max(box.x1, block.box.x1);
-            box.y1 = std::max(box.y1, block.box.y1);
+            layout_.contentBox = Union(layout_.contentBox, block.box);
         }
         textBlocks_.push_back(&block);
     }

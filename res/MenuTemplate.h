@@ -6,6 +6,7 @@
 #pragma once
 
 #include "res/Commands.h"
+#include "res/Translatable.h"
 
 inline constexpr int kMenuSeparator = 0; // the command of a separator item
 
@@ -21,32 +22,32 @@ struct MenuPopupTemplate {
 };
 
 inline constexpr MenuItemTemplate kFileMenuItems[] = {
-    {"Add PDF &files...", ID_FILE_ADD},
-    {"&Remove\tDel", ID_REMOVE},
-    {"Remove &All", ID_REMOVE_ALL},
+    {QT_TRANSLATE_NOOP("Folvara", "Add PDF &files..."), ID_FILE_ADD},
+    {QT_TRANSLATE_NOOP("Folvara", "&Remove\tDel"), ID_REMOVE},
+    {QT_TRANSLATE_NOOP("Folvara", "Remove &All"), ID_REMOVE_ALL},
     {"", kMenuSeparator},
-    {"E&xit", ID_APP_EXIT},
+    {QT_TRANSLATE_NOOP("Folvara", "E&xit"), ID_APP_EXIT},
 };
 inline constexpr MenuItemTemplate kCommandMenuItems[] = {
-    {"&Convert", ID_CONVERT},
-    {"&Stop", ID_STOP},
+    {QT_TRANSLATE_NOOP("Folvara", "&Convert"), ID_CONVERT},
+    {QT_TRANSLATE_NOOP("Folvara", "&Stop"), ID_STOP},
 };
 inline constexpr MenuItemTemplate kOptionMenuItems[] = {
-    {"&Setting...\tCtrl+S", ID_SETTINGS},
-    {"&Open Output Path", ID_OPEN_OUTPUT_FOLDER},
+    {QT_TRANSLATE_NOOP("Folvara", "&Setting...\tCtrl+S"), ID_SETTINGS},
+    {QT_TRANSLATE_NOOP("Folvara", "&Open Output Path"), ID_OPEN_OUTPUT_FOLDER},
 };
 inline constexpr MenuItemTemplate kHelpMenuItems[] = {
-    {"&Help", ID_HELP_DOCUMENT},
-    {"Home&page", ID_HOMEPAGE},
+    {QT_TRANSLATE_NOOP("Folvara", "&Help"), ID_HELP_DOCUMENT},
+    {QT_TRANSLATE_NOOP("Folvara", "Home&page"), ID_HOMEPAGE},
     {"", kMenuSeparator},
-    {"&About Folvara...", ID_APP_ABOUT},
+    {QT_TRANSLATE_NOOP("Folvara", "&About Folvara..."), ID_APP_ABOUT},
 };
 
 inline constexpr MenuPopupTemplate kMainMenu[] = {
-    {"&File", kFileMenuItems, 5},
-    {"&Command", kCommandMenuItems, 2},
-    {"Optio&n", kOptionMenuItems, 2},
-    {"&Help", kHelpMenuItems, 4},
+    {QT_TRANSLATE_NOOP("Folvara", "&File"), kFileMenuItems, 5},
+    {QT_TRANSLATE_NOOP("Folvara", "&Command"), kCommandMenuItems, 2},
+    {QT_TRANSLATE_NOOP("Folvara", "Optio&n"), kOptionMenuItems, 2},
+    {QT_TRANSLATE_NOOP("Folvara", "&Help"), kHelpMenuItems, 4},
 };
 
 // The first popup's items that the context menu shows.

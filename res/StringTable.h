@@ -28,6 +28,8 @@ inline constexpr int IDS_BATCH_SUMMARY = 155;   // "%1 converted, %2 failed in %
 inline constexpr int IDS_PASSWORD_PROMPT = 156; // the password dialog's question; %1 is the file's name
 inline constexpr int IDS_PASSWORD_TITLE = 157;  // "Password"
 inline constexpr int IDS_PASSWORD_WRONG = 158;  // put before the prompt after a wrong password
+inline constexpr int IDS_LICENCE_LINE = 159;    // the licence, under the copyright line
+inline constexpr int IDS_SOURCE_CODE = 160;     // "Source code": the link to the program's source
 
 // The text with this number, or null when there is none. Command numbers
 // (Commands.h) give the commands' prompts.

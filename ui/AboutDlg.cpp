@@ -16,25 +16,30 @@
 CAboutDlg::CAboutDlg(QWidget* owner)
     : QDialog(owner), m_version(new QLabel(FormatResourceText(IDS_VERSION_LINE, GetProductVersion()), this)),
       m_copyright(new QLabel(FormatResourceText(IDS_COPYRIGHT_LINE, GetYearRange()), this)),
-      m_homepage(new CHyperLink(HomepageAddress(), this))
+      m_homepage(new CHyperLink(HomepageAddress(), this)), m_licence(new QLabel(ResourceText(IDS_LICENCE_LINE), this)),
+      m_sourceCode(new CHyperLink(ResourceText(IDS_SOURCE_CODE), this))
 {
-    setWindowTitle(QString::fromUtf8(kAboutTitle));
+    setWindowTitle(UiText(kAboutTitle));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* banner = new QLabel(this);
     banner->setPixmap(QPixmap(QStringLiteral(":/res/banner.png")));
     banner->setObjectName(QStringLiteral("banner"));
 
-    auto* ok = new QPushButton(QString::fromUtf8(kAboutOkText), this);
+    auto* ok = new QPushButton(UiText(kAboutOkText), this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_homepage, &CHyperLink::Clicked, this, [] { OpenWebAddress(HomepageAddress()); });
+    connect(m_sourceCode, &CHyperLink::Clicked, this, [] { OpenWebAddress(SourceCodeAddress()); });
+    m_sourceCode->setToolTip(SourceCodeAddress());
 
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(20, 10, 20, 0);
     texts->addWidget(m_version);
     texts->addWidget(m_copyright);
     texts->addWidget(m_homepage, 0, Qt::AlignLeft);
+    texts->addWidget(m_licence);
+    texts->addWidget(m_sourceCode, 0, Qt::AlignLeft);
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(20, 0, 20, 14);

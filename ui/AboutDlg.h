@@ -1,5 +1,6 @@
 // The about dialog: the banner, "Vantrelle Folvara. Version ...", the
-// copyright line and the home page address as a link that opens it.
+// copyright line, the home page address as a link that opens it, the
+// licence and a "Source code" link to the program's source.
 //
 // UI thread only; made on the stack of the About command and run modally.
 #pragma once
@@ -19,6 +20,8 @@ class CAboutDlg : public QDialog
     QLabel* VersionLabel() const { return m_version; }
     QLabel* CopyrightLabel() const { return m_copyright; }
     CHyperLink* HomepageLink() const { return m_homepage; }
+    QLabel* LicenceLabel() const { return m_licence; }
+    CHyperLink* SourceCodeLink() const { return m_sourceCode; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -27,4 +30,6 @@ class CAboutDlg : public QDialog
     QLabel* m_version;
     QLabel* m_copyright;
     CHyperLink* m_homepage;
+    QLabel* m_licence;
+    CHyperLink* m_sourceCode;
 };

@@ -19,7 +19,7 @@ CCommandActions::CCommandActions(QObject* parent) : QObject(parent)
             const MenuItemTemplate& item = popup.items[i];
             if (item.command == kMenuSeparator)
                 continue;
-            auto* action = new QAction(QString::fromUtf8(item.text), this);
+            auto* action = new QAction(UiText(item.text), this);
             action->setStatusTip(CommandPrompt(item.command));
             action->setToolTip(CommandPrompt(item.command));
             action->setIconVisibleInMenu(false);

@@ -1,5 +1,6 @@
 #include "ui/JobListModel.h"
 
+#include "app/Translations.h"
 #include "ui/ResourceText.h"
 #include "ui/SkinIcons.h"
 #include "ui/StatusColours.h"
@@ -69,7 +70,8 @@ QVariant CJobListModel::data(const QModelIndex& index, int role) const
         if (item.State == ConvertItemState::Succeeded)
             return FileName(item.OutputPath);
         if (item.State == ConvertItemState::Failed)
-            return ResourceText(IDS_FAILED) + QStringLiteral(": ") + m_failures.at(index.row()).reason;
+            return ResourceText(IDS_FAILED) + QStringLiteral(": ") +
+                   folvara::app::TranslatedReason(m_failures.at(index.row()).reason);
         return {};
     case Qt::ToolTipRole: {
         QString tip;

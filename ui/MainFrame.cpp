@@ -157,7 +157,7 @@ void CMainFrame::ClearSummary()
 void CMainFrame::CreateMenuBar()
 {
     for (const MenuPopupTemplate& popup : kMainMenu) {
-        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(popup.title));
+        QMenu* menu = menuBar()->addMenu(UiText(popup.title));
         for (int i = 0; i < popup.itemCount; ++i) {
             if (popup.items[i].command == kMenuSeparator)
                 menu->addSeparator();

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace
 {
@@ -46,7 +47,16 @@ CMainToolBar::CMainToolBar(const CCommandActions& actions, const QString& skinFo
 
 QString CMainToolBar::GetSkinFolder()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Skin"));
+    return FindSkinFolder(QCoreApplication::applicationDirPath());
+}
+
+QString CMainToolBar::FindSkinFolder(const QString& programFolder)
+{
+    const QDir folder(programFolder);
+    const QString beside = folder.filePath(QStringLiteral("Skin"));
+    if (QFileInfo(beside).isDir())
+        return beside;
+    return QDir::cleanPath(folder.filePath(QStringLiteral("../share/folvara/skin")));
 }
 
 void CMainToolBar::LoadImages()

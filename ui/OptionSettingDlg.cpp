@@ -25,7 +25,7 @@ namespace
 
 QString Text(const char* text)
 {
-    return QString::fromUtf8(text);
+    return UiText(text);
 }
 
 // Completes folder names as the user types a path.

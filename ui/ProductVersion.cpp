@@ -33,17 +33,17 @@ QString GetProductVersion()
     return stated.isEmpty() ? QStringLiteral("1.0.0.0") : VersionFromText(stated);
 }
 
-QString YearRangeFromBuildDate(const QString& buildDate)
+QString YearRangeFromReleaseDate(const QString& releaseDate)
 {
     const QString first = QString::number(kFirstYear);
     bool isNumber = false;
-    const int buildYear = buildDate.right(4).toInt(&isNumber);
-    if (!isNumber || buildYear <= kFirstYear)
+    const int releaseYear = releaseDate.section(u'-', 0, 0).toInt(&isNumber);
+    if (!isNumber || releaseYear <= kFirstYear)
         return first;
-    return first + u'-' + QString::number(buildYear);
+    return first + u'-' + QString::number(releaseYear);
 }
 
 QString GetYearRange()
 {
-    return YearRangeFromBuildDate(QStringLiteral(__DATE__));
+    return YearRangeFromReleaseDate(QStringLiteral(FOLVARA_RELEASE_DATE));
 }

@@ -5,11 +5,11 @@
 
 // The product version, e.g. "2.1.0"; "1.0.0.0" when the build gave none.
 QString GetProductVersion();
-// "2012", or "2012-YYYY" when the program was built after 2012.
+// "2012", or "2012-YYYY" when this version was released after 2012.
 QString GetYearRange();
 
 // The runs of decimal digits in text joined by "." ("2, 1" gives "2.1"); an
 // empty text when there are none.
 QString VersionFromText(const QString& text);
-// The year range for a build date written as "Mmm dd yyyy" (__DATE__).
-QString YearRangeFromBuildDate(const QString& buildDate);
+// The year range for a release day written as "YYYY-MM-DD".
+QString YearRangeFromReleaseDate(const QString& releaseDate);

@@ -16,8 +16,7 @@ int RunProgram(const QStringList& files, const QString& instanceKey)
     frame.AddFiles(files);
     QObject::connect(&instance, &CSingleInstance::SecondInstance, &frame, &CMainFrame::OnSecondInstance);
     frame.show();
-    QApplication::exec();
-    return kExitAfterClose;
+    return QApplication::exec();
 }
 
 QStringList FilesOfArguments(const QStringList& arguments)

@@ -9,13 +9,10 @@
 #include <QString>
 #include <QStringList>
 
-// A normal close ends the program with this status, as it always has.
-inline constexpr int kExitAfterClose = 1;
-
 // 0 at once when another instance of this user runs (it was told to come
 // forward and handed files); otherwise shows the main window with files in
-// its list, runs the event loop and returns kExitAfterClose once the window
-// is closed. instanceKey names the instance (tests give their own).
+// its list, runs the event loop and returns the loop's status once the
+// window is closed: 0 after a normal close. instanceKey names the instance (tests give their own).
 int RunProgram(const QStringList& files = {},
                const QString& instanceKey = QString::fromUtf8(CSingleInstance::kProgramKey));
 

@@ -10,6 +10,11 @@ QString HomepageAddress()
     return QStringLiteral(FOLVARA_HOMEPAGE_URL);
 }
 
+QString SourceCodeAddress()
+{
+    return QStringLiteral(FOLVARA_SOURCE_URL);
+}
+
 QString UserGuidePath()
 {
     const QDir programFolder(QCoreApplication::applicationDirPath());

@@ -1,8 +1,9 @@
 // The window program: the builder tool written from the start, one instance
 // per user, the main window with the files named on the command line, and
-// exit status 1 after a normal close.
+// exit status 0 after a normal close.
 #include "app/BuilderToolFile.h"
 #include "app/EmbeddedTool.h"
+#include "app/Translations.h"
 #include "res/BuildInfo.h"
 #include "ui/Program.h"
 
@@ -54,5 +55,6 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Vantrelle"));
     QApplication::setApplicationName(QStringLiteral("Folvara"));
     QApplication::setDesktopFileName(QStringLiteral("com.vantrelle.Folvara"));
+    folvara::app::InstallTranslations(application);
     return RunProgram(FilesOfArguments(QApplication::arguments().mid(1)));
 }

@@ -335,6 +335,22 @@ TEST_P(CliStop, SummaryCountsTheFilesTheStopLeftUnconverted)
     EXPECT_TRUE(cli.readAllStandardError().isEmpty());
 }
 
+// Under a German locale the messages are German.
+TEST_F(CliTest, SpeaksTheUsersLanguage)
+{
+    QProcess cli;
+    QProcessEnvironment german = QProcessEnvironment::systemEnvironment();
+    german.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    german.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
+    cli.setProcessEnvironment(german);
+    cli.start(QStringLiteral(FOLVARA_CLI), {});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_EQ(cli.exitCode(), 2);
+    const QString message = QString::fromUtf8(cli.readAllStandardError());
+    EXPECT_TRUE(message.contains(QStringLiteral("keine DATEI angegeben"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("„folvara-cli --help“"))) << message.toStdString();
+}
+
 struct UsageCase {
     const char* label;
     QStringList arguments;
@@ -361,7 +377,9 @@ INSTANTIATE_TEST_SUITE_P(
                         "help_names_the_source_of_other_switches", {"--help"}, 0, "settings of the Folvara window"},
                     UsageCase{"help_lists_the_keep_switches", {"--help"}, 0, "--keep-font-color"},
                     UsageCase{"contradicting_switches", {"--ignore-images", "--keep-images", "a.pdf"}, 2, "contradict"},
-                    UsageCase{"version", {"--version"}, 0, "folvara-cli "}),
+                    UsageCase{"version", {"--version"}, 0, "folvara-cli "},
+                    UsageCase{"version_states_the_licence", {"--version"}, 0, "AGPL-3.0-or-later"},
+                    UsageCase{"version_points_to_the_source", {"--version"}, 0, "Source code: https://"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.label); });
 
 TEST_P(CliUsage, ExitStatusAndMessage)

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <mupdf/pdf.h>
+
 #include <cctype>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 using fixtures::PdfBuilder;
 using Calls = std::vector<std::string>;
@@ -63,6 +67,48 @@ PdfBuilder TextPages(int count)
     for (int page = 1; page <= count; ++page)
         builder.AddPage().Text(72, 72, "Page number " + std::to_string(page));
     return builder;
+}
+
+// One page of many long strokes: MuPDF takes seconds over it.
+void WriteSlowPage(const std::string& path, int strokes)
+{
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    ASSERT_NE(ctx, nullptr);
+    pdf_document* doc = nullptr;
+    fz_buffer* contents = nullptr;
+    pdf_obj* resources = nullptr;
+    pdf_obj* page = nullptr;
+    bool written = false;
+    fz_var(doc);
+    fz_var(contents);
+    fz_var(resources);
+    fz_var(page);
+    fz_try(ctx)
+    {
+        doc = pdf_create_document(ctx);
+        contents = fz_new_buffer(ctx, 32 * static_cast<std::size_t>(strokes));
+        for (int i = 0; i < strokes; ++i)
+            fz_append_printf(ctx, contents, "%d %d m %d %d l S\n", i % 500, i * 7 % 700, i * 3 % 500, i * 11 % 700);
+        resources = pdf_new_dict(ctx, doc, 1);
+        page = pdf_add_page(ctx, doc, fz_make_rect(0, 0, 600, 800), 0, resources, contents);
+        pdf_insert_page(ctx, doc, -1, page);
+        pdf_write_options options = pdf_default_write_options;
+        options.do_compress = 1;
+        pdf_save_document(ctx, doc, path.c_str(), &options);
+        written = true;
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, page);
+        pdf_drop_obj(ctx, resources);
+        fz_drop_buffer(ctx, contents);
+        pdf_drop_document(ctx, doc);
+    }
+    fz_catch(ctx)
+    {
+    }
+    fz_drop_context(ctx);
+    ASSERT_TRUE(written);
 }
 
 } // namespace
@@ -329,6 +375,34 @@ TEST(Conversion, AStopEndsTheDocumentBetweenPages)
     EXPECT_EQ(run.host.lastStatus.code, E_ABORT);
     EXPECT_EQ(run.host.lastStatus.reason, "stopped");
     EXPECT_FALSE(run.Has("content.opf"));
+}
+
+// A stop requested while MuPDF is deep inside one slow page ends it there,
+// through MuPDF's abort flag, instead of after the page: the page is never
+// reported done. The engine looks for a stop every 20 ms; the bound here
+// leaves room for a busy machine.
+TEST(Conversion, AStopEndsTheDocumentInsideASlowPage)
+{
+    TemporaryFolder temp;
+    WriteSlowPage(temp / "slow.pdf", 800000);
+    RecordingHost* host = nullptr;
+    std::chrono::steady_clock::time_point stopped;
+    std::jthread stopper;
+    Conversion run(temp / "slow.pdf", [&](RecordingHost& prepared) {
+        host = &prepared;
+        stopper = std::jthread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            stopped = std::chrono::steady_clock::now();
+            host->stopNow = true;
+        });
+    });
+    const auto ended = std::chrono::steady_clock::now();
+    stopper.join();
+
+    EXPECT_EQ(run.Reports(), (Calls{"ReportPageCount 1"}));
+    EXPECT_EQ(run.host.lastStatus.code, E_ABORT);
+    EXPECT_EQ(run.host.lastStatus.reason, "stopped");
+    EXPECT_LT(ended - stopped, std::chrono::seconds(2));
 }
 
 TEST(Conversion, AWriteFailureIsReportedWithTheGeneratorsReason)

@@ -6,13 +6,12 @@
 #include <stdexcept>
 #include <utility>
 
-std::int32_t RecordingHost::GetOutputFolder(std::string& folder)
+void RecordingHost::GetOutputFolder(std::string& folder)
 {
     calls.push_back("GetOutputFolder");
     if (createFolder)
         std::filesystem::create_directories(oebps);
     folder = oebps.string();
-    return 0;
 }
 
 void RecordingHost::GetOptions(ConversionOptions& out)
@@ -29,10 +28,9 @@ void RecordingHost::GetOptions(ConversionOptions& out)
     out.MakeSink = options.MakeSink ? options.MakeSink : MakeOebpsWriter;
 }
 
-std::int32_t RecordingHost::BeginFile(std::int32_t index)
+void RecordingHost::BeginFile(std::int32_t index)
 {
     calls.push_back("BeginFile " + std::to_string(index));
-    return 0;
 }
 
 std::int32_t RecordingHost::ReportProgress(std::int32_t pagesDone)
@@ -67,7 +65,7 @@ bool RecordingHost::GetPassword(const std::string& /*sourcePath*/, int attempt, 
 
 bool RecordingHost::IsStopRequested()
 {
-    return stopAfterPages >= 0 && progressReports >= stopAfterPages;
+    return stopNow || (stopAfterPages >= 0 && progressReports >= stopAfterPages);
 }
 
 std::vector<std::string> FileNames(const std::filesystem::path& folder)

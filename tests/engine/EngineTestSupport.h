@@ -21,9 +21,9 @@ class RecordingHost final : public IParseWrapperCallback
   public:
     explicit RecordingHost(std::filesystem::path oebpsFolder) : oebps(std::move(oebpsFolder)) {}
 
-    std::int32_t GetOutputFolder(std::string& folder) override;
+    void GetOutputFolder(std::string& folder) override;
     void GetOptions(ConversionOptions& options) override;
-    std::int32_t BeginFile(std::int32_t index) override;
+    void BeginFile(std::int32_t index) override;
     std::int32_t ReportProgress(std::int32_t pagesDone) override;
     std::int32_t ReportPageCount(std::int32_t pageCount) override;
     void EndFile(const std::string& sourcePath, std::int32_t index, std::int32_t proceed,
@@ -40,9 +40,10 @@ class RecordingHost final : public IParseWrapperCallback
     bool createFolder = true;          // false: hands out the folder without making it
     ConversionOptions options;         // what GetOptions hands out; without MakeSink the OEBPS writer
     int stopAfterPages = -1;
+    std::atomic<bool> stopNow = false; // set from another thread: a stop requested at once
     std::vector<std::string> calls;
     ConversionStatus lastStatus;
-    int progressReports = 0;
+    std::atomic<int> progressReports = 0; // read by the engine's stop watch too
 };
 
 // The files in folder, sorted by name.

@@ -39,13 +39,18 @@ if [ ! -f "$deb" ]; then
   exit 1
 fi
 echo "package: $deb ($(du -k "$deb" | cut -f1) KB)"
+# MuPDF and its fonts are in the package once, in the engine library.
+max_package_kb=$((35 * 1024))
+[ "$(du -k "$deb" | cut -f1)" -le "$max_package_kb" ] || fail "the package is larger than $max_package_kb KB"
 
 # What the package holds.
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
 for path in /usr/bin/folvara /usr/bin/folvara-cli /usr/bin/mobibuild \
-  /usr/bin/Skin/add_pdf.png /usr/bin/Skin/Remove.png /usr/bin/Skin/RemoveAll.png \
-  /usr/bin/Skin/Convert_to_kindle.png /usr/bin/Skin/Setting.png /usr/bin/Skin/Output.png /usr/bin/Skin/Cancel.png \
-  /usr/share/folvara/UserGuide.html \
+  /usr/share/folvara/skin/add_pdf.png /usr/share/folvara/skin/Remove.png /usr/share/folvara/skin/RemoveAll.png \
+  /usr/share/folvara/skin/Convert_to_kindle.png /usr/share/folvara/skin/Setting.png \
+  /usr/share/folvara/skin/Output.png /usr/share/folvara/skin/Cancel.png \
+  /usr/share/folvara/UserGuide.html /usr/share/folvara/translations/folvara_de.qm \
+  "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/folvara/libfolvara-engine.so" \
   /usr/share/applications/com.vantrelle.Folvara.desktop \
   /usr/share/metainfo/com.vantrelle.Folvara.metainfo.xml \
   /usr/share/icons/hicolor/scalable/apps/folvara.svg \
@@ -74,7 +79,7 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/ho
   XDG_CACHE_HOME=$work/home/.cache XDG_RUNTIME_DIR=$work/home/run XDG_DOCUMENTS_DIR=$work/home/Documents
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 for program in folvara folvara-cli mobibuild; do
-  output=$("$root/usr/bin/$program" --version 2>&1)
+  output=$("$root/usr/bin/$program" --version 2>&1 | head -1)
   [ "$output" = "$program $version" ] || fail "$program --version says '$output'"
   "$root/usr/bin/$program" --help >"$work/$program.help" 2>&1 || fail "$program --help exits with $?"
 done
@@ -122,8 +127,13 @@ if have lintian lintian; then
   # Errors fail; warnings and the rest are listed for a reader of the log,
   # and so are the package's own overrides.
   lintian --fail-on error --display-info --tag-display-limit 0 "$deb" || fail "lintian reports errors"
-  sed -n 's/^folvara: /overridden: /p' "$root/usr/share/lintian/overrides/folvara"
 fi
+# The package overrides none of lintian's findings, and states its licence.
+[ ! -e "$root/usr/share/lintian/overrides/folvara" ] || fail "the package carries lintian overrides"
+grep -q '^License: AGPL-3+$' "$root/usr/share/doc/folvara/copyright" ||
+  fail "the copyright file states no AGPL-3.0-or-later licence"
+grep -qF '<project_license>AGPL-3.0-or-later</project_license>' \
+  "$root/usr/share/metainfo/com.vantrelle.Folvara.metainfo.xml" || fail "the AppStream file states no licence"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures checks failed; the work folder $work stays"

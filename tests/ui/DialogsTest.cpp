@@ -1,6 +1,7 @@
 // The settings dialog (first start, OK with good and bad folders, Cancel,
 // Open, folder completion) and the about dialog (texts, link).
 #include "app/OptionSettings.h"
+#include "app/Translations.h"
 #include "ui/AboutDlg.h"
 #include "ui/HyperLink.h"
 #include "ui/OptionSettingDlg.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 namespace
 {
@@ -166,7 +168,7 @@ class DialogsTest : public QObject
         QVERIFY(!(folders->filter() & QDir::Files));
     }
 
-    void aboutShowsVersionCopyrightAndLink()
+    void aboutShowsVersionCopyrightLicenceAndLinks()
     {
         DesktopRecorder desktop;
         CAboutDlg dialog(nullptr);
@@ -186,6 +188,41 @@ class DialogsTest : public QObject
         QTest::mouseClick(link, Qt::LeftButton);
         QCOMPARE(desktop.opened, QList<QUrl>{QUrl(HomepageAddress())});
         QVERIFY(dialog.isVisible());
+
+        QVERIFY(dialog.LicenceLabel()->text().contains(QStringLiteral("GNU Affero General Public License")));
+        QVERIFY(dialog.LicenceLabel()->isVisible());
+        CHyperLink* source = dialog.SourceCodeLink();
+        QCOMPARE(source->text(), QStringLiteral("Source code"));
+        QVERIFY(source->isVisible());
+        QTest::mouseClick(source, Qt::LeftButton);
+        QCOMPARE(desktop.opened.size(), 2);
+        QCOMPARE(desktop.opened.last(), QUrl(SourceCodeAddress()));
+    }
+
+    // With the German catalogue installed, the dialogs speak German; the
+    // English texts come back once it is gone.
+    void dialogsSpeakTheUsersLanguage()
+    {
+        QVERIFY(folvara::app::InstallTranslations(*qApp, QLocale(QLocale::German, QLocale::Germany)));
+        {
+            CAboutDlg about(nullptr);
+            QCOMPARE(about.windowTitle(), QStringLiteral("Über Folvara"));
+            QCOMPARE(about.SourceCodeLink()->text(), QStringLiteral("Quellcode"));
+            COptionSettingDlg settings(nullptr);
+            QCOMPARE(settings.windowTitle(), QStringLiteral("Einstellungen"));
+            // Reasons: whole, by their part before ": ", or as they are.
+            using folvara::app::TranslatedReason;
+            QCOMPARE(TranslatedReason(QStringLiteral("needs a password")), QStringLiteral("braucht ein Kennwort"));
+            QCOMPARE(TranslatedReason(QStringLiteral("the output folder cannot be written: disk full")),
+                     QStringLiteral("in den Ausgabeordner kann nicht geschrieben werden: disk full"));
+            QCOMPARE(TranslatedReason(QStringLiteral("cannot write x: y")), QStringLiteral("cannot write x: y"));
+        }
+        for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+        CAboutDlg about(nullptr);
+        QCOMPARE(about.windowTitle(), QStringLiteral("About Folvara"));
     }
 
     void linksTakeThePalettesLinkColourWhenItIsDark()

@@ -384,6 +384,20 @@ class MainFrameTest : public QObject
         QVERIFY(IsBlank(frame.Action(ID_FILE_ADD)->icon().pixmap(QSize(64, 64), 1.0).toImage()));
     }
 
+    // A "Skin" folder beside the program wins (the build tree, a portable
+    // copy); an installed program finds its skin under share/.
+    void theSkinIsFoundBesideTheProgramFirstThenUnderShare()
+    {
+        QTemporaryDir prefix;
+        QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
+        QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("share/folvara/skin")));
+        const QString bin = prefix.filePath(QStringLiteral("bin"));
+        QCOMPARE(CMainToolBar::FindSkinFolder(bin), prefix.filePath(QStringLiteral("share/folvara/skin")));
+
+        QVERIFY(QDir(bin).mkdir(QStringLiteral("Skin")));
+        QCOMPARE(CMainToolBar::FindSkinFolder(bin), QDir(bin).filePath(QStringLiteral("Skin")));
+    }
+
     void missingPicturesLeaveBlankButtonsWithCaptions()
     {
         QTemporaryDir emptySkin;
@@ -499,7 +513,7 @@ class MainFrameTest : public QObject
                     frame->close();
                 }
         });
-        QCOMPARE(RunProgram(files, key), 1);
+        QCOMPARE(RunProgram(files, key), 0);
         QCOMPARE(listed, 2);
 
         // With that key taken, the program steps back at once with 0.

@@ -33,17 +33,18 @@ class ProductVersionTest : public QObject
         QCOMPARE(VersionFromText(text), expected);
     }
 
-    void productVersionIsTheProjects() { QCOMPARE(GetProductVersion(), QStringLiteral("2.1.0")); }
+    // The build gives the test the project's version and release day.
+    void productVersionIsTheProjects() { QCOMPARE(GetProductVersion(), QStringLiteral(FOLVARA_TEST_VERSION)); }
 
     void yearRange_data()
     {
-        QTest::addColumn<QString>("buildDate");
+        QTest::addColumn<QString>("releaseDate");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("later year") << "Dec 15 2026"
+        QTest::newRow("later year") << "2026-12-15"
                                     << "2012-2026";
-        QTest::newRow("first year") << "Mar  1 2012"
+        QTest::newRow("first year") << "2012-03-01"
                                     << "2012";
-        QTest::newRow("earlier year") << "Jan  1 2009"
+        QTest::newRow("earlier year") << "2009-01-01"
                                       << "2012";
         QTest::newRow("no year") << ""
                                  << "2012";
@@ -51,15 +52,14 @@ class ProductVersionTest : public QObject
 
     void yearRange()
     {
-        QFETCH(QString, buildDate);
+        QFETCH(QString, releaseDate);
         QFETCH(QString, expected);
-        QCOMPARE(YearRangeFromBuildDate(buildDate), expected);
+        QCOMPARE(YearRangeFromReleaseDate(releaseDate), expected);
     }
 
-    void yearRangeEndsWithTheBuildYear()
+    void yearRangeEndsWithTheReleaseYear()
     {
-        QVERIFY(GetYearRange().startsWith(QStringLiteral("2012")));
-        QVERIFY(GetYearRange().endsWith(QStringLiteral(__DATE__).right(4)));
+        QCOMPARE(GetYearRange(), QStringLiteral("2012-%1").arg(QStringLiteral(FOLVARA_TEST_RELEASE_YEAR)));
     }
 
     void statusColoursReadOnTheirPalette()

@@ -8,6 +8,7 @@
 #include "app/ConvertPDF.h"
 #include "app/EmbeddedTool.h"
 #include "app/OptionSettings.h"
+#include "app/Translations.h"
 #include "res/Commands.h"
 #include "ui/FolvaraView.h"
 #include "ui/MainFrame.h"
@@ -41,6 +42,8 @@ int main(int argc, char* argv[])
     TestEnvironment environment;
     CBuilderToolFile builderTool(EmbeddedToolImage());
     QApplication application(argc, argv);
+    // In the user's language, as the program shows itself.
+    folvara::app::InstallTranslations(application);
 
     const QDir documents(environment.MakeFolder(QStringLiteral("Documents/Reading list")));
     COptionSettings settings;

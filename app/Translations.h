@@ -1,0 +1,30 @@
+// The user's language: loads the translation catalogues for a locale into
+// the application, Qt's own (its standard buttons and options) and
+// Folvara's ("folvara_de.qm" for German), which lie in "translations" under
+// ../share/folvara beside the program, in the build tree as once installed.
+// A language without a catalogue leaves the English texts.
+//
+// Call on the application's thread after making the application object.
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+class QCoreApplication;
+
+namespace folvara::app
+{
+
+// The folder that holds Folvara's catalogues.
+QString TranslationsFolder();
+
+// Loads and installs the catalogues for locale; the translators belong to
+// application. True when Folvara's own catalogue for it was found.
+bool InstallTranslations(QCoreApplication& application, const QLocale& locale = QLocale());
+
+// A failure's reason (ConvertFailure.h) in the user's language: the whole
+// reason when the catalogue has it, else its part before ": " with the rest
+// as it is; a reason it does not know stays as it is.
+QString TranslatedReason(const QString& reason);
+
+} // namespace folvara::app

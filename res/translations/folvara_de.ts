@@ -1,0 +1,470 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Try &apos;%1 --help&apos; for more information.</source>
+        <translation>„%1 --help“ zeigt mehr dazu.</translation>
+    </message>
+    <message>
+        <source>Converts PDF, XPS (also OpenXPS) and CBZ documents into Kindle e-books, one after another: MOBI files to
+copy to a Kindle over USB, or EPUB files for Send to Kindle (e-mail or the Send to Kindle app).
+The content switches that are not given, and the output folder when -o is not given, come from the
+settings of the Folvara window; the command line never saves them.
+Exit status: 0 when every file was converted, 1 when any failed, 2 on a usage error, 3 when every file
+was converted but some only in part (damaged documents).</source>
+        <translation>Wandelt PDF-, XPS- (auch OpenXPS-) und CBZ-Dokumente nacheinander in Kindle-E-Books um: MOBI-Dateien
+zum Kopieren auf einen Kindle über USB oder EPUB-Dateien für Send to Kindle (E-Mail oder die Send-to-Kindle-App).
+Nicht angegebene Inhaltsschalter und der Ausgabeordner ohne -o kommen aus den Einstellungen
+des Folvara-Fensters; die Befehlszeile speichert sie nie.
+Rückgabewert: 0, wenn jede Datei umgewandelt wurde, 1, wenn eine fehlschlug, 2 bei falscher Verwendung, 3, wenn
+jede Datei umgewandelt wurde, manche aber nur zum Teil (beschädigte Dokumente).</translation>
+    </message>
+    <message>
+        <source>Write the results into &lt;dir&gt; (made with every missing level when missing; a leading ~ is the home folder).</source>
+        <translation>Die Ergebnisse nach &lt;dir&gt; schreiben (fehlende Ebenen werden angelegt; ein führendes ~ ist der persönliche Ordner).</translation>
+    </message>
+    <message>
+        <source>Leave out the pictures.</source>
+        <translation>Die Bilder weglassen.</translation>
+    </message>
+    <message>
+        <source>Keep the pictures, whatever the settings say.</source>
+        <translation>Die Bilder behalten, was immer die Einstellungen sagen.</translation>
+    </message>
+    <message>
+        <source>Leave out the font sizes.</source>
+        <translation>Die Schriftgrößen weglassen.</translation>
+    </message>
+    <message>
+        <source>Keep the font sizes, whatever the settings say.</source>
+        <translation>Die Schriftgrößen behalten, was immer die Einstellungen sagen.</translation>
+    </message>
+    <message>
+        <source>Leave out the text colours.</source>
+        <translation>Die Textfarben weglassen.</translation>
+    </message>
+    <message>
+        <source>Keep the PDF&apos;s line breaks instead of flowing the text.</source>
+        <translation>Die Zeilenumbrüche des PDF behalten, statt den Text fließen zu lassen.</translation>
+    </message>
+    <message>
+        <source>Keep the text colours, whatever the settings say.</source>
+        <translation>Die Textfarben behalten, was immer die Einstellungen sagen.</translation>
+    </message>
+    <message>
+        <source>Write &lt;format&gt; books: mobi (for USB) or epub (for Send to Kindle).</source>
+        <translation>Bücher im Format &lt;format&gt; schreiben: mobi (für USB) oder epub (für Send to Kindle).</translation>
+    </message>
+    <message>
+        <source>Give the books no cover drawn from the first page.</source>
+        <translation>Den Büchern kein Titelbild aus der ersten Seite geben.</translation>
+    </message>
+    <message>
+        <source>Write each file&apos;s OEBPS package into &lt;dir&gt;/NAME/ and build no MOBI file.</source>
+        <translation>Das OEBPS-Paket jeder Datei nach &lt;dir&gt;/NAME/ schreiben und keine MOBI-Datei bauen.</translation>
+    </message>
+    <message>
+        <source>Show no progress; print only the produced paths and failures.</source>
+        <translation>Keinen Fortschritt zeigen; nur die erzeugten Pfade und Fehlschläge ausgeben.</translation>
+    </message>
+    <message>
+        <source>Print MuPDF&apos;s own warnings and errors about each file, after the file&apos;s result.</source>
+        <translation>MuPDFs eigene Warnungen und Fehler zu jeder Datei nach deren Ergebnis ausgeben.</translation>
+    </message>
+    <message>
+        <source>Open password-protected documents with the password on the first line of &lt;file&gt;.</source>
+        <translation>Kennwortgeschützte Dokumente mit dem Kennwort aus der ersten Zeile von &lt;file&gt; öffnen.</translation>
+    </message>
+    <message>
+        <source>Displays version information.</source>
+        <translation>Zeigt die Versionsinformationen.</translation>
+    </message>
+    <message>
+        <source>A PDF, XPS, OpenXPS or CBZ document.</source>
+        <translation>Ein PDF-, XPS-, OpenXPS- oder CBZ-Dokument.</translation>
+    </message>
+    <message>
+        <source>License: GNU Affero General Public License, version 3 or later (AGPL-3.0-or-later)</source>
+        <translation>Lizenz: GNU Affero General Public License, Version 3 oder später (AGPL-3.0-or-later)</translation>
+    </message>
+    <message>
+        <source>Source code: %1</source>
+        <translation>Quellcode: %1</translation>
+    </message>
+    <message>
+        <source>no FILE given</source>
+        <translation>keine DATEI angegeben</translation>
+    </message>
+    <message>
+        <source>the output folder is empty</source>
+        <translation>der Ausgabeordner ist leer</translation>
+    </message>
+    <message>
+        <source>--%1 and --%2 contradict each other</source>
+        <translation>--%1 und --%2 widersprechen sich</translation>
+    </message>
+    <message>
+        <source>unknown format &apos;%1&apos; (mobi or epub)</source>
+        <translation>unbekanntes Format „%1“ (mobi oder epub)</translation>
+    </message>
+    <message>
+        <source>cannot read the password file %1: %2</source>
+        <translation>die Kennwortdatei %1 kann nicht gelesen werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Folvara</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Output format</source>
+        <translation>Ausgabeformat</translation>
+    </message>
+    <message>
+        <source>Output path</source>
+        <translation>Ausgabepfad</translation>
+    </message>
+    <message>
+        <source>Ignore images</source>
+        <translation>Bilder weglassen</translation>
+    </message>
+    <message>
+        <source>Ignore font size</source>
+        <translation>Schriftgröße weglassen</translation>
+    </message>
+    <message>
+        <source>Ignore font color</source>
+        <translation>Schriftfarbe weglassen</translation>
+    </message>
+    <message>
+        <source>Keep the PDF&apos;s line breaks</source>
+        <translation>Zeilenumbrüche des PDF behalten</translation>
+    </message>
+    <message>
+        <source>Cover from the first page</source>
+        <translation>Titelbild aus der ersten Seite</translation>
+    </message>
+    <message>
+        <source>Kindle book (MOBI)</source>
+        <translation>Kindle-Buch (MOBI)</translation>
+    </message>
+    <message>
+        <source>EPUB (for Send to Kindle)</source>
+        <translation>EPUB (für Send to Kindle)</translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation>&amp;Durchsuchen...</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>Ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>About Folvara</source>
+        <translation>Über Folvara</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Add PDF &amp;files...</source>
+        <translation>PDF-&amp;Dateien hinzufügen...</translation>
+    </message>
+    <message>
+        <source>&amp;Remove	Del</source>
+        <translation>&amp;Entfernen	Del</translation>
+    </message>
+    <message>
+        <source>Remove &amp;All</source>
+        <translation>&amp;Alle entfernen</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Convert</source>
+        <translation>&amp;Umwandeln</translation>
+    </message>
+    <message>
+        <source>&amp;Stop</source>
+        <translation>&amp;Stopp</translation>
+    </message>
+    <message>
+        <source>&amp;Setting...	Ctrl+S</source>
+        <translation>&amp;Einstellungen...	Ctrl+S</translation>
+    </message>
+    <message>
+        <source>&amp;Open Output Path</source>
+        <translation>Ausgabepfad ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>Home&amp;page</source>
+        <translation>&amp;Webseite</translation>
+    </message>
+    <message>
+        <source>&amp;About Folvara...</source>
+        <translation>Ü&amp;ber Folvara...</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Command</source>
+        <translation>&amp;Befehl</translation>
+    </message>
+    <message>
+        <source>Optio&amp;n</source>
+        <translation>&amp;Optionen</translation>
+    </message>
+    <message>
+        <source>Folvara</source>
+        <translation>Folvara</translation>
+    </message>
+    <message>
+        <source>Documents</source>
+        <translation>Dokumente</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>PDF files</source>
+        <translation>PDF-Dateien</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Failed to create output path.<byte value="xd"/>
+Please input a valid path.</source>
+        <translation>Der Ausgabepfad konnte nicht angelegt werden.<byte value="xd"/>
+Bitte geben Sie einen gültigen Pfad ein.</translation>
+    </message>
+    <message>
+        <source>Please select your output path.</source>
+        <translation>Bitte wählen Sie Ihren Ausgabepfad.</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Remove All</source>
+        <translation>Alle entfernen</translation>
+    </message>
+    <message>
+        <source>Convert</source>
+        <translation>Umwandeln</translation>
+    </message>
+    <message>
+        <source>Output Path</source>
+        <translation>Ausgabepfad</translation>
+    </message>
+    <message>
+        <source>Are you sure to clear the list?</source>
+        <translation>Soll die Liste wirklich geleert werden?</translation>
+    </message>
+    <message>
+        <source>XPS files</source>
+        <translation>XPS-Dateien</translation>
+    </message>
+    <message>
+        <source>CBZ files</source>
+        <translation>CBZ-Dateien</translation>
+    </message>
+    <message>
+        <source>All documents</source>
+        <translation>Alle Dokumente</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>Alle Dateien</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Vantrelle Folvara. Version %s</source>
+        <translation>Vantrelle Folvara. Version %s</translation>
+    </message>
+    <message>
+        <source>Copyright (C) %s Vantrelle</source>
+        <translation>Copyright (C) %s Vantrelle</translation>
+    </message>
+    <message>
+        <source>%1 converted, %2 failed in %3</source>
+        <translation>%1 umgewandelt, %2 fehlgeschlagen in %3</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is protected by a password.
+Password:</source>
+        <translation>„%1“ ist durch ein Kennwort geschützt.
+Kennwort:</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Kennwort</translation>
+    </message>
+    <message>
+        <source>That password does not open it.</source>
+        <translation>Dieses Kennwort öffnet es nicht.</translation>
+    </message>
+    <message>
+        <source>Free software under the GNU Affero General Public License, version 3 or later</source>
+        <translation>Freie Software unter der GNU Affero General Public License, Version 3 oder später</translation>
+    </message>
+    <message>
+        <source>Source code</source>
+        <translation>Quellcode</translation>
+    </message>
+    <message>
+        <source>Add PDF files for conversion</source>
+        <translation>PDF-Dateien zum Umwandeln hinzufügen</translation>
+    </message>
+    <message>
+        <source>Convert the listed PDF files</source>
+        <translation>Die aufgeführten PDF-Dateien umwandeln</translation>
+    </message>
+    <message>
+        <source>Remove item from list</source>
+        <translation>Eintrag aus der Liste entfernen</translation>
+    </message>
+    <message>
+        <source>Remove all items from list</source>
+        <translation>Alle Einträge aus der Liste entfernen</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Open output directory</source>
+        <translation>Ausgabeordner öffnen</translation>
+    </message>
+    <message>
+        <source>Stop conversion</source>
+        <translation>Umwandlung anhalten</translation>
+    </message>
+    <message>
+        <source>Open Folvara help document.</source>
+        <translation>Die Hilfe zu Folvara öffnen.</translation>
+    </message>
+    <message>
+        <source>Visit Folvara hompage.</source>
+        <translation>Die Webseite von Folvara besuchen.</translation>
+    </message>
+    <message>
+        <source>About Folvara.</source>
+        <translation>Über Folvara.</translation>
+    </message>
+    <message>
+        <source>Quit the application.</source>
+        <translation>Das Programm beenden.</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressPrinter</name>
+    <message>
+        <source>  page %1 of %2
+</source>
+        <translation>  Seite %1 von %2
+</translation>
+    </message>
+    <message>
+        <source>%1: failed: %2
+</source>
+        <translation>%1: fehlgeschlagen: %2
+</translation>
+    </message>
+    <message>
+        <source>%1 converted</source>
+        <translation>%1 umgewandelt</translation>
+    </message>
+    <message>
+        <source> (%1 with damage)</source>
+        <translation> (%1 mit Schäden)</translation>
+    </message>
+    <message>
+        <source>, %1 failed</source>
+        <translation>, %1 fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>, %1 not converted (stopped)</source>
+        <translation>, %1 nicht umgewandelt (angehalten)</translation>
+    </message>
+    <message>
+        <source> page %1 of %2</source>
+        <translation> Seite %1 von %2</translation>
+    </message>
+</context>
+<context>
+    <name>Reasons</name>
+    <message>
+        <source>converted with damage</source>
+        <translation>mit Schäden umgewandelt</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>keine solche Datei</translation>
+    </message>
+    <message>
+        <source>the document has no pages</source>
+        <translation>das Dokument hat keine Seiten</translation>
+    </message>
+    <message>
+        <source>damaged: its pages cannot be read</source>
+        <translation>beschädigt: seine Seiten können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>needs a password</source>
+        <translation>braucht ein Kennwort</translation>
+    </message>
+    <message>
+        <source>nothing left to convert: the document holds only pictures and &apos;Ignore images&apos; is on</source>
+        <translation>nichts mehr umzuwandeln: das Dokument enthält nur Bilder, und „Bilder weglassen“ ist an</translation>
+    </message>
+    <message>
+        <source>the output folder cannot be written</source>
+        <translation>in den Ausgabeordner kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>not a PDF, XPS or CBZ document</source>
+        <translation>kein PDF-, XPS- oder CBZ-Dokument</translation>
+    </message>
+    <message>
+        <source>conversion failed</source>
+        <translation>die Umwandlung ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>the MOBI builder could not make the book</source>
+        <translation>der MOBI-Erzeuger konnte das Buch nicht bauen</translation>
+    </message>
+</context>
+</TS>
