@@ -131,13 +131,6 @@ float ScreenFit(float width, float height)
     return std::min({1.0f, ScreenWidth / std::max(width, 1.0f), ScreenHeight / std::max(height, 1.0f)});
 }
 
-// The factor that makes the picture the transform places fit the screen.
-float PlacementFit(fz_matrix ctm)
-{
-    const fz_rect placed = fz_transform_rect(fz_unit_rect, ctm);
-    return ScreenFit(placed.x1 - placed.x0, placed.y1 - placed.y0);
-}
-
 // The picture drawn upright at width x height over white, in grey when it is
 // grey and else in RGB. Raises MuPDF errors.
 fz_pixmap* NewDrawnPicture(fz_context* ctx, fz_image* image, int width, int height)
@@ -175,25 +168,22 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
         const bool ready = Guarded(
             ctx,
             [&] {
-                // The decoder is asked for the size the picture covers on
-                // the page (the lengths of the transform's axes), at most the
-                // reader's screen: a comic page of 2544 x 3300 units is
-                // decoded at half size, which is all a Kindle shows of it.
-                const float placementFit = PlacementFit(ctm);
-                fz_matrix wanted = placementFit < 1 ? fz_post_scale(ctm, placementFit, placementFit) : ctm;
-                // A picture that covers more than the screen and has more
-                // pixels than it is drawn at exactly the screen's size: the
-                // decoder only halves, and the 1272 x 1650 it makes of a
-                // 2544 x 3300 page would be scaled once more by the builder.
+                // The picture keeps its own pixels up to the reader's
+                // screen, however small it is printed: a screenshot printed
+                // at half its size still shows every pixel on a screen that
+                // has them. A larger picture is drawn at exactly the
+                // screen's size (the decoder only halves, and the 1272 x
+                // 1650 it makes of a 2544 x 3300 page would be scaled once
+                // more by the builder).
                 const float shrink = ScreenFit(float(image->w), float(image->h));
-                if (placementFit < 1 && shrink < 1) {
+                if (shrink < 1) {
                     decoded.reset(NewDrawnPicture(ctx, image, std::max(1, int(std::lround(image->w * shrink))),
                                                   std::max(1, int(std::lround(image->h * shrink)))));
                     return;
                 }
                 int width = 0;
                 int height = 0;
-                decoded.reset(fz_get_pixmap_from_image(ctx, image, nullptr, &wanted, &width, &height));
+                decoded.reset(fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, &width, &height));
                 fz_colorspace* space = fz_pixmap_colorspace(ctx, decoded.get());
                 if (!space || !(fz_colorspace_is_gray(ctx, space) || fz_colorspace_is_rgb(ctx, space)))
                     converted.reset(fz_convert_pixmap(ctx, decoded.get(), fz_device_rgb(ctx), nullptr, nullptr,

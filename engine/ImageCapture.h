@@ -1,7 +1,7 @@
 // Captures a page's pictures from its display list without drawing it: a
 // device that keeps the clipping in force and hands every image it is asked
-// to draw to the page sink as PNG bytes, at the size the image covers on the
-// page.
+// to draw to the page sink as PNG bytes, with the image's own pixels up to
+// the size of a reader's screen.
 #pragma once
 
 #include "engine/PngEncoding.h"
@@ -18,7 +18,8 @@ namespace engine
 
 // Replays list with the identity transform, limited to area (the page's
 // bounds in whole units): items and clips that do not meet the area are
-// skipped. Each picture drawn is decoded for the size it covers, converted
+// skipped. Each picture drawn is decoded at its own size (one larger than
+// the largest reader's screen is drawn to fit that screen), converted
 // to RGB unless it is grey or RGB, encoded as PNG with effort, handed to sink.picture,
 // and listed with its box (whole units, cut to the area and the clipping)
 // and the number the sink gave it. A picture that cannot be decoded,

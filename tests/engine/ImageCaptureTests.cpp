@@ -79,6 +79,31 @@ struct CapturedPictures {
         return saved;
     }
 
+    // True when every other column of the saved picture is black and the
+    // others white, as in the source.
+    bool HasBlackOddColumns(int number) const
+    {
+        const std::string path = (folder.Path() / "OEBPS" / ("image-" + std::to_string(number) + ".png")).string();
+        fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+        fz_image* image = nullptr;
+        fz_pixmap* pixmap = nullptr;
+        bool striped = false;
+        engine::Guarded(ctx, [&] {
+            image = fz_new_image_from_file(ctx, path.c_str());
+            pixmap = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
+            const unsigned char* samples = fz_pixmap_samples(ctx, pixmap);
+            const int n = fz_pixmap_components(ctx, pixmap);
+            striped = true;
+            for (int y = 0; y < fz_pixmap_height(ctx, pixmap); y += 7)
+                for (int x = 0; x < fz_pixmap_width(ctx, pixmap); ++x)
+                    striped = striped && samples[y * fz_pixmap_stride(ctx, pixmap) + x * n] == (x % 2 ? 0 : 255);
+        });
+        fz_drop_pixmap(ctx, pixmap);
+        fz_drop_image(ctx, image);
+        fz_drop_context(ctx);
+        return striped;
+    }
+
     TemporaryFolder folder;
     std::vector<PageImage> images;
 };
@@ -185,19 +210,25 @@ TEST(SavedPictures, CmykIsSavedAsRgbAndGreyStaysGrey)
     EXPECT_EQ(captured.Read(2).components, 1);
 }
 
-TEST(SavedPictures, AreDecodedForTheSizeTheyCoverOnThePage)
+// A screenshot printed at half its size keeps every pixel: its one-pixel
+// lines stay lines on a screen that has the pixels to show them.
+TEST(SavedPictures, KeepTheirOwnPixelsHoweverSmallTheyArePrinted)
 {
     PdfBuilder builder;
-    const int image = builder.AddImage(ImageSpec{800, 600, Color::Rgb(0, 0, 1)});
-    builder.AddPage().DrawImage(image, Box{0, 0, 80, 60}).DrawImage(image, Box{0, 100, 612, 559});
+    ImageSpec screenshot{1010, 576, Color::Rgb(1, 1, 1)};
+    screenshot.blackOddColumns = true;
+    const int image = builder.AddImage(screenshot);
+    builder.AddPage().DrawImage(image, Box{50, 50, 555, 338}).DrawImage(image, Box{0, 400, 80, 446});
     CapturedPictures captured(builder);
 
     ASSERT_EQ(captured.images.size(), 2u);
-    const SavedPicture small = captured.Read(1);
-    EXPECT_LT(small.width, 800);
-    EXPECT_GE(small.width, 80);
-    EXPECT_GE(small.height, 60);
-    EXPECT_GT(captured.Read(2).width, small.width);
+    for (int number : {1, 2}) {
+        const SavedPicture saved = captured.Read(number);
+        EXPECT_EQ(saved.width, 1010) << number;
+        EXPECT_EQ(saved.height, 576) << number;
+        EXPECT_TRUE(captured.HasBlackOddColumns(number)) << number;
+    }
+    EXPECT_EQ(captured.images[0].box.x1, 555) << "the box on the page keeps its printed size";
 }
 
 TEST(SavedPictures, APictureLargerThanTheScreenIsSavedAtTheScreensSize)
