@@ -23,10 +23,4 @@ inline constexpr int CoverMaxHeight = 1680;
 // (when not null) when the page cannot be drawn or encoded; never throws.
 bool DrawCover(fz_context* ctx, fz_document* document, std::vector<unsigned char>& jpeg, std::string* error);
 
-// Encodes 8-bit samples (components 1: grey, 3: RGB; rows `stride` bytes
-// apart) as a baseline JPEG of the given quality. False with a reason in
-// *error (when not null) on failure; never throws.
-bool EncodeJpeg(const unsigned char* samples, int width, int height, int components, std::ptrdiff_t stride, int quality,
-                std::vector<unsigned char>& jpeg, std::string* error);
-
 } // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/LinkSpans.h"
 #include "engine/MuPdf.h"
 #include "engine/PageTree.h"
+#include "engine/PrintedTitle.h"
 #include "engine/TextCapture.h"
 #include "engine/XpsCoreProperties.h"
 
@@ -156,7 +157,7 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
     const bool captured =
         recorded && engine::CaptureText(ctx, list.get(), bounds, record.styles, text, &error) &&
         (record.ignoreImages || engine::CaptureImages(ctx, list.get(), CaptureArea(bounds), *record.sink,
-                                                      record.pictureEffort, images, &error));
+                                                      record.pictureEffort, images, &error, record.photoFormat));
     if (!captured) {
         fz_warn(ctx, "cannot convert page %d in file '%s': %s", number, record.sourcePath.c_str(), error.c_str());
         return Failure("cannot convert page " + std::to_string(number));
@@ -169,6 +170,8 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
         links.resize(static_cast<std::size_t>(number));
     links[static_cast<std::size_t>(number) - 1] = engine::ReadPageLinks(ctx, document, page.get());
     engine::MarkLinkedText(text, links[static_cast<std::size_t>(number) - 1]);
+    if (number == 1)
+        record.facts.printedTitle = engine::PrintedTitle(text);
     record.sink->page(text, images, number);
     return {};
 }

@@ -1,5 +1,6 @@
 #include "engine/ImageCapture.h"
 
+#include "engine/JpegEncoding.h"
 #include "engine/MuPdf.h"
 #include "engine/PngEncoding.h"
 
@@ -18,6 +19,7 @@ struct CaptureState {
     folvara::model::PageSink* sink;
     std::vector<PageImage>* images;
     PngEffort effort;
+    PhotoFormat photos;
 };
 
 // Every callback catches what it raises: MuPDF disables a device whose
@@ -121,6 +123,31 @@ Rect PictureBox(const CaptureState& state, fz_matrix ctm)
     return box;
 }
 
+// The quality the MOBI builder gives photographs in its KF8 part.
+constexpr int PhotoQuality = 85;
+
+// True when the picture came as a photograph does: a JPEG or JPEG 2000
+// stream, without a soft mask or colour key that makes parts of it
+// transparent (which JPEG cannot keep).
+bool IsPhotograph(fz_context* ctx, fz_image* image)
+{
+    if (image->mask || image->use_colorkey)
+        return false;
+    fz_compressed_buffer* stream = fz_compressed_image_buffer(ctx, image);
+    return stream && (stream->params.type == FZ_IMAGE_JPEG || stream->params.type == FZ_IMAGE_JPX);
+}
+
+// The picture's samples as a JPEG; false (with nothing made) for samples
+// JPEG cannot hold as they are (an alpha channel, an odd colour space).
+bool EncodePhotograph(fz_context* ctx, fz_pixmap* pixmap, std::vector<unsigned char>& jpeg, std::string* error)
+{
+    const int components = fz_pixmap_components(ctx, pixmap);
+    if (fz_pixmap_alpha(ctx, pixmap) || (components != 1 && components != 3))
+        return false;
+    return EncodeJpeg(fz_pixmap_samples(ctx, pixmap), fz_pixmap_width(ctx, pixmap), fz_pixmap_height(ctx, pixmap),
+                      components, fz_pixmap_stride(ctx, pixmap), PhotoQuality, jpeg, error);
+}
+
 constexpr float ScreenWidth = 1264;
 constexpr float ScreenHeight = 1680;
 
@@ -194,8 +221,11 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
             fz_warn(ctx, "cannot capture a picture: %s", error.c_str());
             return;
         }
+        fz_pixmap* pixels = converted ? converted.get() : decoded.get();
         std::vector<unsigned char> png;
-        if (!EncodePng(ctx, converted ? converted.get() : decoded.get(), state.effort, png, &error)) {
+        const bool photograph = state.photos == PhotoFormat::Jpeg && IsPhotograph(ctx, image) &&
+                                EncodePhotograph(ctx, pixels, png, nullptr);
+        if (!photograph && !EncodePng(ctx, pixels, state.effort, png, &error)) {
             fz_warn(ctx, "cannot capture a picture: %s", error.c_str());
             return;
         }
@@ -234,9 +264,9 @@ fz_device* NewCaptureDevice(fz_context* ctx, CaptureState* state)
 } // namespace
 
 bool CaptureImages(fz_context* ctx, fz_display_list* list, fz_irect area, folvara::model::PageSink& sink,
-                   PngEffort effort, std::vector<PageImage>& images, std::string* error)
+                   PngEffort effort, std::vector<PageImage>& images, std::string* error, PhotoFormat photos)
 {
-    CaptureState state{{area}, &sink, &images, effort};
+    CaptureState state{{area}, &sink, &images, effort, photos};
     state.clips.reserve(32);
     Device device(ctx);
     const bool done = Guarded(

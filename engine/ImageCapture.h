@@ -16,11 +16,18 @@
 namespace engine
 {
 
+// How photographs are saved: as PNG like every picture (the MOBI builder
+// makes its own JPEG of each), or as JPEG (an EPUB's, which readers show
+// as they are).
+enum class PhotoFormat { Png, Jpeg };
+
 // Replays list with the identity transform, limited to area (the page's
 // bounds in whole units): items and clips that do not meet the area are
 // skipped. Each picture drawn is decoded at its own size (one larger than
 // the largest reader's screen is drawn to fit that screen), converted
-// to RGB unless it is grey or RGB, encoded as PNG with effort, handed to sink.picture,
+// to RGB unless it is grey or RGB, encoded as PNG with effort (as JPEG when
+// photos is Jpeg and the picture came as a JPEG or JPEG 2000 stream without
+// transparency: a photograph or scan), handed to sink.picture,
 // and listed with its box (whole units, cut to the area and the clipping)
 // and the number the sink gave it. A picture that cannot be decoded,
 // encoded or kept is skipped with a MuPDF warning. The list comes back in
@@ -29,6 +36,7 @@ namespace engine
 // Returns false with MuPDF's message in *error only when the replay failed
 // as a whole; never throws.
 bool CaptureImages(fz_context* ctx, fz_display_list* list, fz_irect area, folvara::model::PageSink& sink,
-                   PngEffort effort, std::vector<PageImage>& images, std::string* error);
+                   PngEffort effort, std::vector<PageImage>& images, std::string* error,
+                   PhotoFormat photos = PhotoFormat::Png);
 
 } // namespace engine

@@ -25,6 +25,7 @@ void RecordingHost::GetOptions(ConversionOptions& out)
     out.IgnoreFontColor = options.IgnoreFontColor;
     out.IgnoreItalic = options.IgnoreItalic;
     out.IgnoreBold = options.IgnoreBold;
+    out.OutputFormat = options.OutputFormat;
     out.MakeSink = options.MakeSink ? options.MakeSink : MakeOebpsWriter;
 }
 

@@ -1,6 +1,7 @@
 // Picture capture: boxes, numbers, culling, clipping, colour and size of the
 // saved pictures, through the real page generator.
 #include "engine/ImageCapture.h"
+#include "engine/JpegEncoding.h"
 #include "oebps/EPubHtmlGenerator.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/DocumentFixtures.h"
@@ -314,4 +315,51 @@ TEST(SavedPictures, APictureThatCannotBeDecodedIsSkippedAndTheOthersAreCaptured)
     EXPECT_EQ(images[1].box, (Rect{0, 400, 100, 500}));
     EXPECT_EQ(generator.GetImageCount(), 2) << "the damaged picture takes no number";
     EXPECT_EQ(FileNames(folder.Path() / "OEBPS"), (std::vector<std::string>{"image-1.png", "image-2.png"}));
+}
+
+// An EPUB keeps a photograph (a picture that came as JPEG) as JPEG, which
+// takes a fraction of a PNG's bytes; line art stays PNG, and a book for the
+// MOBI builder gets PNG throughout (it makes its own JPEG of each).
+TEST(SavedPictures, AnEpubKeepsPhotographsAsJpeg)
+{
+    TemporaryFolder folder;
+    // A comic book archive of one photograph.
+    std::vector<unsigned char> photo(300 * 200 * 3);
+    for (std::size_t i = 0; i < photo.size(); ++i)
+        photo[i] = static_cast<unsigned char>((i * 7) % 251);
+    std::vector<unsigned char> jpeg;
+    ASSERT_TRUE(engine::EncodeJpeg(photo.data(), 300, 200, 3, 300 * 3, 90, jpeg, nullptr));
+    const std::string comic = folder / "photo.cbz";
+    const Context ctx = NewContext();
+    ASSERT_TRUE(engine::Guarded(ctx.get(), [&] {
+        fz_zip_writer* zip = fz_new_zip_writer(ctx.get(), comic.c_str());
+        fz_buffer* bytes = fz_new_buffer_from_copied_data(ctx.get(), jpeg.data(), jpeg.size());
+        fz_write_zip_entry(ctx.get(), zip, "001.jpg", bytes, 0);
+        fz_drop_buffer(ctx.get(), bytes);
+        fz_close_zip_writer(ctx.get(), zip);
+        fz_drop_zip_writer(ctx.get(), zip);
+    }));
+    fixtures::PdfBuilder lineArt;
+    lineArt.AddPage().DrawImage(lineArt.AddImage(ImageSpec{40, 30}), Box{0, 0, 40, 30});
+    const std::string pdf = folder / "drawing.pdf";
+    lineArt.Save(pdf);
+
+    const struct {
+        std::string document;
+        std::int32_t format;
+        const char* picture;
+    } cases[] = {
+        {comic, OutputFormatEpub, "image-1.jpg"},
+        {comic, 0, "image-1.png"},
+        {pdf, OutputFormatEpub, "image-1.png"},
+    };
+    for (const auto& c : cases) {
+        TemporaryFolder out;
+        RecordingHost host(out / "OEBPS");
+        host.options.NcxKind = 2;
+        host.options.OutputFormat = c.format;
+        ConvertJobItem(host, c.document, 0);
+        ASSERT_TRUE(Succeeded(host.lastStatus.code)) << host.lastStatus.reason;
+        EXPECT_TRUE(std::filesystem::exists(host.oebps / c.picture)) << c.document << " " << c.format;
+    }
 }

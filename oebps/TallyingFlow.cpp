@@ -1,0 +1,25 @@
+#include "oebps/TallyingFlow.h"
+
+namespace folvara::oebps
+{
+
+void TallyingFlow::WritePageAnchor(std::int32_t pageNumber)
+{
+    writer_.WritePageAnchor(pageNumber);
+}
+
+void TallyingFlow::WriteParagraph(const folvara::model::FlowParagraph& paragraph)
+{
+    for (const folvara::model::FlowPiece& piece : paragraph.pieces)
+        for (const char32_t c : piece.text)
+            tally_.add(static_cast<std::int32_t>(c), piece.style);
+    tally_.endLine();
+    writer_.WriteParagraph(paragraph);
+}
+
+void TallyingFlow::WriteImage(std::int32_t imageNumber)
+{
+    writer_.WriteImage(imageNumber);
+}
+
+} // namespace folvara::oebps
