@@ -128,6 +128,10 @@ std::string CStyleSheetWriter::StyleRule(const TextStyle& style) const
 std::string CStyleSheetWriter::StyleSheetText(const TextSheet& sheet) const
 {
     std::string text(FixedStyleRules);
+    // A heading's spans carry its size; relative to a heading's own larger
+    // default size they would come out larger still.
+    if (bodySize_ > 0)
+        text += "h1,h2,h3{font-size:1em;}\r\n";
     // Newest style first, as readers of these sheets have always seen them.
     const auto& styles = sheet.Styles();
     for (auto it = styles.rbegin(); it != styles.rend(); ++it)

@@ -203,6 +203,8 @@ TEST(StyleSheetTest, AnEpubWritesSizesInEmOfTheBodyText)
             << css;
         EXPECT_NE(css.find(epub ? "font-size:1.5em;" : "font-size:15pt;"), std::string::npos) << css;
         EXPECT_NE(css.find(epub ? "font-size:0.7em;" : "font-size:7pt;"), std::string::npos) << css;
+        // The spans of a heading are not scaled twice.
+        EXPECT_EQ(css.find("h1,h2,h3{font-size:1em;}") != std::string::npos, epub) << css;
     }
 }
 
