@@ -11,6 +11,9 @@ namespace
 
 // Common words are short; a longer word is not looked up.
 constexpr std::size_t LongestCommonWord = 5;
+// Persian text uses its own letters (keheh, Farsi yeh above all) for at
+// least this share of its letters; Arabic text only in names and quotations.
+constexpr std::int64_t PersianLetterPercent = 2;
 // Kana make at least this share (in tenths) of Japanese text; the rest is Han.
 constexpr std::int64_t KanaTenthsOfJapanese = 1;
 // A language other than English needs this many of its common words, and
@@ -81,8 +84,11 @@ LanguageGuess::Script LanguageGuess::scriptOf(std::int32_t c)
 void LanguageGuess::add(std::int32_t c)
 {
     const Script script = scriptOf(c);
-    if (script == Arabic && isPersianLetter(c))
-        ++persianLetters_;
+    if (script == Arabic) {
+        ++arabicLetters_;
+        if (isPersianLetter(c))
+            ++persianLetters_;
+    }
     const bool characterIsWord = script == Han || script == Kana || script == Hangul;
     if (script != wordScript_ || characterIsWord)
         endWord();
@@ -156,7 +162,7 @@ std::string LanguageGuess::language() const
     case Hebrew:
         return "he";
     case Arabic:
-        return persianLetters_ > 0 ? "fa" : "ar";
+        return persianLetters_ * 100 >= arabicLetters_ * PersianLetterPercent ? "fa" : "ar";
     case Han:
         return "zh";
     case Kana:

@@ -14,7 +14,8 @@ namespace folvara::oebps
 // counting as a word of its own (those scripts write a word in one or two
 // characters, where alphabets take several letters), and names the language
 // the most frequent script suggests: Han -> "zh", kana -> "ja", Hangul ->
-// "ko", Cyrillic -> "ru", Arabic -> "ar" ("fa" when Persian letters occur),
+// "ko", Cyrillic -> "ru", Arabic -> "ar" ("fa" when Persian letters are
+// common),
 // Hebrew -> "he", Greek -> "el". Japanese text mixes kana with Han: any
 // notable share of kana means "ja". Latin text is told apart by its most
 // common short words ("und", "der" -> "de"; "les", "des" -> "fr" and so on),
@@ -32,6 +33,7 @@ class LanguageGuess
     std::string latinLanguage() const;
 
     std::array<std::int64_t, ScriptCount> words_{};
+    std::int64_t arabicLetters_ = 0;
     std::int64_t persianLetters_ = 0;
     Script wordScript_ = NoScript;
     // The Latin word being read, lower case (ASCII letters only; longer

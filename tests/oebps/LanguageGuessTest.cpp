@@ -40,6 +40,15 @@ INSTANTIATE_TEST_SUITE_P(
                     LanguageCase{"russian", U"\u0420\u0443\u0441\u0441\u043A\u0438\u0439 text", "ru"},
                     LanguageCase{"arabic", U"\u0627\u0644\u0639\u0631\u0628\u064A\u0629", "ar"},
                     LanguageCase{"persian", U"\u0641\u0627\u0631\u0633\u06CC \u067E\u0698\u0648\u0647\u0634", "fa"},
+                    // One Persian name in an Arabic text.
+                    LanguageCase{
+                        "arabicQuotingPersian",
+                        U"\u0627\u0644\u0639\u0631\u0628\u064A\u0629 \u0627\u0644\u0639\u0631\u0628\u064A\u0629 "
+                        U"\u0627\u0644\u0639\u0631\u0628\u064A\u0629 \u0627\u0644\u0639\u0631\u0628\u064A\u0629 "
+                        U"\u0627\u0644\u0639\u0631\u0628\u064A\u0629 \u0627\u0644\u0639\u0631\u0628\u064A\u0629 "
+                        U"\u0627\u0644\u0639\u0631\u0628\u064A\u0629 \u0627\u0644\u0639\u0631\u0628\u064A\u0629 "
+                        U"\u067E",
+                        "ar"},
                     LanguageCase{"hebrew", U"\u05E2\u05D1\u05E8\u05D9\u05EA", "he"},
                     LanguageCase{"greek", U"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC", "el"},
                     LanguageCase{"englishWithOneKanji", U"A long English sentence with \u65E5 in it", "en"},
