@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_set>
 
 namespace engine
 {
@@ -126,15 +128,40 @@ Rect PictureBox(const CaptureState& state, fz_matrix ctm)
 // The quality the MOBI builder gives photographs in its KF8 part.
 constexpr int PhotoQuality = 85;
 
-// True when the picture came as a photograph does: a JPEG or JPEG 2000
-// stream, without a soft mask or colour key that makes parts of it
-// transparent (which JPEG cannot keep).
-bool IsPhotograph(fz_context* ctx, fz_image* image)
+// Line art and pictures of text hold few colours; a photograph or scan holds
+// more than LineArtColours among the pixels of a grid of about
+// ColourSampleSteps x ColourSampleSteps (the MOBI builder's measure).
+constexpr std::size_t LineArtColours = 64;
+constexpr int ColourSampleSteps = 141;
+
+bool HasManyColours(fz_context* ctx, fz_pixmap* pixmap)
+{
+    const int width = fz_pixmap_width(ctx, pixmap), height = fz_pixmap_height(ctx, pixmap);
+    const int n = fz_pixmap_components(ctx, pixmap);
+    const std::ptrdiff_t stride = fz_pixmap_stride(ctx, pixmap);
+    const unsigned char* samples = fz_pixmap_samples(ctx, pixmap);
+    const int columnStep = std::max(1, width / ColourSampleSteps), rowStep = std::max(1, height / ColourSampleSteps);
+    std::unordered_set<std::uint32_t> colours;
+    for (int y = 0; y < height; y += rowStep)
+        for (int x = 0; x < width; x += columnStep) {
+            const unsigned char* p = samples + y * stride + static_cast<std::ptrdiff_t>(x) * n;
+            colours.insert(n >= 3 ? (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2] : p[0]);
+            if (colours.size() > LineArtColours)
+                return true;
+        }
+    return false;
+}
+
+// True for a photograph or scan: a picture that came as a JPEG or JPEG 2000
+// stream or that holds many colours, without a soft mask or colour key that
+// makes parts of it transparent (which JPEG cannot keep).
+bool IsPhotograph(fz_context* ctx, fz_image* image, fz_pixmap* pixels)
 {
     if (image->mask || image->use_colorkey)
         return false;
     fz_compressed_buffer* stream = fz_compressed_image_buffer(ctx, image);
-    return stream && (stream->params.type == FZ_IMAGE_JPEG || stream->params.type == FZ_IMAGE_JPX);
+    const bool jpegStream = stream && (stream->params.type == FZ_IMAGE_JPEG || stream->params.type == FZ_IMAGE_JPX);
+    return jpegStream || HasManyColours(ctx, pixels);
 }
 
 // The picture's samples as a JPEG; false (with nothing made) for samples
@@ -223,7 +250,7 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
         }
         fz_pixmap* pixels = converted ? converted.get() : decoded.get();
         std::vector<unsigned char> png;
-        const bool photograph = state.photos == PhotoFormat::Jpeg && IsPhotograph(ctx, image) &&
+        const bool photograph = state.photos == PhotoFormat::Jpeg && IsPhotograph(ctx, image, pixels) &&
                                 EncodePhotograph(ctx, pixels, png, nullptr);
         if (!photograph && !EncodePng(ctx, pixels, state.effort, png, &error)) {
             fz_warn(ctx, "cannot capture a picture: %s", error.c_str());

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 using fixtures::Box;
 using fixtures::Color;
@@ -317,9 +318,10 @@ TEST(SavedPictures, APictureThatCannotBeDecodedIsSkippedAndTheOthersAreCaptured)
     EXPECT_EQ(FileNames(folder.Path() / "OEBPS"), (std::vector<std::string>{"image-1.png", "image-2.png"}));
 }
 
-// An EPUB keeps a photograph (a picture that came as JPEG) as JPEG, which
-// takes a fraction of a PNG's bytes; line art stays PNG, and a book for the
-// MOBI builder gets PNG throughout (it makes its own JPEG of each).
+// An EPUB keeps a photograph (a picture that came as JPEG, or one of many
+// colours) as JPEG, which takes a fraction of a PNG's bytes; line art stays
+// PNG, and a book for the MOBI builder gets PNG throughout (it makes its own
+// JPEG of each).
 TEST(SavedPictures, AnEpubKeepsPhotographsAsJpeg)
 {
     TemporaryFolder folder;
@@ -327,18 +329,28 @@ TEST(SavedPictures, AnEpubKeepsPhotographsAsJpeg)
     std::vector<unsigned char> photo(300 * 200 * 3);
     for (std::size_t i = 0; i < photo.size(); ++i)
         photo[i] = static_cast<unsigned char>((i * 7) % 251);
-    std::vector<unsigned char> jpeg;
+    std::vector<unsigned char> jpeg, png;
     ASSERT_TRUE(engine::EncodeJpeg(photo.data(), 300, 200, 3, 300 * 3, 90, jpeg, nullptr));
-    const std::string comic = folder / "photo.cbz";
     const Context ctx = NewContext();
     ASSERT_TRUE(engine::Guarded(ctx.get(), [&] {
-        fz_zip_writer* zip = fz_new_zip_writer(ctx.get(), comic.c_str());
-        fz_buffer* bytes = fz_new_buffer_from_copied_data(ctx.get(), jpeg.data(), jpeg.size());
-        fz_write_zip_entry(ctx.get(), zip, "001.jpg", bytes, 0);
-        fz_drop_buffer(ctx.get(), bytes);
-        fz_close_zip_writer(ctx.get(), zip);
-        fz_drop_zip_writer(ctx.get(), zip);
+        fz_pixmap* pixmap =
+            fz_new_pixmap_with_data(ctx.get(), fz_device_rgb(ctx.get()), 300, 200, nullptr, 0, 300 * 3, photo.data());
+        std::string error;
+        const bool encoded = engine::EncodePng(ctx.get(), pixmap, engine::PngEffort::Fast, png, &error);
+        fz_drop_pixmap(ctx.get(), pixmap);
+        if (!encoded)
+            fz_throw(ctx.get(), FZ_ERROR_GENERIC, "%s", error.c_str());
     }));
+    const std::string comic = folder / "photo.cbz", pngComic = folder / "png-photo.cbz";
+    for (const auto& [path, entry, bytes] : {std::tuple{comic, "001.jpg", &jpeg}, {pngComic, "001.png", &png}})
+        ASSERT_TRUE(engine::Guarded(ctx.get(), [&] {
+            fz_zip_writer* zip = fz_new_zip_writer(ctx.get(), path.c_str());
+            fz_buffer* buffer = fz_new_buffer_from_copied_data(ctx.get(), bytes->data(), bytes->size());
+            fz_write_zip_entry(ctx.get(), zip, entry, buffer, 0);
+            fz_drop_buffer(ctx.get(), buffer);
+            fz_close_zip_writer(ctx.get(), zip);
+            fz_drop_zip_writer(ctx.get(), zip);
+        }));
     fixtures::PdfBuilder lineArt;
     lineArt.AddPage().DrawImage(lineArt.AddImage(ImageSpec{40, 30}), Box{0, 0, 40, 30});
     const std::string pdf = folder / "drawing.pdf";
@@ -350,6 +362,7 @@ TEST(SavedPictures, AnEpubKeepsPhotographsAsJpeg)
         const char* picture;
     } cases[] = {
         {comic, OutputFormatEpub, "image-1.jpg"},
+        {pngComic, OutputFormatEpub, "image-1.jpg"},
         {comic, 0, "image-1.png"},
         {pdf, OutputFormatEpub, "image-1.png"},
     };
