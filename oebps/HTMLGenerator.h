@@ -1,8 +1,10 @@
 // Writes the pages, pictures and style sheet of one document's OEBPS folder:
 // XHTML page files ("page-N.html", "page-N.xhtml" for the EPUB format; named
 // after their first page) that
-// collect whole pages until they hold about 100 KB, "image-N.png" files and
-// "styles.css". CEPubHtmlGenerator adds the package documents.
+// collect whole pages until they hold about 100 KB, "image-N.png" files (an
+// EPUB's photographs "image-N.jpg") and "styles.css" (font sizes in em of the
+// body text for the EPUB format, else in points). CEPubHtmlGenerator adds the
+// package documents.
 //
 // Used on the worker thread only. Nothing here throws for a write failure:
 // the first one is kept as "cannot write FILE: reason".
