@@ -152,16 +152,22 @@ bool HasManyColours(fz_context* ctx, fz_pixmap* pixmap)
     return false;
 }
 
-// True for a photograph or scan: a picture that came as a JPEG or JPEG 2000
-// stream or that holds many colours, without a soft mask or colour key that
-// makes parts of it transparent (which JPEG cannot keep).
-bool IsPhotograph(fz_context* ctx, fz_image* image, fz_pixmap* pixels)
+// What kind of picture an EPUB may keep as JPEG (JPEG cannot keep the
+// transparency of a soft mask or colour key).
+enum class PhotoKind {
+    None,        // line art or transparent: PNG
+    JpegStream,  // came as a JPEG or JPEG 2000 stream: a photograph or scan
+    ManyColours, // came losslessly but holds many colours: the smaller of JPEG and PNG
+};
+
+PhotoKind KindOf(fz_context* ctx, fz_image* image, fz_pixmap* pixels)
 {
     if (image->mask || image->use_colorkey)
-        return false;
+        return PhotoKind::None;
     fz_compressed_buffer* stream = fz_compressed_image_buffer(ctx, image);
-    const bool jpegStream = stream && (stream->params.type == FZ_IMAGE_JPEG || stream->params.type == FZ_IMAGE_JPX);
-    return jpegStream || HasManyColours(ctx, pixels);
+    if (stream && (stream->params.type == FZ_IMAGE_JPEG || stream->params.type == FZ_IMAGE_JPX))
+        return PhotoKind::JpegStream;
+    return HasManyColours(ctx, pixels) ? PhotoKind::ManyColours : PhotoKind::None;
 }
 
 // The picture's samples as a JPEG; false (with nothing made) for samples
@@ -249,13 +255,18 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
             return;
         }
         fz_pixmap* pixels = converted ? converted.get() : decoded.get();
-        std::vector<unsigned char> png;
-        const bool photograph = state.photos == PhotoFormat::Jpeg && IsPhotograph(ctx, image, pixels) &&
-                                EncodePhotograph(ctx, pixels, png, nullptr);
-        if (!photograph && !EncodePng(ctx, pixels, state.effort, png, &error)) {
+        std::vector<unsigned char> png, jpeg;
+        const PhotoKind kind = state.photos == PhotoFormat::Jpeg ? KindOf(ctx, image, pixels) : PhotoKind::None;
+        const bool photograph = kind != PhotoKind::None && EncodePhotograph(ctx, pixels, jpeg, nullptr);
+        // A picture drawn losslessly may still be a pattern (a chart's
+        // gradient, a comic's flat colours scaled down) that PNG holds in
+        // fewer bytes than JPEG.
+        if (!(photograph && kind == PhotoKind::JpegStream) && !EncodePng(ctx, pixels, state.effort, png, &error)) {
             fz_warn(ctx, "cannot capture a picture: %s", error.c_str());
             return;
         }
+        if (photograph && (png.empty() || jpeg.size() < png.size()))
+            png = std::move(jpeg);
         const std::int32_t number = state.sink->picture(png, &error);
         if (number == 0) {
             fz_warn(ctx, "%s", error.c_str());

@@ -26,8 +26,9 @@ enum class PhotoFormat { Png, Jpeg };
 // skipped. Each picture drawn is decoded at its own size (one larger than
 // the largest reader's screen is drawn to fit that screen), converted
 // to RGB unless it is grey or RGB, encoded as PNG with effort (as JPEG when
-// photos is Jpeg and the picture is a photograph or scan: it came as a JPEG
-// or JPEG 2000 stream or holds many colours, and has no transparency),
+// photos is Jpeg and the picture is a photograph or scan without
+// transparency: it came as a JPEG or JPEG 2000 stream, or it holds many
+// colours and JPEG takes fewer bytes than PNG),
 // handed to sink.picture,
 // and listed with its box (whole units, cut to the area and the clipping)
 // and the number the sink gave it. A picture that cannot be decoded,

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <tuple>
 
@@ -319,30 +320,43 @@ TEST(SavedPictures, APictureThatCannotBeDecodedIsSkippedAndTheOthersAreCaptured)
 }
 
 // An EPUB keeps a photograph (a picture that came as JPEG, or one of many
-// colours) as JPEG, which takes a fraction of a PNG's bytes; line art stays
-// PNG, and a book for the MOBI builder gets PNG throughout (it makes its own
-// JPEG of each).
+// colours) as JPEG, which takes a fraction of a PNG's bytes; line art and
+// patterns that PNG holds in fewer bytes stay PNG, and a book for the MOBI
+// builder gets PNG throughout (it makes its own JPEG of each).
 TEST(SavedPictures, AnEpubKeepsPhotographsAsJpeg)
 {
     TemporaryFolder folder;
     // A comic book archive of one photograph.
+    // Smooth shades with a little grain, as a photograph has.
     std::vector<unsigned char> photo(300 * 200 * 3);
-    for (std::size_t i = 0; i < photo.size(); ++i)
-        photo[i] = static_cast<unsigned char>((i * 7) % 251);
-    std::vector<unsigned char> jpeg, png;
+    std::uint32_t grain = 1;
+    for (std::size_t i = 0; i < photo.size(); ++i) {
+        grain = grain * 1103515245u + 12345u;
+        const std::size_t x = i / 3 % 300, y = i / 900;
+        photo[i] = static_cast<unsigned char>(100 + 60 * std::sin(double(x) / 37 + double(i % 3)) +
+                                              50 * std::cos(double(y) / 29) + (grain >> 28));
+    }
+    // A pattern of many colours that PNG holds in fewer bytes than JPEG.
+    std::vector<unsigned char> pattern(300 * 200 * 3);
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = static_cast<unsigned char>((i * 7) % 251);
+    std::vector<unsigned char> jpeg, png, patternPng;
     ASSERT_TRUE(engine::EncodeJpeg(photo.data(), 300, 200, 3, 300 * 3, 90, jpeg, nullptr));
     const Context ctx = NewContext();
-    ASSERT_TRUE(engine::Guarded(ctx.get(), [&] {
-        fz_pixmap* pixmap =
-            fz_new_pixmap_with_data(ctx.get(), fz_device_rgb(ctx.get()), 300, 200, nullptr, 0, 300 * 3, photo.data());
-        std::string error;
-        const bool encoded = engine::EncodePng(ctx.get(), pixmap, engine::PngEffort::Fast, png, &error);
-        fz_drop_pixmap(ctx.get(), pixmap);
-        if (!encoded)
-            fz_throw(ctx.get(), FZ_ERROR_GENERIC, "%s", error.c_str());
-    }));
-    const std::string comic = folder / "photo.cbz", pngComic = folder / "png-photo.cbz";
-    for (const auto& [path, entry, bytes] : {std::tuple{comic, "001.jpg", &jpeg}, {pngComic, "001.png", &png}})
+    for (auto [samples, out] : {std::pair{&photo, &png}, {&pattern, &patternPng}})
+        ASSERT_TRUE(engine::Guarded(ctx.get(), [&] {
+            fz_pixmap* pixmap = fz_new_pixmap_with_data(ctx.get(), fz_device_rgb(ctx.get()), 300, 200, nullptr, 0,
+                                                        300 * 3, samples->data());
+            std::string error;
+            const bool encoded = engine::EncodePng(ctx.get(), pixmap, engine::PngEffort::Fast, *out, &error);
+            fz_drop_pixmap(ctx.get(), pixmap);
+            if (!encoded)
+                fz_throw(ctx.get(), FZ_ERROR_GENERIC, "%s", error.c_str());
+        }));
+    const std::string comic = folder / "photo.cbz", pngComic = folder / "png-photo.cbz",
+                      patternComic = folder / "pattern.cbz";
+    for (const auto& [path, entry, bytes] :
+         {std::tuple{comic, "001.jpg", &jpeg}, {pngComic, "001.png", &png}, {patternComic, "001.png", &patternPng}})
         ASSERT_TRUE(engine::Guarded(ctx.get(), [&] {
             fz_zip_writer* zip = fz_new_zip_writer(ctx.get(), path.c_str());
             fz_buffer* buffer = fz_new_buffer_from_copied_data(ctx.get(), bytes->data(), bytes->size());
@@ -361,9 +375,8 @@ TEST(SavedPictures, AnEpubKeepsPhotographsAsJpeg)
         std::int32_t format;
         const char* picture;
     } cases[] = {
-        {comic, OutputFormatEpub, "image-1.jpg"},
-        {pngComic, OutputFormatEpub, "image-1.jpg"},
-        {comic, 0, "image-1.png"},
+        {comic, OutputFormatEpub, "image-1.jpg"},        {pngComic, OutputFormatEpub, "image-1.jpg"},
+        {patternComic, OutputFormatEpub, "image-1.png"}, {comic, 0, "image-1.png"},
         {pdf, OutputFormatEpub, "image-1.png"},
     };
     for (const auto& c : cases) {
