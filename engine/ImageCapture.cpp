@@ -265,9 +265,8 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
             fz_warn(ctx, "cannot capture a picture: %s", error.c_str());
             return;
         }
-        if (photograph && (png.empty() || jpeg.size() < png.size()))
-            png = std::move(jpeg);
-        const std::int32_t number = state.sink->picture(png, &error);
+        const bool keepJpeg = photograph && (png.empty() || jpeg.size() < png.size());
+        const std::int32_t number = state.sink->picture(keepJpeg ? jpeg : png, &error);
         if (number == 0) {
             fz_warn(ctx, "%s", error.c_str());
             return;
