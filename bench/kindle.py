@@ -21,6 +21,14 @@ with open(LINKS_JS, "w") as f:
             "print(n);\n")
 
 
+XMP_JS = ("var xmp = '<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+          "<rdf:Description xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title><rdf:Alt><rdf:li "
+          "xml:lang=\"x-default\">Tools in Pictures</rdf:li></rdf:Alt></dc:title><dc:creator><rdf:Seq>"
+          "<rdf:li>Xmp Author</rdf:li></rdf:Seq></dc:creator></rdf:Description></rdf:RDF></x:xmpmeta>';\n"
+          "var stream = doc.addStream(xmp, {Type: doc.newName('Metadata'), Subtype: doc.newName('XML')});\n"
+          "doc.getTrailer().Root.Metadata = stream;")
+
+
 def run(*args, **kw):
     return subprocess.run(args, capture_output=True, text=True, **kw)
 
@@ -65,6 +73,29 @@ def generated_documents():
         f.write("ET\n")
     docs.append(os.path.join(source_dir, "light.pdf"))
     run("mutool", "create", "-o", docs[-1], page, check=True)
+    # A screenshot of 1010x576 with one-pixel lines, printed at half its size.
+    shot_png = os.path.join(work, "shot.png")
+    png(shot_png, 1010, 576, lambda x, y: 0 if x % 2 else 255)
+    page = os.path.join(work, "shot.txt")
+    with open(page, "w") as f:
+        f.write("%%MediaBox 0 0 612 792\n%%Font Helv Helvetica\n%%Image Im0 " + shot_png + "\n"
+                "BT /Helv 24 Tf 72 720 Td (Screenshots of the Tool) Tj ET\n"
+                "BT /Helv 10 Tf 72 690 Td (The window as it opens, at half its size.) Tj ET\n"
+                "q 505 0 0 288 53 380 cm /Im0 Do Q\n")
+    shot = os.path.join(source_dir, "shot.pdf")
+    docs.append(shot)
+    run("mutool", "create", "-o", shot, page, check=True)
+    # A book that names a right-to-left language, and one whose author is in
+    # its XMP metadata alone.
+    for name, script in (("persian.pdf", "doc.getTrailer().Root.Lang = doc.newString('fa-IR');"),
+                         ("xmp-only.pdf", XMP_JS)):
+        path = os.path.join(source_dir, name)
+        shutil.copy(shot, path)
+        edit = os.path.join(work, "edit.js")
+        with open(edit, "w") as f:
+            f.write("var doc = new PDFDocument(scriptArgs[0]);\n" + script + "\ndoc.save(scriptArgs[0]);\n")
+        run("mutool", "run", edit, path, check=True)
+        docs.append(path)
     return docs
 
 
@@ -130,8 +161,11 @@ def epub_figures(book):
         pages = "".join(z.read(n).decode() for n in names if n.endswith(".xhtml") and not n.endswith("nav.xhtml"))
         pictures = [picture_size(z.read(n)) for n in names
                     if n.endswith((".png", ".jpg")) and "cover" not in n]
+        nav = z.read("OEBPS/nav.xhtml").decode()
+        ncx = z.read("OEBPS/toc.ncx").decode()
     lang = re.search(r"<dc:language>([^<]*)", opf)
     author = re.search(r"<dc:creator>([^<]*)", opf)
+    title = re.search(r"<dc:title>([^<]*)", opf)
     check = run("java", "-jar", "/usr/share/java/epubcheck.jar", book)
     counts = re.search(r"(\d+) fatals / (\d+) errors? / (\d+) warnings?", check.stdout + check.stderr)
     return {
@@ -141,12 +175,18 @@ def epub_figures(book):
         "links": len(re.findall(r"<a href=", pages)),
         "picture": largest(pictures),
         "check": f"{int(counts.group(1)) + int(counts.group(2))}/{counts.group(3)}" if counts else "?",
+        "title": title.group(1) if title else "-",
+        "nav": f"{len(re.findall(r'<li>', nav))}/{len(re.findall(r'<navPoint ', ncx))}",
+        "dir": "rtl" if 'page-progression-direction="rtl"' in opf else "-",
+        "kb": os.path.getsize(book) // 1024,
     }
 
 
 def mobi_figures(book):
     info = run("mobitool", "-i", book).stdout
     lang = re.search(r"Language \(524\): (.*)", info)
+    title = re.search(r"Updated title \(503\): (.*)", info)
+    direction = re.search(r"Page progression direction \(527\): (.*)", info)
     author = re.search(r"(?:Author|Creator) \(100\): (.*)", info)
     dump = os.path.join(work, "dump")
     shutil.rmtree(dump, ignore_errors=True)
@@ -154,9 +194,13 @@ def mobi_figures(book):
     run("mobitool", "-c", "-o", dump, book)
     cover = bool(glob.glob(os.path.join(dump, "*_cover.*")))
     run("mobitool", "-e", "-o", dump, book)
-    kf8_links, pictures = 0, []
+    kf8_links, pictures, nav, kf8_kb = 0, [], "-", 0
     for epub in glob.glob(os.path.join(dump, "*.epub")):
+        kf8_kb = os.path.getsize(epub) // 1024
         with zipfile.ZipFile(epub) as z:
+            ncx = [n for n in z.namelist() if n.endswith(".ncx")]
+            if ncx:
+                nav = str(len(re.findall(r"<navPoint ", z.read(ncx[0]).decode(errors="replace"))))
             # Only the pictures the pages show: the cover and its copies are not the document's.
             shown = set()
             for n in z.namelist():
@@ -176,6 +220,10 @@ def mobi_figures(book):
         "author": author.group(1).strip() if author else "-",
         "links": f"{kf8_links}/{mobi6_links}",
         "picture": largest(pictures),
+        "title": title.group(1).strip() if title else "-",
+        "nav": nav,
+        "dir": direction.group(1).strip() if direction else "-",
+        "kb": kf8_kb,
     }
 
 
@@ -188,9 +236,11 @@ def timed(*args):
 docs = debian_documents() + generated_documents()
 size = lambda s: f"{s[0]}x{s[1]}"
 print(f"{len(docs)} documents; links: kept in the book / MuPDF's link count (MOBI: KF8/MOBI 6 part); "
-      "pictures: largest in the book / in the source; epubcheck: errors/warnings")
-header = (f"{'document':<28} {'fmt':<4} {'cover':<5} {'lang':<6} {'author':<14} {'links':<11} {'picture':<10} "
-          f"{'source':<10} {'check':<6} {'time s':>7}")
+      "nav: nav.xhtml / toc.ncx entries (MOBI: the KF8 part's NCX); dir: page progression; "
+      "pictures: largest in the book / in the source; KB: the EPUB, the MOBI's KF8 part; "
+      "epubcheck: errors/warnings")
+header = (f"{'document':<24} {'fmt':<4} {'cover':<5} {'title':<18} {'lang':<6} {'author':<12} {'nav':<7} "
+          f"{'dir':<3} {'links':<11} {'picture':<10} {'source':<10} {'KB':>6} {'check':<6} {'time s':>7}")
 print(header)
 print("-" * len(header))
 totals = {"epub": 0.0, "mobi": 0.0}
@@ -203,12 +253,13 @@ for doc in docs:
         totals[fmt] += seconds
         produced = result.stdout.strip().splitlines()
         if result.returncode != 0 or not produced:
-            print(f"{name[:28]:<28} {fmt:<4} failed: {result.stderr.strip()[:80]}")
+            print(f"{name[:24]:<24} {fmt:<4} failed: {result.stderr.strip()[:80]}")
             continue
         book = produced[-1]
         f = epub_figures(book) if fmt == "epub" else mobi_figures(book)
-        print(f"{name[:28]:<28} {fmt:<4} {'yes' if f['cover'] else 'no':<5} {f['language']:<6} "
-              f"{f['author'][:14]:<14} {str(f['links']) + '/' + str(links):<11} {size(f['picture']):<10} "
-              f"{size(source):<10} {f.get('check', ''):<6} {seconds:>7.2f}")
+        print(f"{name[:24]:<24} {fmt:<4} {'yes' if f['cover'] else 'no':<5} {f['title'][:18]:<18} "
+              f"{f['language']:<6} {f['author'][:12]:<12} {f['nav']:<7} {f['dir']:<3} "
+              f"{str(f['links']) + '/' + str(links):<11} {size(f['picture']):<10} {size(source):<10} "
+              f"{f['kb']:>6} {f.get('check', ''):<6} {seconds:>7.2f}")
         os.remove(book)
 print(f"total time: EPUB path {totals['epub']:.2f} s, MOBI path {totals['mobi']:.2f} s")

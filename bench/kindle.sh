@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Kindle-ready books: converts Debian's documentation PDFs and a few
 # generated documents (a comic, a photo page, a page in light colours) into
-# both formats and prints per book: cover present, language, author, links
-# kept against MuPDF's link count, the largest picture against its source,
-# epubcheck's errors and warnings, and the time of the EPUB path beside the
-# MOBI path.
+# both formats and prints per book: cover present, title, language, author,
+# table of contents entries (nav.xhtml beside toc.ncx), page progression,
+# links kept against MuPDF's link count, the largest picture against its
+# source, the book's size, epubcheck's errors and warnings, and the time of
+# the EPUB path beside the MOBI path. The generated documents add a
+# screenshot printed at half its size, a Persian-tagged book and one whose
+# title and author are in its XMP metadata alone.
 #
 #   bench/kindle.sh [BUILD_DIR] [MAX_DEBIAN_PDFS]     (defaults: build 8)
 #

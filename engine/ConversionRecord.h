@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/ComRef.h"
+#include "engine/ImageCapture.h"
 #include "engine/PDFParser.h"
 #include "engine/PngEncoding.h"
 #include "engine/StyleIndex.h"
@@ -22,7 +23,8 @@ struct ConversionRecord {
                      std::unique_ptr<folvara::model::PageSink> pageSink)
         : ctx(context), callback(reportTo), styles(context, sheet), sink(std::move(pageSink)),
           ignoreImages(options.IgnoreImages), coverFromFirstPage(options.CoverFromFirstPage != 0),
-          pictureEffort(options.OutputFormat == OutputFormatEpub ? engine::PngEffort::Small : engine::PngEffort::Fast)
+          pictureEffort(options.OutputFormat == OutputFormatEpub ? engine::PngEffort::Small : engine::PngEffort::Fast),
+          photoFormat(options.OutputFormat == OutputFormatEpub ? engine::PhotoFormat::Jpeg : engine::PhotoFormat::Png)
     {
     }
 
@@ -36,6 +38,7 @@ struct ConversionRecord {
     bool coverFromFirstPage;
     // An EPUB keeps the package's pictures; the MOBI builder reads them once.
     engine::PngEffort pictureEffort;
+    engine::PhotoFormat photoFormat;
     std::string sourcePath; // UTF-8, whole; named in MuPDF's warnings
     bool anyText = false;   // a page so far held text
     // Pages (from 1, ascending) that could not be read whole: they failed to

@@ -17,14 +17,10 @@ inline constexpr int CoverMaxWidth = 1264;
 inline constexpr int CoverMaxHeight = 1680;
 
 // Draws page 1 of document on white to fit CoverMaxWidth x CoverMaxHeight
-// and encodes it as an RGB JPEG into jpeg. False with a reason in *error
+// and encodes it as a JPEG into jpeg: grey when the page has no colour, RGB
+// otherwise, at the best of a few qualities that keeps it within 100 KB,
+// drawn smaller (down to half the size) when none does. False with a reason in *error
 // (when not null) when the page cannot be drawn or encoded; never throws.
 bool DrawCover(fz_context* ctx, fz_document* document, std::vector<unsigned char>& jpeg, std::string* error);
-
-// Encodes 8-bit samples (components 1: grey, 3: RGB; rows `stride` bytes
-// apart) as a baseline JPEG of the given quality. False with a reason in
-// *error (when not null) on failure; never throws.
-bool EncodeJpeg(const unsigned char* samples, int width, int height, int components, std::ptrdiff_t stride, int quality,
-                std::vector<unsigned char>& jpeg, std::string* error);
 
 } // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/MuPdf.h"
 #include "engine/PageDamage.h"
 #include "engine/PageTree.h"
+#include "engine/PrintedTitle.h"
 #include "engine/StopWatch.h"
 #include "engine/TextCapture.h"
 #include "engine/XpsCoreProperties.h"
@@ -198,10 +199,10 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
 
     TextPage text;
     std::vector<PageImage> images;
-    const bool captured = recorded &&
-                          engine::CaptureText(ctx, list.get(), bounds, record.styles, text, &error, &cookie) &&
-                          (!withPictures || engine::CaptureImages(ctx, list.get(), CaptureArea(bounds), *record.sink,
-                                                                  record.pictureEffort, images, &error, &cookie));
+    const bool captured =
+        recorded && engine::CaptureText(ctx, list.get(), bounds, record.styles, text, &error, &cookie) &&
+        (!withPictures || engine::CaptureImages(ctx, list.get(), CaptureArea(bounds), *record.sink,
+                                                record.pictureEffort, images, &error, &cookie, record.photoFormat));
     if (cookie.abort)
         return Stopped();
     if (!captured) {
@@ -216,6 +217,8 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
         links.resize(static_cast<std::size_t>(number));
     links[static_cast<std::size_t>(number) - 1] = engine::ReadPageLinks(ctx, document, page.get());
     engine::MarkLinkedText(text, links[static_cast<std::size_t>(number) - 1]);
+    if (number == 1)
+        record.facts.printedTitle = engine::PrintedTitle(text);
     record.sink->page(text, images, number);
     return {};
 }

@@ -1,6 +1,8 @@
 #include "engine/DocumentFactsReader.h"
 
 #include "engine/MuPdf.h"
+#include "engine/XmpMetadata.h"
+#include "model/FileNameTitle.h"
 #include "model/NameUuid.h"
 
 #include <mupdf/pdf.h>
@@ -182,6 +184,16 @@ void ReadDocumentFacts(fz_context* ctx, fz_document* document, DocumentFacts& fa
     facts.title = Metadata(ctx, document, FZ_META_INFO_TITLE);
     facts.author = Metadata(ctx, document, FZ_META_INFO_AUTHOR);
     facts.language = Language(ctx, document);
+    // The information entries win where they say something; the XMP
+    // metadata fills the gaps, and replaces a title that names a file.
+    const XmpFacts xmp = ReadXmpFacts(ctx, document);
+    const bool titleNamesFile = folvara::model::looksLikeFileName(facts.title);
+    if ((facts.title.empty() || titleNamesFile) && !xmp.title.empty() && !folvara::model::looksLikeFileName(xmp.title))
+        facts.title = xmp.title;
+    if (facts.author.empty())
+        facts.author = xmp.author;
+    if (facts.language.empty())
+        facts.language = xmp.language;
     facts.creationDate = Metadata(ctx, document, FZ_META_INFO_CREATIONDATE);
     Outline outline(ctx);
     std::string error;

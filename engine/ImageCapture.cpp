@@ -1,10 +1,13 @@
 #include "engine/ImageCapture.h"
 
+#include "engine/JpegEncoding.h"
 #include "engine/MuPdf.h"
 #include "engine/PngEncoding.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_set>
 
 namespace engine
 {
@@ -18,6 +21,7 @@ struct CaptureState {
     folvara::model::PageSink* sink;
     std::vector<PageImage>* images;
     PngEffort effort;
+    PhotoFormat photos;
 };
 
 // Every callback catches what it raises: MuPDF disables a device whose
@@ -121,6 +125,62 @@ Rect PictureBox(const CaptureState& state, fz_matrix ctm)
     return box;
 }
 
+// The quality the MOBI builder gives photographs in its KF8 part.
+constexpr int PhotoQuality = 85;
+
+// Line art and pictures of text hold few colours; a photograph or scan holds
+// more than LineArtColours among the pixels of a grid of about
+// ColourSampleSteps x ColourSampleSteps (the MOBI builder's measure).
+constexpr std::size_t LineArtColours = 64;
+constexpr int ColourSampleSteps = 141;
+
+bool HasManyColours(fz_context* ctx, fz_pixmap* pixmap)
+{
+    const int width = fz_pixmap_width(ctx, pixmap), height = fz_pixmap_height(ctx, pixmap);
+    const int n = fz_pixmap_components(ctx, pixmap);
+    const std::ptrdiff_t stride = fz_pixmap_stride(ctx, pixmap);
+    const unsigned char* samples = fz_pixmap_samples(ctx, pixmap);
+    const int columnStep = std::max(1, width / ColourSampleSteps), rowStep = std::max(1, height / ColourSampleSteps);
+    std::unordered_set<std::uint32_t> colours;
+    for (int y = 0; y < height; y += rowStep)
+        for (int x = 0; x < width; x += columnStep) {
+            const unsigned char* p = samples + y * stride + static_cast<std::ptrdiff_t>(x) * n;
+            colours.insert(n >= 3 ? (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2] : p[0]);
+            if (colours.size() > LineArtColours)
+                return true;
+        }
+    return false;
+}
+
+// What kind of picture an EPUB may keep as JPEG (JPEG cannot keep the
+// transparency of a soft mask or colour key).
+enum class PhotoKind {
+    None,        // line art or transparent: PNG
+    JpegStream,  // came as a JPEG or JPEG 2000 stream: a photograph or scan
+    ManyColours, // came losslessly but holds many colours: the smaller of JPEG and PNG
+};
+
+PhotoKind KindOf(fz_context* ctx, fz_image* image, fz_pixmap* pixels)
+{
+    if (image->mask || image->use_colorkey)
+        return PhotoKind::None;
+    fz_compressed_buffer* stream = fz_compressed_image_buffer(ctx, image);
+    if (stream && (stream->params.type == FZ_IMAGE_JPEG || stream->params.type == FZ_IMAGE_JPX))
+        return PhotoKind::JpegStream;
+    return HasManyColours(ctx, pixels) ? PhotoKind::ManyColours : PhotoKind::None;
+}
+
+// The picture's samples as a JPEG; false (with nothing made) for samples
+// JPEG cannot hold as they are (an alpha channel, an odd colour space).
+bool EncodePhotograph(fz_context* ctx, fz_pixmap* pixmap, std::vector<unsigned char>& jpeg, std::string* error)
+{
+    const int components = fz_pixmap_components(ctx, pixmap);
+    if (fz_pixmap_alpha(ctx, pixmap) || (components != 1 && components != 3))
+        return false;
+    return EncodeJpeg(fz_pixmap_samples(ctx, pixmap), fz_pixmap_width(ctx, pixmap), fz_pixmap_height(ctx, pixmap),
+                      components, fz_pixmap_stride(ctx, pixmap), PhotoQuality, jpeg, error);
+}
+
 constexpr float ScreenWidth = 1264;
 constexpr float ScreenHeight = 1680;
 
@@ -129,13 +189,6 @@ constexpr float ScreenHeight = 1680;
 float ScreenFit(float width, float height)
 {
     return std::min({1.0f, ScreenWidth / std::max(width, 1.0f), ScreenHeight / std::max(height, 1.0f)});
-}
-
-// The factor that makes the picture the transform places fit the screen.
-float PlacementFit(fz_matrix ctm)
-{
-    const fz_rect placed = fz_transform_rect(fz_unit_rect, ctm);
-    return ScreenFit(placed.x1 - placed.x0, placed.y1 - placed.y0);
 }
 
 // The picture drawn upright at width x height over white, in grey when it is
@@ -175,25 +228,22 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
         const bool ready = Guarded(
             ctx,
             [&] {
-                // The decoder is asked for the size the picture covers on
-                // the page (the lengths of the transform's axes), at most the
-                // reader's screen: a comic page of 2544 x 3300 units is
-                // decoded at half size, which is all a Kindle shows of it.
-                const float placementFit = PlacementFit(ctm);
-                fz_matrix wanted = placementFit < 1 ? fz_post_scale(ctm, placementFit, placementFit) : ctm;
-                // A picture that covers more than the screen and has more
-                // pixels than it is drawn at exactly the screen's size: the
-                // decoder only halves, and the 1272 x 1650 it makes of a
-                // 2544 x 3300 page would be scaled once more by the builder.
+                // The picture keeps its own pixels up to the reader's
+                // screen, however small it is printed: a screenshot printed
+                // at half its size still shows every pixel on a screen that
+                // has them. A larger picture is drawn at exactly the
+                // screen's size (the decoder only halves, and the 1272 x
+                // 1650 it makes of a 2544 x 3300 page would be scaled once
+                // more by the builder).
                 const float shrink = ScreenFit(float(image->w), float(image->h));
-                if (placementFit < 1 && shrink < 1) {
+                if (shrink < 1) {
                     decoded.reset(NewDrawnPicture(ctx, image, std::max(1, int(std::lround(image->w * shrink))),
                                                   std::max(1, int(std::lround(image->h * shrink)))));
                     return;
                 }
                 int width = 0;
                 int height = 0;
-                decoded.reset(fz_get_pixmap_from_image(ctx, image, nullptr, &wanted, &width, &height));
+                decoded.reset(fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, &width, &height));
                 fz_colorspace* space = fz_pixmap_colorspace(ctx, decoded.get());
                 if (!space || !(fz_colorspace_is_gray(ctx, space) || fz_colorspace_is_rgb(ctx, space)))
                     converted.reset(fz_convert_pixmap(ctx, decoded.get(), fz_device_rgb(ctx), nullptr, nullptr,
@@ -204,12 +254,19 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
             fz_warn(ctx, "cannot capture a picture: %s", error.c_str());
             return;
         }
-        std::vector<unsigned char> png;
-        if (!EncodePng(ctx, converted ? converted.get() : decoded.get(), state.effort, png, &error)) {
+        fz_pixmap* pixels = converted ? converted.get() : decoded.get();
+        std::vector<unsigned char> png, jpeg;
+        const PhotoKind kind = state.photos == PhotoFormat::Jpeg ? KindOf(ctx, image, pixels) : PhotoKind::None;
+        const bool photograph = kind != PhotoKind::None && EncodePhotograph(ctx, pixels, jpeg, nullptr);
+        // A picture drawn losslessly may still be a pattern (a chart's
+        // gradient, a comic's flat colours scaled down) that PNG holds in
+        // fewer bytes than JPEG.
+        if (!(photograph && kind == PhotoKind::JpegStream) && !EncodePng(ctx, pixels, state.effort, png, &error)) {
             fz_warn(ctx, "cannot capture a picture: %s", error.c_str());
             return;
         }
-        const std::int32_t number = state.sink->picture(png, &error);
+        const bool keepJpeg = photograph && (png.empty() || jpeg.size() < png.size());
+        const std::int32_t number = state.sink->picture(keepJpeg ? jpeg : png, &error);
         if (number == 0) {
             fz_warn(ctx, "%s", error.c_str());
             return;
@@ -244,9 +301,10 @@ fz_device* NewCaptureDevice(fz_context* ctx, CaptureState* state)
 } // namespace
 
 bool CaptureImages(fz_context* ctx, fz_display_list* list, fz_irect area, folvara::model::PageSink& sink,
-                   PngEffort effort, std::vector<PageImage>& images, std::string* error, fz_cookie* cookie)
+                   PngEffort effort, std::vector<PageImage>& images, std::string* error, fz_cookie* cookie,
+                   PhotoFormat photos)
 {
-    CaptureState state{{area}, &sink, &images, effort};
+    CaptureState state{{area}, &sink, &images, effort, photos};
     state.clips.reserve(32);
     Device device(ctx);
     const bool done = Guarded(

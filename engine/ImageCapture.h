@@ -1,7 +1,7 @@
 // Captures a page's pictures from its display list without drawing it: a
 // device that keeps the clipping in force and hands every image it is asked
-// to draw to the page sink as PNG bytes, at the size the image covers on the
-// page.
+// to draw to the page sink as PNG bytes, with the image's own pixels up to
+// the size of a reader's screen.
 #pragma once
 
 #include "engine/PngEncoding.h"
@@ -16,10 +16,20 @@
 namespace engine
 {
 
+// How photographs are saved: as PNG like every picture (the MOBI builder
+// makes its own JPEG of each), or as JPEG (an EPUB's, which readers show
+// as they are).
+enum class PhotoFormat { Png, Jpeg };
+
 // Replays list with the identity transform, limited to area (the page's
 // bounds in whole units): items and clips that do not meet the area are
-// skipped. Each picture drawn is decoded for the size it covers, converted
-// to RGB unless it is grey or RGB, encoded as PNG with effort, handed to sink.picture,
+// skipped. Each picture drawn is decoded at its own size (one larger than
+// the largest reader's screen is drawn to fit that screen), converted
+// to RGB unless it is grey or RGB, encoded as PNG with effort (as JPEG when
+// photos is Jpeg and the picture is a photograph or scan without
+// transparency: it came as a JPEG or JPEG 2000 stream, or it holds many
+// colours and JPEG takes fewer bytes than PNG),
+// handed to sink.picture,
 // and listed with its box (whole units, cut to the area and the clipping)
 // and the number the sink gave it. A picture that cannot be decoded,
 // encoded or kept is skipped with a MuPDF warning. The list comes back in
@@ -29,6 +39,7 @@ namespace engine
 // as a whole; never throws. A cookie whose abort flag is set ends the
 // replay early (the caller checks the flag).
 bool CaptureImages(fz_context* ctx, fz_display_list* list, fz_irect area, folvara::model::PageSink& sink,
-                   PngEffort effort, std::vector<PageImage>& images, std::string* error, fz_cookie* cookie = nullptr);
+                   PngEffort effort, std::vector<PageImage>& images, std::string* error, fz_cookie* cookie = nullptr,
+                   PhotoFormat photos = PhotoFormat::Png);
 
 } // namespace engine

@@ -23,14 +23,33 @@ std::string emText(float points, float fontSizePt)
         text.pop_back();
     return text + "em";
 }
+
+// The writing direction the element or its nearest ancestor names ("rtl",
+// "ltr"); empty when none does.
+std::string directionOf(const xmlNode* element)
+{
+    for (const xmlNode* node = element; node && node->type == XML_ELEMENT_NODE; node = node->parent)
+        if (std::string direction = attributeOf(node, "dir"); direction == "rtl" || direction == "ltr")
+            return direction;
+    return {};
+}
+
 } // namespace
 
 std::string mobi6BlockAttributes(std::string_view tag, const ResolvedStyle& style, float spaceAbovePt,
                                  const xmlNode* element)
 {
     std::string attributes;
-    if (!style.align.empty() && tag != "ul" && tag != "ol" && tag != "table" && tag != "tr")
-        attributes += attributeText("align", style.align);
+    // MOBI 6 readers know no start and end: a right-to-left block is aligned
+    // to the right unless it is centred.
+    const std::string direction = directionOf(element);
+    std::string align = style.align;
+    if (direction == "rtl" && align != "center")
+        align = "right";
+    if (!direction.empty() && tag != "tr")
+        attributes += attributeText("dir", direction);
+    if (!align.empty() && tag != "ul" && tag != "ol" && tag != "table" && tag != "tr")
+        attributes += attributeText("align", align);
     if (tag == "p")
         attributes += attributeText(
             "width", style.hasIndent && style.indentPt != 0 ? emText(style.indentPt, style.format.sizePt) : "0pt");

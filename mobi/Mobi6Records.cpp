@@ -144,6 +144,9 @@ std::optional<Mobi6Records> buildMobi6Records(const OpfPackage& package, const B
     exth.push_back(ExthRecord::text(kExthUpdatedTitle, title));
     if (!metadata.language.empty())
         exth.push_back(ExthRecord::text(kExthLanguage, metadata.language));
+    // Readers turn the pages of a right-to-left book the other way.
+    if (package.pageProgressionDirection == "rtl" || package.pageProgressionDirection == "ltr")
+        exth.push_back(ExthRecord::text(kExthPageProgressionDirection, package.pageProgressionDirection));
 
     Mobi6Records result;
     result.plainHeader = header;

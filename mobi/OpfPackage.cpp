@@ -200,6 +200,7 @@ bool loadOpfPackage(const std::filesystem::path& path, OpfPackage& package, Diag
 
     if (const xmlNode* spine = firstChildElement(root, "spine")) {
         package.tocId = attributeOf(spine, "toc");
+        package.pageProgressionDirection = attributeOf(spine, "page-progression-direction");
         for (const xmlNode* node = spine->children; node; node = node->next) {
             if (!isElement(node, "itemref"))
                 continue;

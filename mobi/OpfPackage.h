@@ -52,6 +52,8 @@ struct OpfPackage {
     std::vector<ManifestItem> manifest;
     std::vector<SpineItem> spine;
     std::string tocId;
+    // The spine's page-progression-direction: "rtl", "ltr" or empty.
+    std::string pageProgressionDirection;
     std::vector<GuideReference> guide;
 
     const ManifestItem* itemById(const std::string& id) const;

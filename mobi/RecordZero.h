@@ -51,6 +51,7 @@ enum ExthType : std::uint32_t {
     kExthDocumentType = 501,
     kExthUpdatedTitle = 503,
     kExthLanguage = 524,
+    kExthPageProgressionDirection = 527,
 };
 
 struct ExthRecord {

@@ -25,11 +25,17 @@ struct PageLink {
 };
 
 struct DocumentFacts {
-    // UTF-8 values of the information entries, whole; empty when absent.
+    // UTF-8 values of the information entries (PDF: the Info dictionary,
+    // else the XMP metadata where Info has none or a file name for a title),
+    // whole; empty when absent.
     std::string title;
     std::string author;
     std::string language;
     std::string creationDate; // as the document writes it (PDF: "D:20240131120000Z")
+    // The first page's title as printed there (its largest short text), for
+    // a document whose information entries name none; empty when the page
+    // shows none.
+    std::string printedTitle;
     // "urn:uuid:..." derived from the document file's bytes, so the same
     // document always makes a book with the same identifier; empty: unknown.
     std::string identifier;

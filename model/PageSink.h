@@ -30,7 +30,8 @@ class PageSink
     // Before the first page; facts hold the information entries and the
     // outline (the links follow at finish).
     virtual void begin(const DocumentFacts& facts) = 0;
-    // One picture of the page about to be written, as PNG bytes. Returns the
+    // One picture of the page about to be written, as PNG bytes (JPEG bytes,
+    // told apart by their first bytes, for a photograph in an EPUB). Returns the
     // number the page's images refer to it by (from 1, each picture a new
     // one), or 0 when it was not kept, with the reason in *error (when not
     // null). A picture that was not kept may still use up a number.

@@ -1,5 +1,6 @@
 #include "oebps/BookMetadataOf.h"
 
+#include "model/FileNameTitle.h"
 #include "model/NameUuid.h"
 #include "oebps/XmlText.h"
 
@@ -53,6 +54,29 @@ std::string IdentifierFromTitle(std::string_view title)
 }
 
 } // namespace
+
+bool isRightToLeftLanguage(std::string_view tag)
+{
+    // Languages written right to left by default, and any language named in
+    // a right-to-left script ("pa-Arab").
+    static constexpr std::string_view Languages[] = {"ar", "arc", "ckb", "dv", "fa", "he", "iw",
+                                                     "ps", "sd",  "syr", "ug", "ur", "yi"};
+    static constexpr std::string_view Scripts[] = {"arab", "hebr", "syrc", "thaa", "nkoo", "adlm"};
+    std::string lower;
+    for (char c : tag)
+        lower += static_cast<char>(c == '_' ? '-' : std::tolower(static_cast<unsigned char>(c)));
+    const std::string_view primary = std::string_view(lower).substr(0, lower.find('-'));
+    for (std::string_view language : Languages)
+        if (primary == language)
+            return true;
+    for (std::size_t dash = lower.find('-'); dash != std::string::npos; dash = lower.find('-', dash + 1)) {
+        const std::string_view subtag = std::string_view(lower).substr(dash + 1, lower.find('-', dash + 1) - dash - 1);
+        for (std::string_view script : Scripts)
+            if (subtag == script)
+                return true;
+    }
+    return false;
+}
 
 std::string publicationDate(std::string_view date)
 {
@@ -120,12 +144,19 @@ BookMetadata bookMetadataOf(const folvara::model::DocumentFacts& facts, const st
 {
     BookMetadata metadata;
     metadata.title = std::string(CutAtCharBoundary(facts.title, MaxInfoBytes));
+    // A title that only names a file (this one or the one it was made from)
+    // gives way to the title the first page prints.
+    if (metadata.title.empty() || folvara::model::looksLikeFileName(metadata.title) || metadata.title == fallbackTitle)
+        metadata.title = std::string(CutAtCharBoundary(facts.printedTitle, MaxInfoBytes));
     if (metadata.title.empty())
         metadata.title = fallbackTitle.empty() ? "none" : fallbackTitle;
     metadata.author = std::string(CutAtCharBoundary(facts.author, MaxInfoBytes));
     metadata.language = languageTag(facts.language);
     if (metadata.language.empty())
         metadata.language = guessedLanguage.empty() ? "en" : guessedLanguage;
+    // The language the document names, or the script most of its text is
+    // written in, may say right to left.
+    metadata.rightToLeft = isRightToLeftLanguage(metadata.language) || isRightToLeftLanguage(guessedLanguage);
     metadata.date = publicationDate(facts.creationDate);
     metadata.identifier = facts.identifier.empty() ? IdentifierFromTitle(metadata.title) : facts.identifier;
     metadata.modified = NowUtc();

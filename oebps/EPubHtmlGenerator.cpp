@@ -51,7 +51,7 @@ void CEPubHtmlGenerator::WritePage(const TextPage& page, const std::vector<PageI
 
 void CEPubHtmlGenerator::FinishDocument(const folvara::model::DocumentFacts& facts)
 {
-    flowWriter_.Finish();
+    pagePictures_.Finish();
     CHTMLGenerator::FinishDocument(facts);
     PointLinksAtPageFiles();
     const folvara::oebps::BookMetadata metadata =
@@ -141,8 +141,8 @@ void CEPubHtmlGenerator::WriteEpubDocuments(const folvara::oebps::BookMetadata& 
     contents.pages = ncxCreator_->PageFiles();
     contents.otherFiles.push_back({"styles.css", "text/css"});
     contents.otherFiles.push_back({"toc.ncx", "application/x-dtbncx+xml"});
-    for (const std::int32_t number : WrittenImages())
-        contents.otherFiles.push_back({"image-" + std::to_string(number) + ".png", "image/png"});
+    for (const std::string& picture : WrittenImages())
+        contents.otherFiles.push_back({picture, std::string(folvara::oebps::pictureMediaType(picture))});
     if (!cover.empty())
         contents.otherFiles.push_back({cover, "image/jpeg"});
     contents.coverImage = cover;

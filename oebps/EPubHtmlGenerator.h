@@ -15,6 +15,8 @@
 #include "oebps/FlowWriter.h"
 #include "oebps/HTMLGenerator.h"
 #include "oebps/NcxCreator.h"
+#include "oebps/PagePictureFlow.h"
+#include "oebps/TallyingFlow.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,8 +34,10 @@ class CEPubHtmlGenerator : public CHTMLGenerator, private CFlowTarget
 
     // Where the reflow layout writes the flowing book (instead of pages):
     // paragraphs and pictures go into page files of about the size limit,
-    // split between paragraphs, and anchors and headings into the navigation.
-    folvara::model::FlowSink& FlowInput() { return flowWriter_; }
+    // split between paragraphs, and anchors and headings into the navigation;
+    // a page that is one picture gets a screen of its own.
+    // Its text also goes into the book's tally (language, body text size).
+    folvara::model::FlowSink& FlowInput() { return flowInput_; }
     ~CEPubHtmlGenerator() override;
 
     // Also records the page under the page file that holds it.
@@ -52,6 +56,7 @@ class CEPubHtmlGenerator : public CHTMLGenerator, private CFlowTarget
 
   private:
     CPageFile* FileForBlock(std::int32_t pageNumber) override;
+    std::string ImageFile(std::int32_t imageNumber) const override { return PictureFile(imageNumber); }
     void NotePageAnchor(const CPageFile& file, std::int32_t pageNumber) override;
     void NoteHeading(const CPageFile& file, const std::string& id, int level, const std::string& title,
                      const HeadingPlace& place) override;
@@ -66,6 +71,8 @@ class CEPubHtmlGenerator : public CHTMLGenerator, private CFlowTarget
 
     std::unique_ptr<CNcxCreator> ncxCreator_;
     CFlowWriter flowWriter_{*this};
+    folvara::oebps::PagePictureFlow pagePictures_{flowWriter_};
+    folvara::oebps::TallyingFlow flowInput_{pagePictures_, Tally()};
     std::string fallbackTitle_;
     bool epub_;
 };

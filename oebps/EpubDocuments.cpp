@@ -79,6 +79,8 @@ std::string epubPackageDocument(const BookMetadata& metadata, const EpubContents
     opf += "  </manifest>\n  <spine";
     if (!ncxId.empty())
         opf += " toc=\"" + ncxId + "\"";
+    if (metadata.rightToLeft)
+        opf += " page-progression-direction=\"rtl\"";
     opf += ">\n";
     for (const std::string& page : contents.pages)
         opf += "    <itemref idref=\"" + itemId(page) + "\"/>\n";

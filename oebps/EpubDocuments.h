@@ -18,6 +18,8 @@ struct BookMetadata {
     std::string identifier; // e.g. "urn:uuid:..."
     std::string date;       // publication date "YYYY-MM-DD"; empty: none
     std::string modified;   // last modification "YYYY-MM-DDThh:mm:ssZ"
+    // Pages turn from right to left (Arabic, Persian, Hebrew books).
+    bool rightToLeft = false;
 };
 
 // One entry of the book's table of contents.

@@ -188,7 +188,17 @@ void CFlowWriter::WriteImage(std::int32_t imageNumber)
     std::string out = "<div style=\"text-align:center;\">";
     std::vector<std::int32_t> anchors;
     AppendPendingAnchors(out, anchors);
-    out += "<img title=\"img\" alt=\"img\" src=\"image-" + std::to_string(imageNumber) + ".png\" /></div>\r\n";
+    out += "<img title=\"img\" alt=\"img\" src=\"" + target_.ImageFile(imageNumber) + "\" /></div>\r\n";
+    Write(out, anchors, target_.FileForBlock(firstPage));
+}
+
+void CFlowWriter::WritePagePicture(std::int32_t imageNumber)
+{
+    const std::int32_t firstPage = NextPage();
+    std::string out = "<div class=\"pagepic\">";
+    std::vector<std::int32_t> anchors;
+    AppendPendingAnchors(out, anchors);
+    out += "<img class=\"pagepic\" alt=\"\" src=\"" + target_.ImageFile(imageNumber) + "\" /></div>\r\n";
     Write(out, anchors, target_.FileForBlock(firstPage));
 }
 

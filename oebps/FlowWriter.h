@@ -29,6 +29,8 @@ class CFlowTarget
     virtual ~CFlowTarget() = default;
     // The file for the next block, which begins on that page of the source.
     virtual CPageFile* FileForBlock(std::int32_t pageNumber) = 0;
+    // The file name of picture imageNumber ("image-N.png", "image-N.jpg").
+    virtual std::string ImageFile(std::int32_t imageNumber) const = 0;
     virtual void NotePageAnchor(const CPageFile& file, std::int32_t pageNumber) = 0;
     // A heading with the element id, level (1-3) and plain text, where it
     // stood in the source.
@@ -48,6 +50,9 @@ class CFlowWriter : public folvara::model::FlowSink
     // A "table" of rows ("tr") and cells ("td"); the MOBI builder keeps it
     // a table in both parts of the book.
     void WriteTable(const folvara::model::FlowTable& table) override;
+    // A picture that is all its page holds: a screen of its own (a page
+    // break before and after it), the picture scaled to fit.
+    void WritePagePicture(std::int32_t imageNumber);
     // Writes the anchors no block has taken yet (pages at the end that hold nothing).
     void Finish();
 

@@ -41,18 +41,20 @@ void CHTMLGenerator::WritePage(const TextPage& page, const std::vector<PageImage
     // A page that is one picture (a comic's page, a scan) gets a screen of
     // its own, the picture scaled to fit it.
     if (images.size() == 1 && !HasText(page)) {
-        file->Write("<div class=\"pagepic\">" + anchor + "<img class=\"pagepic\" alt=\"\" src=\"image-" +
-                    std::to_string(images.front().number) + ".png\" /></div>\r\n");
+        file->Write("<div class=\"pagepic\">" + anchor + "<img class=\"pagepic\" alt=\"\" src=\"" +
+                    pictures_.name(images.front().number) + "\" /></div>\r\n");
         NoteWriteError(file->Error());
         return;
     }
     file->Write("<p>" + anchor + "</p>\r\n");
     for (const TextBlock& block : page.blocks)
-        for (const TextLine& line : block.lines)
+        for (const TextLine& line : block.lines) {
             for (const TextSpan& span : line.spans)
                 for (const TextChar& ch : span.chars)
-                    languageGuess_.add(ch.c);
-    CPageContent content(page, images);
+                    tally_.add(ch.c, span.style);
+            tally_.endLine();
+        }
+    CPageContent content(page, images, pictures_);
     while (auto writer = content.NextBlockWriter())
         writer->WriteBlock(*file);
     NoteWriteError(file->Error());
@@ -61,7 +63,8 @@ void CHTMLGenerator::WritePage(const TextPage& page, const std::vector<PageImage
 bool CHTMLGenerator::WriteImage(std::span<const unsigned char> png, std::string* error)
 {
     const std::int32_t number = ++imageCount_;
-    const std::filesystem::path path = outputFolder_ / ("image-" + std::to_string(number) + ".png");
+    const std::string name = pictures_.add(number, png);
+    const std::filesystem::path path = outputFolder_ / name;
     std::string failure;
     // The picture is left out (the caller decides what that means), so its
     // failure is not the document's write error.
@@ -70,7 +73,7 @@ bool CHTMLGenerator::WriteImage(std::span<const unsigned char> png, std::string*
             *error = std::move(failure);
         return false;
     }
-    writtenImages_.push_back(number);
+    writtenImages_.push_back(name);
     return true;
 }
 
@@ -82,7 +85,11 @@ std::int32_t CHTMLGenerator::GetImageCount() const
 void CHTMLGenerator::WriteStyleSheet(const TextSheet& sheet)
 {
     std::string error;
-    if (!CStyleSheetWriter(styleFlags_).WriteStyleSheet(outputFolder_, sheet, error))
+    // EPUB readers scale the text with the reader's font size setting when
+    // its sizes are relative to the body text; the MOBI builder works out
+    // its own from points.
+    const float bodySize = epub_ ? tally_.bodySize() : 0;
+    if (!CStyleSheetWriter(styleFlags_, bodySize).WriteStyleSheet(outputFolder_, sheet, error))
         NoteWriteError(error);
 }
 

@@ -1,8 +1,10 @@
 // Writes the pages, pictures and style sheet of one document's OEBPS folder:
 // XHTML page files ("page-N.html", "page-N.xhtml" for the EPUB format; named
 // after their first page) that
-// collect whole pages until they hold about 100 KB, "image-N.png" files and
-// "styles.css". CEPubHtmlGenerator adds the package documents.
+// collect whole pages until they hold about 100 KB, "image-N.png" files (an
+// EPUB's photographs "image-N.jpg") and "styles.css" (font sizes in em of the
+// body text for the EPUB format, else in points). CEPubHtmlGenerator adds the
+// package documents.
 //
 // Used on the worker thread only. Nothing here throws for a write failure:
 // the first one is kept as "cannot write FILE: reason".
@@ -12,9 +14,10 @@
 #include "model/DocumentFacts.h"
 #include "model/PageSink.h"
 #include "model/TextPage.h"
-#include "oebps/LanguageGuess.h"
 #include "oebps/PageFile.h"
+#include "oebps/PictureFiles.h"
 #include "oebps/StyleSheetWriter.h"
+#include "oebps/TextTally.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -42,7 +45,8 @@ class CHTMLGenerator : public folvara::model::PageSink
     // current page file, starting a new file first when that one is full.
     // images are in reading order; pageNumber counts from 1.
     virtual void WritePage(const TextPage& page, const std::vector<PageImage>& images, std::int32_t pageNumber);
-    // Adds 1 to the image count and saves the PNG bytes as "image-N.png".
+    // Adds 1 to the image count and saves the PNG bytes as "image-N.png" (or
+    // JPEG bytes as "image-N.jpg").
     // False when the file could not be written, with "cannot write FILE:
     // reason" in *error (when not null); the count has advanced all the same
     // and no part of the file stays behind.
@@ -78,19 +82,24 @@ class CHTMLGenerator : public folvara::model::PageSink
 
     const std::filesystem::path& OutputFolder() const { return outputFolder_; }
     CPageFile* CurrentPageFile() const { return currentPageFile_.get(); }
-    // The numbers of the images whose files were written.
-    const std::vector<std::int32_t>& WrittenImages() const { return writtenImages_; }
+    // The names of the picture files that were written.
+    const std::vector<std::string>& WrittenImages() const { return writtenImages_; }
+    // The file name of the picture of that number.
+    std::string PictureFile(std::int32_t number) const { return pictures_.name(number); }
     // The language the text of the pages written so far suggests.
-    std::string GuessedLanguage() const { return languageGuess_.language(); }
+    std::string GuessedLanguage() const { return tally_.language(); }
+    // The tally that text written other than page by page goes into.
+    folvara::oebps::TextTally& Tally() { return tally_; }
 
   private:
     std::unique_ptr<CPageFile> currentPageFile_;
     std::filesystem::path outputFolder_;
     std::int32_t imageCount_ = 0;
-    std::vector<std::int32_t> writtenImages_;
+    std::vector<std::string> writtenImages_;
+    folvara::oebps::PictureFiles pictures_;
     std::set<std::string> fileNames_;
     StyleFlags styleFlags_;
     bool epub_;
-    folvara::oebps::LanguageGuess languageGuess_;
+    folvara::oebps::TextTally tally_;
     std::string writeError_;
 };

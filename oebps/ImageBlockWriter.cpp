@@ -7,6 +7,6 @@
 void CImageBlockWriter::WriteBlock(CPageFile& pageFile)
 {
     // The picture's size and place are left to the reader.
-    pageFile.Write("<div style=\"text-align:center;\"><img title=\"img\" alt=\"img\" src=\"image-" +
-                   std::to_string(imageNumber_) + ".png\" /></div>\r\n");
+    pageFile.Write("<div style=\"text-align:center;\"><img title=\"img\" alt=\"img\" src=\"" + fileName_ +
+                   "\" /></div>\r\n");
 }

@@ -1,16 +1,16 @@
-// Writes one picture as a centred image element referring to "image-N.png".
+// Writes one picture as a centred image element referring to its file.
 #pragma once
 
 #include "oebps/BlockWriter.h"
 
-#include <cstdint>
+#include <string>
 
 class CImageBlockWriter : public IBlockWriter
 {
   public:
-    explicit CImageBlockWriter(std::int32_t imageNumber) : imageNumber_(imageNumber) {}
+    explicit CImageBlockWriter(std::string fileName) : fileName_(std::move(fileName)) {}
     void WriteBlock(CPageFile& pageFile) override;
 
   private:
-    std::int32_t imageNumber_;
+    std::string fileName_;
 };

@@ -7,6 +7,5 @@
 class CKindleNcxCreator : public CNcxCreator
 {
   public:
-    void WriteNavMap(const folvara::model::DocumentFacts& facts, std::string& out) const override;
     std::vector<folvara::oebps::NavPoint> Navigation(const folvara::model::DocumentFacts& facts) const override;
 };

@@ -1,6 +1,7 @@
 #include "oebps/NcxCreator.h"
 
 #include "oebps/KindleNcxCreator.h"
+#include "oebps/PictureFiles.h"
 #include "oebps/TextFile.h"
 #include "oebps/XmlText.h"
 
@@ -29,6 +30,9 @@ constexpr std::string_view NcxHead =
     "\t\t<text>##Title##</text>\r\n"
     "\t</docTitle>\r\n"
     "\t<navMap>\r\n";
+
+// A heading's entry in the navigation shows at most this much of its text.
+constexpr std::size_t MaxHeadingLabelBytes = 256;
 
 constexpr std::string_view NcxTail = "\t</navMap>\r\n</ncx>";
 
@@ -185,21 +189,14 @@ const CNcxCreator::Heading* CNcxCreator::HeadingNear(std::int32_t pageNumber, st
 
 void CNcxCreator::WriteNavMap(const folvara::model::DocumentFacts& facts, std::string& out) const
 {
-    if (facts.outline.empty()) {
-        if (headings_.empty())
-            WriteFileNavPoints(out);
-        else
-            WriteHeadingNavPoints(out);
-        return;
-    }
     NavNumbering numbering;
-    WriteOutlineNavPoints(facts.outline, 1, numbering, out);
+    WriteNavPoints(Navigation(facts), 1, numbering, out);
 }
 
 std::vector<folvara::oebps::NavPoint> CNcxCreator::Navigation(const folvara::model::DocumentFacts& facts) const
 {
     if (facts.outline.empty())
-        return FileNavigation();
+        return headings_.empty() ? FileNavigation() : HeadingNavigation();
     std::vector<folvara::oebps::NavPoint> points;
     NavTarget before;
     AddOutlineNavigation(facts.outline, before, points);
@@ -246,85 +243,45 @@ CNcxCreator::NavTarget CNcxCreator::OutlineTarget(const folvara::model::OutlineE
     return target;
 }
 
-void CNcxCreator::WriteFileNavPoints(std::string& out) const
-{
-    for (std::size_t i = 0; i < pageFiles_.size(); ++i) {
-        const std::string& file = pageFiles_[i];
-        out +=
-            "\t\t<navPoint id=\"navPoint-" + std::to_string(i) + "\" playOrder=\"" + std::to_string(i + 1) + "\">\r\n";
-        out += "\t\t\t<navLabel>\r\n";
-        out += "\t\t\t\t<text>";
-        out += WithoutExtension(file);
-        out += "</text>\r\n";
-        out += "\t\t\t</navLabel>\r\n";
-        out += "\t\t\t<content src=\"" + file + "\" />\r\n";
-        out += "\t\t</navPoint>\r\n";
-    }
-}
-
-void CNcxCreator::WriteOutlineNavPoints(const std::vector<folvara::model::OutlineEntry>& entries, int depth,
-                                        NavNumbering& numbering, std::string& out) const
-{
-    for (const folvara::model::OutlineEntry& entry : entries) {
-        numbering.before = OutlineTarget(entry, numbering.before);
-        const std::string& target = numbering.before.href;
-        // Entries that lead to one place share its place in the reading
-        // order, as reading systems require.
-        int order = numbering.nextOrder;
-        if (target.empty())
-            ++numbering.nextOrder;
-        else if (const auto [known, added] = numbering.orderOfTarget.emplace(target, order); added)
-            ++numbering.nextOrder;
-        else
-            order = known->second;
-        AppendTabs(out, depth + 1);
-        out += "<navPoint id=\"navPoint-" + std::to_string(numbering.id++) + "\" playOrder=\"" + std::to_string(order) +
-               "\">\r\n";
-        AppendTabs(out, depth + 2);
-        out += "<navLabel>\r\n";
-        AppendTabs(out, depth + 3);
-        out += "<text>" + XmlEscaped(EntryLabel(entry)) + "</text>\r\n";
-        AppendTabs(out, depth + 2);
-        out += "</navLabel>\r\n";
-        AppendTabs(out, depth + 2);
-        if (!target.empty())
-            out += "<content src=\"" + target + "\"/>\r\n";
-        if (!entry.children.empty())
-            WriteOutlineNavPoints(entry.children, depth + 1, numbering, out);
-        AppendTabs(out, depth + 1);
-        out += "</navPoint>\r\n";
-    }
-}
-
-void CNcxCreator::WriteHeadingNavPoints(std::string& out) const
+std::vector<folvara::oebps::NavPoint> CNcxCreator::HeadingNavigation() const
 {
     // A heading nests under the nearest one before it of a smaller level.
-    std::vector<int> open;
-    int counter = 1;
+    std::vector<folvara::oebps::NavPoint> points;
+    std::vector<std::pair<int, std::vector<folvara::oebps::NavPoint>*>> open; // level, its children
     for (const Heading& heading : headings_) {
-        while (!open.empty() && open.back() >= heading.level) {
-            AppendTabs(out, static_cast<int>(open.size()) + 1);
-            out += "</navPoint>\r\n";
+        while (!open.empty() && open.back().first >= heading.level)
             open.pop_back();
-        }
-        open.push_back(heading.level);
-        const int depth = static_cast<int>(open.size());
-        const std::string number = std::to_string(counter++);
+        std::vector<folvara::oebps::NavPoint>& siblings = open.empty() ? points : *open.back().second;
+        siblings.push_back(
+            {std::string(CutAtCharBoundary(heading.title, MaxHeadingLabelBytes)), heading.file + "#" + heading.id, {}});
+        open.emplace_back(heading.level, &siblings.back().children);
+    }
+    return points;
+}
+
+void CNcxCreator::WriteNavPoints(const std::vector<folvara::oebps::NavPoint>& points, int depth,
+                                 NavNumbering& numbering, std::string& out) const
+{
+    for (const folvara::oebps::NavPoint& point : points) {
+        // Entries that lead to one place share its place in the reading
+        // order, as reading systems require.
+        const auto [known, added] = numbering.orderOfTarget.emplace(point.href, numbering.nextOrder);
+        if (added)
+            ++numbering.nextOrder;
         AppendTabs(out, depth + 1);
-        out += "<navPoint id=\"navPoint-" + number + "\" playOrder=\"" + number + "\">\r\n";
+        out += "<navPoint id=\"navPoint-" + std::to_string(numbering.id++) + "\" playOrder=\"" +
+               std::to_string(known->second) + "\">\r\n";
         AppendTabs(out, depth + 2);
         out += "<navLabel>\r\n";
         AppendTabs(out, depth + 3);
-        out += "<text>" + XmlEscaped(CutAtCharBoundary(heading.title, 256)) + "</text>\r\n";
+        out += "<text>" + XmlEscaped(point.label) + "</text>\r\n";
         AppendTabs(out, depth + 2);
         out += "</navLabel>\r\n";
         AppendTabs(out, depth + 2);
-        out += "<content src=\"" + heading.file + "#" + heading.id + "\"/>\r\n";
-    }
-    while (!open.empty()) {
-        AppendTabs(out, static_cast<int>(open.size()) + 1);
+        out += "<content src=\"" + XmlEscaped(point.href) + "\"/>\r\n";
+        WriteNavPoints(point.children, depth + 1, numbering, out);
+        AppendTabs(out, depth + 1);
         out += "</navPoint>\r\n";
-        open.pop_back();
     }
 }
 
@@ -352,7 +309,7 @@ const std::string* CNcxCreator::FileHoldingPage(std::int32_t pageNumber) const
 }
 
 bool CNcxCreator::WriteContentOpf(const folvara::oebps::BookMetadata& metadata, const std::string& coverImage,
-                                  const std::vector<std::int32_t>& imageNumbers, const std::filesystem::path& folder,
+                                  const std::vector<std::string>& pictureFiles, const std::filesystem::path& folder,
                                   std::string& error) const
 {
     const std::string author = XmlEscaped(metadata.author);
@@ -378,14 +335,14 @@ bool CNcxCreator::WriteContentOpf(const folvara::oebps::BookMetadata& metadata, 
         opf += WithoutExtension(file);
         opf += "\" href=\"" + file + "\" media-type=\"application/xhtml+xml\" />\r\n";
     }
-    for (const std::int32_t number : imageNumbers) {
-        const std::string image = "image-" + std::to_string(number);
-        opf += "\t\t<item id=\"" + image + "\" href=\"" + image + ".png\" media-type=\"image/png\" />\r\n";
-    }
+    for (const std::string& picture : pictureFiles)
+        opf += "\t\t<item id=\"" + std::string(WithoutExtension(picture)) + "\" href=\"" + picture +
+               "\" media-type=\"" + std::string(folvara::oebps::pictureMediaType(picture)) + "\" />\r\n";
     if (!coverImage.empty())
         opf += "\t\t<item id=\"cover\" href=\"" + XmlEscaped(coverImage) + "\" media-type=\"image/jpeg\" />\r\n";
     opf += "\t</manifest>\r\n";
-    opf += "\t<spine toc=\"ncx\">\r\n";
+    opf += metadata.rightToLeft ? "\t<spine toc=\"ncx\" page-progression-direction=\"rtl\">\r\n"
+                                : "\t<spine toc=\"ncx\">\r\n";
     for (const std::string& file : pageFiles_) {
         opf += "\t\t<itemref idref=\"";
         opf += WithoutExtension(file);

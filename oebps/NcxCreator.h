@@ -46,29 +46,27 @@ class CNcxCreator
 
     // Writes "content.opf" into folder: the metadata (the publication date
     // and the creator only when known), a manifest of the NCX, the style
-    // sheet, the page files, the images with these numbers and the cover
+    // sheet, the page files, these picture files and the cover
     // picture coverImage (none when empty; named the cover in the metadata
     // and the guide), and the spine. On failure returns false and sets error.
     virtual bool WriteContentOpf(const folvara::oebps::BookMetadata& metadata, const std::string& coverImage,
-                                 const std::vector<std::int32_t>& imageNumbers, const std::filesystem::path& folder,
+                                 const std::vector<std::string>& pictureFiles, const std::filesystem::path& folder,
                                  std::string& error) const;
-    // Appends the navigation points of "toc.ncx" to out: the outline's
-    // entries (each at the heading it names on its page, else at the heading
-    // at its place, else at the page's anchor), else the headings, nested by
-    // level, else one per page file.
-    virtual void WriteNavMap(const folvara::model::DocumentFacts& facts, std::string& out) const;
-    // The same navigation as the navigation points, for the EPUB's
-    // navigation document. Outline entries whose page is in no file (and no
-    // heading) lead to the first page file.
+    // The book's navigation, which "toc.ncx" and the EPUB's navigation
+    // document both list: the outline's entries (each at the heading it
+    // names on its page, else at the heading at its place, else at the
+    // page's anchor, else at the first page file), else the headings, nested
+    // by level, else one entry per page file.
     virtual std::vector<folvara::oebps::NavPoint> Navigation(const folvara::model::DocumentFacts& facts) const;
+    // Appends Navigation() to out as the navigation points of "toc.ncx".
+    void WriteNavMap(const folvara::model::DocumentFacts& facts, std::string& out) const;
     // The page file that holds the page, or null.
     const std::string* FileHoldingPage(std::int32_t pageNumber) const;
 
     const std::vector<std::string>& PageFiles() const { return pageFiles_; }
 
   protected:
-    // One navigation point per page file.
-    void WriteFileNavPoints(std::string& out) const;
+    // One entry per page file.
     std::vector<folvara::oebps::NavPoint> FileNavigation() const;
 
   private:
@@ -85,7 +83,8 @@ class CNcxCreator
         std::size_t ordinal = 0; // of its anchor in book order
     };
 
-    void WriteHeadingNavPoints(std::string& out) const;
+    // The headings, each under the nearest one before it of a smaller level.
+    std::vector<folvara::oebps::NavPoint> HeadingNavigation() const;
     // The heading on that page whose text is the title (maybe after a
     // section number), else the heading at the place, else null.
     const Heading* HeadingTarget(std::int32_t pageNumber, const std::string& title, std::optional<float> y) const;
@@ -102,11 +101,10 @@ class CNcxCreator
     struct NavNumbering {
         int id = 1, nextOrder = 1;
         std::map<std::string, int> orderOfTarget;
-        NavTarget before;
     };
-    // The entries, with their children, at depth (1 for the top level).
-    void WriteOutlineNavPoints(const std::vector<folvara::model::OutlineEntry>& entries, int depth,
-                               NavNumbering& numbering, std::string& out) const;
+    // The points, with their children, at depth (1 for the top level).
+    void WriteNavPoints(const std::vector<folvara::oebps::NavPoint>& points, int depth, NavNumbering& numbering,
+                        std::string& out) const;
     void AddOutlineNavigation(const std::vector<folvara::model::OutlineEntry>& entries, NavTarget& before,
                               std::vector<folvara::oebps::NavPoint>& out) const;
 

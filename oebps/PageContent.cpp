@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
-CPageContent::CPageContent(const TextPage& page, const std::vector<PageImage>& images) : images_(images)
+CPageContent::CPageContent(const TextPage& page, const std::vector<PageImage>& images,
+                           const folvara::oebps::PictureFiles& pictures)
+    : images_(images), pictures_(pictures)
 {
     textBlocks_.reserve(page.blocks.size());
     for (const TextBlock& block : page.blocks) {
@@ -46,5 +48,5 @@ std::unique_ptr<IBlockWriter> CPageContent::CreateImageBlockWriter()
 {
     if (nextImageIndex_ >= images_.size())
         return nullptr;
-    return std::make_unique<CImageBlockWriter>(images_[nextImageIndex_++].number);
+    return std::make_unique<CImageBlockWriter>(pictures_.name(images_[nextImageIndex_++].number));
 }

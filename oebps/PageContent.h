@@ -9,6 +9,7 @@
 #include "model/TextPage.h"
 #include "oebps/BlockWriter.h"
 #include "oebps/PageLayoutState.h"
+#include "oebps/PictureFiles.h"
 
 #include <cstddef>
 #include <memory>
@@ -17,7 +18,9 @@
 class CPageContent
 {
   public:
-    CPageContent(const TextPage& page, const std::vector<PageImage>& images);
+    // pictures names the pictures' files; it outlives the content.
+    CPageContent(const TextPage& page, const std::vector<PageImage>& images,
+                 const folvara::oebps::PictureFiles& pictures);
 
     // The writer of the next block in reading order; null once the page is done.
     std::unique_ptr<IBlockWriter> NextBlockWriter();
@@ -28,6 +31,7 @@ class CPageContent
 
     std::vector<const TextBlock*> textBlocks_;
     const std::vector<PageImage>& images_;
+    const folvara::oebps::PictureFiles& pictures_;
     std::size_t nextTextIndex_ = 0;
     std::size_t nextImageIndex_ = 0;
     CPageLayoutState layout_;

@@ -1,6 +1,7 @@
 #include "oebps/Paragraph.h"
 
 #include "oebps/PageFile.h"
+#include "oebps/WebAddress.h"
 #include "oebps/XmlText.h"
 
 #include <algorithm>
@@ -22,23 +23,6 @@ void AppendSpanStart(std::string& text, const TextStyle& style)
     text += "\">";
 }
 
-// The schemes a reading system opens outside the book. Other addresses (a
-// script, a file of the reader's machine) are not kept as links.
-bool IsWebAddress(std::string_view uri)
-{
-    static constexpr std::array<std::string_view, 4> Schemes = {"http:", "https:", "mailto:", "ftp:"};
-    for (std::string_view scheme : Schemes) {
-        if (uri.size() <= scheme.size())
-            continue;
-        bool same = true;
-        for (std::size_t i = 0; i < scheme.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(uri[i])) == scheme[i];
-        if (same)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 std::string LinkHref(const folvara::model::LinkTarget& target)
@@ -50,9 +34,7 @@ std::string LinkHref(const folvara::model::LinkTarget& target)
             href += ":" + std::to_string(std::lround(std::clamp(*target.y, -1e6f, 1e6f)));
         return href;
     }
-    if (IsWebAddress(target.uri))
-        return target.uri;
-    return {};
+    return folvara::oebps::linkableAddress(target.uri);
 }
 
 CParagraph::CParagraph(CPageFile& pageFile) : pageFile_(pageFile)

@@ -10,8 +10,8 @@
 // The href of a link of the document in a page file: "#page-N" for page N of
 // the document, "#page-N:Y" when the link names the place Y on it (the
 // generator points it at the heading there or the file holding that page
-// when the document is finished), a web or mail address as it is, "" for a target
-// a book cannot lead to.
+// when the document is finished), a web or mail address in a form that is a
+// URI (see linkableAddress), "" for a target a book cannot lead to.
 std::string LinkHref(const folvara::model::LinkTarget& target);
 
 class CPageFile;

@@ -4,6 +4,7 @@
 #include "oebps/TextFile.h"
 #include "oebps/XmlText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -51,6 +52,19 @@ std::string_view GenericFamily(FontFamily family)
     return "sans-serif";
 }
 
+// A length in em with up to three decimals and no trailing zeros ("0.75").
+std::string EmText(float em)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", std::isfinite(em) ? std::clamp(em, 0.0f, 1000.0f) : 1.0f);
+    std::string result = text;
+    while (result.back() == '0')
+        result.pop_back();
+    if (result.back() == '.')
+        result.pop_back();
+    return result;
+}
+
 bool Contains(std::string_view text, std::string_view part)
 {
     return text.find(part) != std::string_view::npos;
@@ -86,7 +100,10 @@ std::string CStyleSheetWriter::StyleRule(const TextStyle& style) const
         rule += "white-space:pre-wrap; ";
     if (!flags_.ignoreFontSize) {
         char size[64];
-        std::snprintf(size, sizeof size, "font-size:%gpt;", static_cast<double>(style.size));
+        if (bodySize_ > 0)
+            std::snprintf(size, sizeof size, "font-size:%sem;", EmText(style.size / bodySize_).c_str());
+        else
+            std::snprintf(size, sizeof size, "font-size:%gpt;", static_cast<double>(style.size));
         rule += size;
     }
     if (!flags_.ignoreFontColor) {
@@ -111,6 +128,10 @@ std::string CStyleSheetWriter::StyleRule(const TextStyle& style) const
 std::string CStyleSheetWriter::StyleSheetText(const TextSheet& sheet) const
 {
     std::string text(FixedStyleRules);
+    // A heading's spans carry its size; relative to a heading's own larger
+    // default size they would come out larger still.
+    if (bodySize_ > 0)
+        text += "h1,h2,h3{font-size:1em;}\r\n";
     // Newest style first, as readers of these sheets have always seen them.
     const auto& styles = sheet.Styles();
     for (auto it = styles.rbegin(); it != styles.rend(); ++it)

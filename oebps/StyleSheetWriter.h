@@ -23,7 +23,9 @@ extern const std::string_view FixedStyleRules;
 class CStyleSheetWriter
 {
   public:
-    explicit CStyleSheetWriter(StyleFlags flags) : flags_(flags) {}
+    // bodySize > 0: font sizes are written in em of that size (the body
+    // text's), else in points.
+    explicit CStyleSheetWriter(StyleFlags flags, float bodySize = 0) : flags_(flags), bodySize_(bodySize) {}
 
     // The whole style sheet for the sheet's styles.
     std::string StyleSheetText(const TextSheet& sheet) const;
@@ -35,6 +37,7 @@ class CStyleSheetWriter
 
   private:
     StyleFlags flags_;
+    float bodySize_;
 };
 
 // True when the font's face says italic, or else its full name (subset

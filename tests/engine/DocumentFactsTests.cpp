@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
+
 namespace
 {
 
@@ -82,3 +86,157 @@ TEST(DocumentFacts, ADocumentWithoutInformationOrOutlineHasEmptyFacts)
 }
 
 } // namespace
+
+namespace
+{
+
+// An XMP packet as PDF makers write it.
+std::string XmpPacket(const std::string& title, const std::vector<std::string>& creators, const std::string& language)
+{
+    std::string packet = "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+                         "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                         "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+                         "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n";
+    if (!title.empty())
+        packet += "<dc:title><rdf:Alt><rdf:li xml:lang=\"fr\">Autre</rdf:li><rdf:li xml:lang=\"x-default\">" + title +
+                  "</rdf:li></rdf:Alt></dc:title>\n";
+    if (!creators.empty()) {
+        packet += "<dc:creator><rdf:Seq>";
+        for (const std::string& creator : creators)
+            packet += "<rdf:li>" + creator + "</rdf:li>";
+        packet += "</rdf:Seq></dc:creator>\n";
+    }
+    if (!language.empty())
+        packet += "<dc:language><rdf:Bag><rdf:li>" + language + "</rdf:li></rdf:Bag></dc:language>\n";
+    return packet + "</rdf:Description></rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>";
+}
+
+// The text of the first element of that name; "(none)" without one.
+std::string ElementText(const std::string& xml, const std::string& name)
+{
+    const std::size_t start = xml.find("<" + name);
+    if (start == std::string::npos)
+        return "(none)";
+    const std::size_t textStart = xml.find('>', start) + 1;
+    return xml.substr(textStart, xml.find("</" + name + ">", textStart) - textStart);
+}
+
+struct MetadataCase {
+    const char* name;
+    std::function<void(fixtures::PdfBuilder&)> make;
+    const char* title;
+    const char* author;
+    const char* language;
+};
+
+class BookMetadata : public testing::TestWithParam<MetadataCase>
+{
+};
+
+// A page whose largest text is its title, above a body of smaller text.
+void TitledPage(fixtures::PdfBuilder& pdf, const std::string& body = "A body of text in a smaller size.")
+{
+    fixtures::TextOptions large;
+    large.size = 24;
+    pdf.Text(72, 100, "Rivers of", large).Text(72, 130, "the North", large).Text(72, 200, body);
+}
+
+} // namespace
+
+// The book's title, author and language, from what the document says about
+// itself and what its first page prints, through the whole conversion.
+TEST_P(BookMetadata, ComeFromInfoXmpAndTheFirstPage)
+{
+    TemporaryFolder folder;
+    fixtures::PdfBuilder pdf;
+    pdf.AddPage();
+    GetParam().make(pdf);
+    const std::string path = folder / "paper.pdf";
+    pdf.Save(path);
+    RecordingHost host(folder / "OEBPS");
+    host.options.NcxKind = 2;
+    ConvertJobItem(host, path, 0);
+    ASSERT_TRUE(Succeeded(host.lastStatus.code)) << host.lastStatus.reason;
+
+    std::ifstream in(host.oebps / "content.opf", std::ios::binary);
+    const std::string opf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(ElementText(opf, "dc:title"), GetParam().title);
+    EXPECT_EQ(ElementText(opf, "dc:creator"), GetParam().author);
+    EXPECT_EQ(ElementText(opf, "dc:language"), GetParam().language);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BookMetadata,
+    testing::Values(
+        MetadataCase{"infoOnly", [](auto& pdf) { pdf.Info("Info Title", "Info Author").Text(72, 72, "Text"); },
+                     "Info Title", "Info Author", "en"},
+        MetadataCase{"xmpOnly",
+                     [](auto& pdf) {
+                         pdf.Xmp(XmpPacket("Xmp Title", {"Ann Lee", "Bo Ma"}, "de")).Text(72, 72, "x");
+                     },
+                     "Xmp Title", "Ann Lee, Bo Ma", "de"},
+        MetadataCase{"infoWinsOverXmp",
+                     [](auto& pdf) {
+                         pdf.Info("Info Title", "Info Author").Xmp(XmpPacket("Xmp Title", {"Xmp Author"}, ""));
+                         TitledPage(pdf);
+                     },
+                     "Info Title", "Info Author", "en"},
+        MetadataCase{"fileNameTitleGivesWayToXmp",
+                     [](auto& pdf) {
+                         pdf.Info("Microsoft Word - draft.DOC", "").Xmp(XmpPacket("Xmp Title", {}, ""));
+                         TitledPage(pdf);
+                     },
+                     "Xmp Title", "(none)", "en"},
+        MetadataCase{"fileNameTitleGivesWayToThePrintedOne",
+                     [](auto& pdf) {
+                         pdf.Info("thesis.dvi", "").Xmp(XmpPacket("paper.tex", {}, ""));
+                         TitledPage(pdf);
+                     },
+                     "Rivers of the North", "(none)", "en"},
+        MetadataCase{"theFilesOwnNameGivesWay",
+                     [](auto& pdf) {
+                         pdf.Info("paper", "");
+                         TitledPage(pdf);
+                     },
+                     "Rivers of the North", "(none)", "en"},
+        MetadataCase{"noTitleButAPrintedOne", [](auto& pdf) { TitledPage(pdf); }, "Rivers of the North", "(none)",
+                     "en"},
+        MetadataCase{"noTitleAndTextOfOneSize",
+                     [](auto& pdf) {
+                         for (int line = 0; line < 10; ++line)
+                             pdf.Text(72, 72 + 14 * line, "A line of body text, all of it in one size like the rest.");
+                     },
+                     "paper", "(none)", "en"},
+        MetadataCase{"catalogLanguage",
+                     [](auto& pdf) { pdf.Language("pt-BR").Xmp(XmpPacket("", {}, "de")).Text(72, 72, "x"); }, "paper",
+                     "(none)", "pt-BR"},
+        MetadataCase{
+            "germanByItsWords",
+            [](auto& pdf) { TitledPage(pdf, "Das ist nicht der Text, und die Leser sind mit ihm zufrieden."); },
+            "Rivers of the North", "(none)", "de"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A book in a right-to-left language turns its pages from right to left, in
+// the package the MOBI builder reads and in the EPUB's; others do not.
+TEST(BookMetadata, ARightToLeftLanguageTurnsThePagesTheOtherWay)
+{
+    for (const std::string language : {"fa-IR", "de"}) {
+        TemporaryFolder folder;
+        fixtures::PdfBuilder pdf;
+        pdf.AddPage().Language(language).Text(72, 72, "Text");
+        const std::string path = folder / "book.pdf";
+        pdf.Save(path);
+        RecordingHost host(folder / "OEBPS");
+        host.options.NcxKind = 2;
+        host.options.OutputFormat = OutputFormatEpub;
+        ConvertJobItem(host, path, 0);
+        ASSERT_TRUE(Succeeded(host.lastStatus.code)) << host.lastStatus.reason;
+        const bool rightToLeft = language == "fa-IR";
+        for (const char* package : {"content.opf", "package.opf"}) {
+            std::ifstream in(host.oebps / package, std::ios::binary);
+            const std::string opf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(opf.find("page-progression-direction=\"rtl\"") != std::string::npos, rightToLeft)
+                << language << " " << package;
+        }
+    }
+}

@@ -25,6 +25,7 @@ void RecordingHost::GetOptions(ConversionOptions& out)
     out.IgnoreItalic = options.IgnoreItalic;
     out.IgnoreBold = options.IgnoreBold;
     out.CoverFromFirstPage = options.CoverFromFirstPage;
+    out.OutputFormat = options.OutputFormat;
     out.MakeSink = options.MakeSink ? options.MakeSink : MakeOebpsWriter;
 }
 

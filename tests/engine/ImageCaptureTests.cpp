@@ -1,13 +1,16 @@
 // Picture capture: boxes, numbers, culling, clipping, colour and size of the
 // saved pictures, through the real page generator.
 #include "engine/ImageCapture.h"
+#include "engine/JpegEncoding.h"
 #include "oebps/EPubHtmlGenerator.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/DocumentFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <tuple>
 
 using fixtures::Box;
 using fixtures::Color;
@@ -77,6 +80,31 @@ struct CapturedPictures {
         fz_drop_image(ctx, image);
         fz_drop_context(ctx);
         return saved;
+    }
+
+    // True when every other column of the saved picture is black and the
+    // others white, as in the source.
+    bool HasBlackOddColumns(int number) const
+    {
+        const std::string path = (folder.Path() / "OEBPS" / ("image-" + std::to_string(number) + ".png")).string();
+        fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+        fz_image* image = nullptr;
+        fz_pixmap* pixmap = nullptr;
+        bool striped = false;
+        engine::Guarded(ctx, [&] {
+            image = fz_new_image_from_file(ctx, path.c_str());
+            pixmap = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
+            const unsigned char* samples = fz_pixmap_samples(ctx, pixmap);
+            const int n = fz_pixmap_components(ctx, pixmap);
+            striped = true;
+            for (int y = 0; y < fz_pixmap_height(ctx, pixmap); y += 7)
+                for (int x = 0; x < fz_pixmap_width(ctx, pixmap); ++x)
+                    striped = striped && samples[y * fz_pixmap_stride(ctx, pixmap) + x * n] == (x % 2 ? 0 : 255);
+        });
+        fz_drop_pixmap(ctx, pixmap);
+        fz_drop_image(ctx, image);
+        fz_drop_context(ctx);
+        return striped;
     }
 
     TemporaryFolder folder;
@@ -185,19 +213,25 @@ TEST(SavedPictures, CmykIsSavedAsRgbAndGreyStaysGrey)
     EXPECT_EQ(captured.Read(2).components, 1);
 }
 
-TEST(SavedPictures, AreDecodedForTheSizeTheyCoverOnThePage)
+// A screenshot printed at half its size keeps every pixel: its one-pixel
+// lines stay lines on a screen that has the pixels to show them.
+TEST(SavedPictures, KeepTheirOwnPixelsHoweverSmallTheyArePrinted)
 {
     PdfBuilder builder;
-    const int image = builder.AddImage(ImageSpec{800, 600, Color::Rgb(0, 0, 1)});
-    builder.AddPage().DrawImage(image, Box{0, 0, 80, 60}).DrawImage(image, Box{0, 100, 612, 559});
+    ImageSpec screenshot{1010, 576, Color::Rgb(1, 1, 1)};
+    screenshot.blackOddColumns = true;
+    const int image = builder.AddImage(screenshot);
+    builder.AddPage().DrawImage(image, Box{50, 50, 555, 338}).DrawImage(image, Box{0, 400, 80, 446});
     CapturedPictures captured(builder);
 
     ASSERT_EQ(captured.images.size(), 2u);
-    const SavedPicture small = captured.Read(1);
-    EXPECT_LT(small.width, 800);
-    EXPECT_GE(small.width, 80);
-    EXPECT_GE(small.height, 60);
-    EXPECT_GT(captured.Read(2).width, small.width);
+    for (int number : {1, 2}) {
+        const SavedPicture saved = captured.Read(number);
+        EXPECT_EQ(saved.width, 1010) << number;
+        EXPECT_EQ(saved.height, 576) << number;
+        EXPECT_TRUE(captured.HasBlackOddColumns(number)) << number;
+    }
+    EXPECT_EQ(captured.images[0].box.x1, 555) << "the box on the page keeps its printed size";
 }
 
 TEST(SavedPictures, APictureLargerThanTheScreenIsSavedAtTheScreensSize)
@@ -283,4 +317,75 @@ TEST(SavedPictures, APictureThatCannotBeDecodedIsSkippedAndTheOthersAreCaptured)
     EXPECT_EQ(images[1].box, (Rect{0, 400, 100, 500}));
     EXPECT_EQ(generator.GetImageCount(), 2) << "the damaged picture takes no number";
     EXPECT_EQ(FileNames(folder.Path() / "OEBPS"), (std::vector<std::string>{"image-1.png", "image-2.png"}));
+}
+
+// An EPUB keeps a photograph (a picture that came as JPEG, or one of many
+// colours) as JPEG, which takes a fraction of a PNG's bytes; line art and
+// patterns that PNG holds in fewer bytes stay PNG, and a book for the MOBI
+// builder gets PNG throughout (it makes its own JPEG of each).
+TEST(SavedPictures, AnEpubKeepsPhotographsAsJpeg)
+{
+    TemporaryFolder folder;
+    // A comic book archive of one photograph.
+    // Smooth shades with a little grain, as a photograph has.
+    std::vector<unsigned char> photo(300 * 200 * 3);
+    std::uint32_t grain = 1;
+    for (std::size_t i = 0; i < photo.size(); ++i) {
+        grain = grain * 1103515245u + 12345u;
+        const std::size_t x = i / 3 % 300, y = i / 900;
+        photo[i] = static_cast<unsigned char>(100 + 60 * std::sin(double(x) / 37 + double(i % 3)) +
+                                              50 * std::cos(double(y) / 29) + (grain >> 28));
+    }
+    // A pattern of many colours that PNG holds in fewer bytes than JPEG.
+    std::vector<unsigned char> pattern(300 * 200 * 3);
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = static_cast<unsigned char>((i * 7) % 251);
+    std::vector<unsigned char> jpeg, png, patternPng;
+    ASSERT_TRUE(engine::EncodeJpeg(photo.data(), 300, 200, 3, 300 * 3, 90, jpeg, nullptr));
+    const Context ctx = NewContext();
+    for (auto [samples, out] : {std::pair{&photo, &png}, {&pattern, &patternPng}})
+        ASSERT_TRUE(engine::Guarded(ctx.get(), [&] {
+            fz_pixmap* pixmap = fz_new_pixmap_with_data(ctx.get(), fz_device_rgb(ctx.get()), 300, 200, nullptr, 0,
+                                                        300 * 3, samples->data());
+            std::string error;
+            const bool encoded = engine::EncodePng(ctx.get(), pixmap, engine::PngEffort::Fast, *out, &error);
+            fz_drop_pixmap(ctx.get(), pixmap);
+            if (!encoded)
+                fz_throw(ctx.get(), FZ_ERROR_GENERIC, "%s", error.c_str());
+        }));
+    const std::string comic = folder / "photo.cbz", pngComic = folder / "png-photo.cbz",
+                      patternComic = folder / "pattern.cbz";
+    for (const auto& [path, entry, bytes] :
+         {std::tuple{comic, "001.jpg", &jpeg}, {pngComic, "001.png", &png}, {patternComic, "001.png", &patternPng}})
+        ASSERT_TRUE(engine::Guarded(ctx.get(), [&] {
+            fz_zip_writer* zip = fz_new_zip_writer(ctx.get(), path.c_str());
+            fz_buffer* buffer = fz_new_buffer_from_copied_data(ctx.get(), bytes->data(), bytes->size());
+            fz_write_zip_entry(ctx.get(), zip, entry, buffer, 0);
+            fz_drop_buffer(ctx.get(), buffer);
+            fz_close_zip_writer(ctx.get(), zip);
+            fz_drop_zip_writer(ctx.get(), zip);
+        }));
+    fixtures::PdfBuilder lineArt;
+    lineArt.AddPage().DrawImage(lineArt.AddImage(ImageSpec{40, 30}), Box{0, 0, 40, 30});
+    const std::string pdf = folder / "drawing.pdf";
+    lineArt.Save(pdf);
+
+    const struct {
+        std::string document;
+        std::int32_t format;
+        const char* picture;
+    } cases[] = {
+        {comic, OutputFormatEpub, "image-1.jpg"},        {pngComic, OutputFormatEpub, "image-1.jpg"},
+        {patternComic, OutputFormatEpub, "image-1.png"}, {comic, 0, "image-1.png"},
+        {pdf, OutputFormatEpub, "image-1.png"},
+    };
+    for (const auto& c : cases) {
+        TemporaryFolder out;
+        RecordingHost host(out / "OEBPS");
+        host.options.NcxKind = 2;
+        host.options.OutputFormat = c.format;
+        ConvertJobItem(host, c.document, 0);
+        ASSERT_TRUE(Succeeded(host.lastStatus.code)) << host.lastStatus.reason;
+        EXPECT_TRUE(std::filesystem::exists(host.oebps / c.picture)) << c.document << " " << c.format;
+    }
 }

@@ -326,3 +326,29 @@ TEST(BookTest, LargeTableOfContentsSpreadsOverSeveralIndexAndLabelRecords)
 }
 
 } // namespace
+
+// A right-to-left book: both parts tell the reader to turn its pages the
+// other way, and the MOBI 6 part, whose readers know no CSS direction,
+// keeps each paragraph's direction with right alignment (a centred one
+// stays centred).
+TEST(BookTest, ARightToLeftBookTurnsItsPagesTheOtherWayAndAlignsRight)
+{
+    TestPackage package;
+    package.setStyles("p{text-align: justify;}\r\np.c{text-align:center;}\r\n");
+    package.setPageProgression("rtl");
+    package.addPage("page-1.html", "<p dir=\"rtl\">\u0641\u0627\u0631\u0633\u06CC</p>\r\n"
+                                   "<div dir=\"rtl\"><p class=\"c\">\u0639\u0646\u0648\u0627\u0646</p></div>\r\n"
+                                   "<p>Latin</p>\r\n");
+    folvara::mobi::BuildOptions options;
+    options.joint = true;
+    options.timestamp = 1'800'000'000;
+    const BuiltBook book = buildWithOptionsOrFail(package, options);
+    for (const MobiPart part : {MobiPart::Mobi6, MobiPart::Kf8}) {
+        MobiReader reader(book.file, part);
+        ASSERT_TRUE(reader.loaded());
+        EXPECT_EQ(reader.exthText(EXTH_PAGEDIR), "rtl") << static_cast<int>(part);
+    }
+    EXPECT_NE(book.text.find("<p dir=\"rtl\" align=\"right\""), std::string::npos) << book.text;
+    EXPECT_NE(book.text.find("<p dir=\"rtl\" align=\"center\""), std::string::npos) << book.text;
+    EXPECT_NE(book.text.find("<p align=\"justify\""), std::string::npos) << book.text;
+}

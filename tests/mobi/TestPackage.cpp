@@ -121,7 +121,10 @@ void TestPackage::write()
     for (const Item& item : items_)
         document << "\t\t<item id=\"" << item.id << "\" href=\"" << item.name << "\" media-type=\"" << item.mediaType
                  << "\" />\r\n";
-    document << "\t</manifest>\r\n\t<spine toc=\"ncx\">\r\n";
+    document << "\t</manifest>\r\n\t<spine toc=\"ncx\"";
+    if (!pageProgression_.empty())
+        document << " page-progression-direction=\"" << pageProgression_ << "\"";
+    document << ">\r\n";
     for (const Item& item : items_)
         if (item.spine)
             document << "\t\t<itemref idref=\"" << item.id << "\" linear=\"" << (item.linear ? "yes" : "no")

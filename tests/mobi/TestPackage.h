@@ -40,6 +40,8 @@ class TestPackage
         customNavigation_ = true;
     }
     void setCover(const std::string& manifestId) { cover_ = manifestId; }
+    // The spine's page-progression-direction ("rtl"); none by default.
+    void setPageProgression(const std::string& direction) { pageProgression_ = direction; }
 
     // Writes styles.css, toc.ncx and content.opf. Call after the pages.
     void write();
@@ -59,6 +61,7 @@ class TestPackage
     std::string title_ = "Test Book";
     std::string author_ = "Ann Author";
     std::string cover_;
+    std::string pageProgression_;
     std::vector<TestNavPoint> navigation_;
     bool customNavigation_ = false;
 };

@@ -190,3 +190,70 @@ TEST(FlowWriterTest, LinksLeadToTheHeadingAtTheirPlace)
 }
 
 } // namespace
+
+// The reflow layout's text names the book's language when the document does
+// not, as the line writer's does.
+TEST(FlowWriterTest, FlowingTextGivesTheBooksLanguage)
+{
+    TemporaryFolder folder;
+    TextSheet sheet;
+    const TextStyle* style = sheet.Add(TextStyle{});
+    {
+        CEPubHtmlGenerator generator(FlowOptions(folder.Path()));
+        folvara::model::FlowSink& flow = generator.FlowInput();
+        flow.WritePageAnchor(1);
+        flow.WriteParagraph(Paragraph(FlowKind::Paragraph,
+                                      {FlowPiece{style, U"\u0420\u0443\u0441\u0441\u043A\u0438\u0439 ", 0, nullptr},
+                                       FlowPiece{style, U"\u0442\u0435\u043A\u0441\u0442 PDF", 0, nullptr}}));
+        generator.WriteStyleSheet(sheet);
+        generator.FinishDocument({});
+        ASSERT_EQ(generator.WriteError(), "");
+    }
+    EXPECT_NE(ReadFile(folder / "content.opf").find("<dc:language>ru</dc:language>"), std::string::npos);
+}
+
+// A page that is one picture gets a screen of its own, as the line writer
+// gives it; a picture that shares its page with text stays between the
+// paragraphs.
+TEST(FlowWriterTest, APageThatIsOnePictureGetsAScreenOfItsOwn)
+{
+    TemporaryFolder folder;
+    TextSheet sheet;
+    const TextStyle* style = sheet.Add(TextStyle{});
+    {
+        CEPubHtmlGenerator generator(FlowOptions(folder.Path()));
+        const unsigned char png[] = {0x89, 'P', 'N', 'G'};
+        const unsigned char jpeg[] = {0xFF, 0xD8, 0xFF, 0xE0};
+        ASSERT_EQ(generator.picture(png, nullptr), 1);
+        ASSERT_EQ(generator.picture(jpeg, nullptr), 2);
+        folvara::model::FlowSink& flow = generator.FlowInput();
+        flow.WritePageAnchor(1);
+        flow.WriteParagraph(Paragraph(FlowKind::Paragraph, {FlowPiece{style, U"Text before.", 0, nullptr}}, 1));
+        flow.WritePageAnchor(2);
+        flow.WriteImage(2);
+        flow.WritePageAnchor(3);
+        flow.WriteParagraph(Paragraph(FlowKind::Paragraph, {FlowPiece{style, U"Text beside.", 0, nullptr}}, 3));
+        flow.WriteImage(1);
+        flow.WritePageAnchor(4);
+        flow.WriteImage(1);
+        generator.WriteStyleSheet(sheet);
+        generator.FinishDocument({});
+        ASSERT_EQ(generator.WriteError(), "");
+    }
+    const std::string page = ReadFile(folder / "page-1.html");
+    EXPECT_NE(page.find("<div class=\"pagepic\"><a id=\"page-2\"></a><img class=\"pagepic\" alt=\"\" "
+                        "src=\"image-2.jpg\" /></div>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<div style=\"text-align:center;\"><img title=\"img\" alt=\"img\" src=\"image-1.png\" />"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<div class=\"pagepic\"><a id=\"page-4\"></a><img class=\"pagepic\" alt=\"\" "
+                        "src=\"image-1.png\" /></div>"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(XmlProblem(page), "");
+    const std::string opf = ReadFile(folder / "content.opf");
+    EXPECT_NE(opf.find("href=\"image-2.jpg\" media-type=\"image/jpeg\""), std::string::npos) << opf;
+    EXPECT_NE(opf.find("href=\"image-1.png\" media-type=\"image/png\""), std::string::npos) << opf;
+}

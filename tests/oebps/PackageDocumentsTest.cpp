@@ -7,6 +7,8 @@
 #include "tests/oebps/OebpsTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 namespace
 {
@@ -90,7 +92,7 @@ DocumentFacts Facts()
 
 std::string FileNavPoint(int index, const std::string& name)
 {
-    return "\t\t<navPoint id=\"navPoint-" + std::to_string(index) + "\" playOrder=\"" + std::to_string(index + 1) +
+    return "\t\t<navPoint id=\"navPoint-" + std::to_string(index + 1) + "\" playOrder=\"" + std::to_string(index + 1) +
            "\">\r\n"
            "\t\t\t<navLabel>\r\n"
            "\t\t\t\t<text>" +
@@ -99,7 +101,7 @@ std::string FileNavPoint(int index, const std::string& name)
            "\t\t\t</navLabel>\r\n"
            "\t\t\t<content src=\"" +
            name +
-           ".html\" />\r\n"
+           ".html\"/>\r\n"
            "\t\t</navPoint>\r\n";
 }
 
@@ -230,9 +232,9 @@ TEST_F(PackageDocumentsTest, OutlineCreatorNestsTheOutlineInPreOrder)
 }
 
 // Where an outline entry's navigation point leads: its page's file, page 1
-// for an entry without a target, nowhere for a target in no page file or one
-// the document could not resolve.
-TEST_F(PackageDocumentsTest, OutlineTargetsOutsideThePageFilesKeepTheirNavPointWithoutContent)
+// for an entry without a target, the book's start for a target in no page
+// file or one the document could not resolve (an NCX entry needs content).
+TEST_F(PackageDocumentsTest, OutlineTargetsOutsideThePageFilesLeadToTheBooksStart)
 {
     LinkTarget unresolved;
     unresolved.unresolved = true;
@@ -242,9 +244,8 @@ TEST_F(PackageDocumentsTest, OutlineTargetsOutsideThePageFilesKeepTheirNavPointW
     } cases[] = {
         {ToPage(1), "<content src=\"page-1.html#page-1\"/>\r\n"},
         {LinkTarget{}, "<content src=\"page-1.html#page-1\"/>\r\n"},
-        // The content line's indentation stays, without a line end.
-        {ToPage(3), ""},
-        {unresolved, ""},
+        {ToPage(3), "<content src=\"page-1.html\"/>\r\n"},
+        {unresolved, "<content src=\"page-1.html\"/>\r\n"},
     };
     for (const auto& c : cases) {
         DocumentFacts facts = Facts();
@@ -480,3 +481,104 @@ TEST_F(PackageDocumentsTest, EpubFormatAddsPackageAndNavigationDocuments)
 }
 
 } // namespace
+
+namespace
+{
+
+// Each entry of a navigation as "depth|label|target", in document order:
+// navPoints of toc.ncx (navLabel text, content src) or list items of
+// nav.xhtml (the link's text and href).
+void CollectEntries(xmlNode* node, int depth, std::vector<std::string>& out)
+{
+    for (; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        const std::string name = reinterpret_cast<const char*>(node->name);
+        if (name == "navPoint" || name == "li") {
+            std::string label, target;
+            for (xmlNode* child = node->children; child; child = child->next) {
+                const std::string childName = child->name ? reinterpret_cast<const char*>(child->name) : "";
+                xmlNode* labelNode = childName == "navLabel" ? child : childName == "a" ? child : nullptr;
+                if (labelNode) {
+                    xmlChar* text = xmlNodeGetContent(labelNode);
+                    label = reinterpret_cast<const char*>(text);
+                    xmlFree(text);
+                    const std::size_t first = label.find_first_not_of("\r\n\t ");
+                    const std::size_t last = label.find_last_not_of("\r\n\t ");
+                    label = first == std::string::npos ? "" : label.substr(first, last - first + 1);
+                }
+                const char* attribute = childName == "content" ? "src" : childName == "a" ? "href" : nullptr;
+                if (attribute) {
+                    xmlChar* value = xmlGetProp(child, reinterpret_cast<const xmlChar*>(attribute));
+                    target = value ? reinterpret_cast<const char*>(value) : "";
+                    xmlFree(value);
+                }
+            }
+            out.push_back(std::to_string(depth) + "|" + label + "|" + target);
+            CollectEntries(node->children, depth + 1, out);
+        } else {
+            CollectEntries(node->children, depth, out);
+        }
+    }
+}
+
+std::vector<std::string> NavigationEntries(const std::string& xml)
+{
+    std::vector<std::string> entries;
+    xmlDoc* document = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+    if (!document)
+        return {"(not XML)"};
+    CollectEntries(xmlDocGetRootElement(document), 0, entries);
+    xmlFreeDoc(document);
+    return entries;
+}
+
+} // namespace
+
+// Send-to-reader services build the table of contents from nav.xhtml, older
+// readers from toc.ncx: both list the same entries, for a document with an
+// outline, one with headings only, and one with neither.
+TEST_F(PackageDocumentsTest, NavDocumentAndNcxListTheSameEntries)
+{
+    enum class Kind { Outline, Headings, Neither };
+    for (const Kind kind : {Kind::Outline, Kind::Headings, Kind::Neither}) {
+        TemporaryFolder folder;
+        TextSheet sheet;
+        const TextStyle* style = sheet.Add(TextStyle{});
+        DocumentFacts facts = Facts();
+        if (kind == Kind::Outline)
+            facts.outline = {Entry("Part", ToPage(1), {Entry("Rivers", ToPage(2))}), Entry("Lost", ToPage(9))};
+        {
+            ConversionOptions options;
+            options.OutputFolder = folder.Path().string();
+            options.OutputFormat = OutputFormatEpub;
+            options.NcxKind = 2;
+            CEPubHtmlGenerator generator(options);
+            folvara::model::FlowSink& flow = generator.FlowInput();
+            using folvara::model::FlowKind;
+            const auto paragraph = [&](FlowKind kind, const std::u32string& text, std::int32_t page) {
+                folvara::model::FlowParagraph p;
+                p.kind = kind;
+                p.page = page;
+                p.pieces = {folvara::model::FlowPiece{style, text, 0, nullptr}};
+                return p;
+            };
+            const FlowKind heading1 = kind == Kind::Neither ? FlowKind::Paragraph : FlowKind::Heading1;
+            const FlowKind heading2 = kind == Kind::Neither ? FlowKind::Paragraph : FlowKind::Heading2;
+            flow.WritePageAnchor(1);
+            flow.WriteParagraph(paragraph(heading1, U"Part & whole", 1));
+            flow.WriteParagraph(paragraph(FlowKind::Paragraph, U"Text.", 1));
+            flow.WritePageAnchor(2);
+            flow.WriteParagraph(paragraph(heading2, U"Rivers", 2));
+            flow.WriteParagraph(paragraph(heading1, U"Hills", 2));
+            generator.WriteStyleSheet(sheet);
+            generator.FinishDocument(facts);
+            ASSERT_EQ(generator.WriteError(), "");
+        }
+        const std::vector<std::string> ncx = NavigationEntries(ReadFile(folder / "toc.ncx"));
+        const std::vector<std::string> nav = NavigationEntries(ReadFile(folder / "nav.xhtml"));
+        EXPECT_EQ(nav, ncx) << static_cast<int>(kind);
+        const std::size_t expected = kind == Kind::Neither ? 1 : 3;
+        EXPECT_EQ(ncx.size(), expected) << static_cast<int>(kind);
+    }
+}

@@ -172,4 +172,40 @@ TEST(StyleSheetTest, RulesComeNewestFirstUnderTheGeneratorsFlags)
                                              "span.s0 {font-family:\"Helvetica\", sans-serif; font-size:12pt;}\r\n");
 }
 
+// An EPUB's sizes are relative to the body text (the size most characters
+// are set in), so the reader's font size setting scales all of them; the
+// MOBI builder's package keeps points.
+TEST(StyleSheetTest, AnEpubWritesSizesInEmOfTheBodyText)
+{
+    for (const std::int32_t format : {OutputFormatEpub, 0}) {
+        TemporaryFolder folder;
+        ConversionOptions options;
+        options.OutputFolder = folder.Path().string();
+        options.OutputFormat = format;
+        TextSheet sheet;
+        const TextStyle* body = sheet.Add(Style(0, "Times-Roman", 10));
+        const TextStyle* heading = sheet.Add(Style(0, "Times-Bold", 15));
+        const TextStyle* note = sheet.Add(Style(0, "Times-Roman", 7));
+        {
+            CHTMLGenerator generator(options);
+            TextPage page;
+            page.blocks.push_back(Block({Line({72, 60, 300, 75}, {Span(heading, U"Heading")})}));
+            page.blocks.push_back(Block({Line({72, 100, 500, 110}, {Span(body, U"The body text of the page.")})}));
+            page.blocks.push_back(Block({Line({72, 700, 300, 707}, {Span(note, U"A note")})}));
+            generator.WritePage(page, {}, 1);
+            generator.WriteStyleSheet(sheet);
+        }
+        const std::string css = ReadFile(folder / "styles.css");
+        const bool epub = format == OutputFormatEpub;
+        EXPECT_NE(css.find(epub ? "span.s0 {font-family:\"Times-Roman\", sans-serif; font-size:1em;}"
+                                : "span.s0 {font-family:\"Times-Roman\", sans-serif; font-size:10pt;}"),
+                  std::string::npos)
+            << css;
+        EXPECT_NE(css.find(epub ? "font-size:1.5em;" : "font-size:15pt;"), std::string::npos) << css;
+        EXPECT_NE(css.find(epub ? "font-size:0.7em;" : "font-size:7pt;"), std::string::npos) << css;
+        // The spans of a heading are not scaled twice.
+        EXPECT_EQ(css.find("h1,h2,h3{font-size:1em;}") != std::string::npos, epub) << css;
+    }
+}
+
 } // namespace

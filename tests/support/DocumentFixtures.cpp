@@ -132,7 +132,9 @@ fz_pixmap* NewPlainPixmap(fz_context* ctx, const ImageSpec& picture)
         for (int x = 0; x < picture.width; ++x)
             for (int i = 0; i < n; ++i)
                 samples[y * stride + x * n + i] =
-                    static_cast<unsigned char>(std::lround(picture.color.values[i] * 255));
+                    picture.blackOddColumns && x % 2 == 1
+                        ? static_cast<unsigned char>(picture.color.space == Color::Space::Cmyk && i == 3 ? 255 : 0)
+                        : static_cast<unsigned char>(std::lround(picture.color.values[i] * 255));
     return pixmap;
 }
 
@@ -330,6 +332,12 @@ PdfBuilder& PdfBuilder::WebLink(Box where, const std::string& uri)
     return *this;
 }
 
+PdfBuilder& PdfBuilder::Xmp(const std::string& packet)
+{
+    xmp_ = packet;
+    return *this;
+}
+
 PdfBuilder& PdfBuilder::Language(const std::string& language)
 {
     language_ = language;
@@ -494,6 +502,15 @@ void PdfBuilder::Save(const std::string& path) const
         if (!language_.empty())
             pdf_dict_put_text_string(ctx, pdf_dict_get(ctx, trailer, PDF_NAME(Root)), PDF_NAME(Lang),
                                      language_.c_str());
+        if (!xmp_.empty()) {
+            fz_buffer* packet =
+                fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(xmp_.data()), xmp_.size());
+            pdf_obj* metadata = pdf_add_stream(ctx, doc, packet, nullptr, 0);
+            fz_drop_buffer(ctx, packet);
+            pdf_dict_put_drop(ctx, pdf_dict_get(ctx, trailer, PDF_NAME(Root)), PDF_NAME(Metadata), metadata);
+            pdf_dict_put(ctx, metadata, PDF_NAME(Type), PDF_NAME(Metadata));
+            pdf_dict_put(ctx, metadata, PDF_NAME(Subtype), PDF_NAME(XML));
+        }
         if (!outline_.empty()) {
             pdf_obj* root = pdf_add_new_dict(ctx, doc, 4);
             pdf_dict_put_drop(ctx, pdf_dict_get(ctx, trailer, PDF_NAME(Root)), PDF_NAME(Outlines), root);

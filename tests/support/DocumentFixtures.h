@@ -43,7 +43,8 @@ struct TextOptions {
     TextMode mode = TextMode::Fill;
 };
 
-// A picture of width x height pixels, every pixel the same colour.
+// A picture of width x height pixels, every pixel the same colour (or every
+// other column black, as the one-pixel lines of a screenshot).
 struct ImageSpec {
     int width = 40;
     int height = 30;
@@ -52,6 +53,7 @@ struct ImageSpec {
     // the page fails when it is reached; in a CBZ the PNG's pixel data is
     // scrambled, so its page cannot be loaded.
     bool undecodable = false;
+    bool blackOddColumns = false;
 };
 
 struct Box {
@@ -88,6 +90,8 @@ class PdfBuilder
     PdfBuilder& Link(Box where, int pageIndex, std::optional<float> top = std::nullopt);
     // A link over where on the page added last, to a web address.
     PdfBuilder& WebLink(Box where, const std::string& uri);
+    // The catalog's XMP metadata stream, holding packet as it is.
+    PdfBuilder& Xmp(const std::string& packet);
     // The document's language (the catalog's /Lang), e.g. "de-DE".
     PdfBuilder& Language(const std::string& language);
     // Encrypts the file (AES-128) so that it opens only with this password.
@@ -125,6 +129,7 @@ class PdfBuilder
     std::optional<std::pair<std::string, std::string>> info_;
     std::string password_;
     std::string language_;
+    std::string xmp_;
 };
 
 // A document of plain text lines in Helvetica 11, imagesPerPage pictures of
