@@ -39,8 +39,9 @@ struct ConversionRecord {
     // An EPUB keeps the package's pictures; the MOBI builder reads them once.
     engine::PngEffort pictureEffort;
     engine::PhotoFormat photoFormat;
-    std::string sourcePath; // UTF-8, whole; named in MuPDF's warnings
-    bool anyText = false;   // a page so far held text
+    std::string sourcePath;  // UTF-8, whole; named in MuPDF's warnings
+    bool anyText = false;    // a page so far held text
+    bool anyPicture = false; // a page so far held a picture that was kept
     // Pages (from 1, ascending) that could not be read whole: they failed to
     // load, lost their content, or held a picture too large to decode.
     std::vector<std::int32_t> unreadablePages;

@@ -30,6 +30,7 @@ namespace
 // The reasons a user sees for documents that give nothing to convert.
 constexpr char kNotADocument[] = "not a PDF, XPS or CBZ document";
 constexpr char kNoSuchFile[] = "no such file";
+constexpr char kNothingToRead[] = "nothing to convert: the document holds no text and no pictures";
 constexpr char kCannotRead[] = "cannot read the file: ";
 constexpr char kNeedsPassword[] = "needs a password";
 constexpr char kWrongPassword[] = "wrong password";
@@ -209,6 +210,7 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
         fz_warn(ctx, "cannot convert page %d in file '%s': %s", number, record.sourcePath.c_str(), error.c_str());
         return Failure("cannot convert page " + std::to_string(number));
     }
+    record.anyPicture = record.anyPicture || !images.empty();
     if (!record.anyText)
         record.anyText = std::any_of(text.blocks.begin(), text.blocks.end(),
                                      [](const TextBlock& block) { return !block.lines.empty(); });
@@ -332,6 +334,9 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
     // empty book.
     if (record.ignoreImages && !record.anyText)
         return Failure(kOnlyPictures);
+    // Blank pages, or drawings only: a book of them would be empty.
+    if (!record.anyText && !record.anyPicture)
+        return Failure(kNothingToRead);
 
     record.sink->finish(record.sheet, record.facts);
     if (std::string failure = record.sink->writeError(); !failure.empty())

@@ -12,6 +12,10 @@ namespace
 
 // Blanks rebuilt in one gap of a code line at most, against absurd positions.
 constexpr long MaxCodeGap = 200;
+// Blanks rebuilt in all the gaps of one code line at most: a line of many
+// far-apart glyphs would otherwise grow by MaxCodeGap per glyph. Past it, a
+// gap keeps one blank.
+constexpr long MostCodeLineBlanks = 400;
 
 bool IsBlank(char32_t c)
 {
@@ -189,6 +193,7 @@ void AppendCodeText(FlowParagraph& paragraph, const VisualLine& line, float adva
 {
     const Glyph* before = nullptr;
     bool blankBetween = false;
+    long blanksLeft = MostCodeLineBlanks;
     for (const Glyph& g : line.glyphs) {
         if (IsBlank(g.c)) {
             blankBetween = before != nullptr;
@@ -198,6 +203,8 @@ void AppendCodeText(FlowParagraph& paragraph, const VisualLine& line, float adva
             long spaces = ColumnsIn(g.x0 - before->x1, advance);
             if (spaces == 0 && blankBetween)
                 spaces = 1;
+            spaces = spaces > 0 ? std::max(1L, std::min(spaces, blanksLeft)) : 0;
+            blanksLeft -= spaces;
             const auto link = SameLink(before->link, g.link) ? g.link : nullptr;
             for (long i = 0; i < spaces; ++i)
                 AppendChar(paragraph, U' ', before->style, link);

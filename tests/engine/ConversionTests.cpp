@@ -295,6 +295,17 @@ TEST(Conversion, FilesWithNothingToReadFailWithoutAnyReportOrFile)
     }
 }
 
+// Blank pages (or drawings only) leave nothing for a book: the document
+// fails with the reason instead of giving an empty book.
+TEST(Conversion, ADocumentWithoutTextOrPicturesFails)
+{
+    TemporaryFolder temp;
+    PdfBuilder().AddPage().AddPage().AddPage().Save(temp / "blank.pdf");
+    Conversion run(temp / "blank.pdf");
+    EXPECT_EQ(run.host.lastStatus.code, E_FAIL);
+    EXPECT_EQ(run.host.lastStatus.reason, "nothing to convert: the document holds no text and no pictures");
+}
+
 TEST(Conversion, AComicPageWithADamagedPictureCostsOnlyThatPage)
 {
     TemporaryFolder temp;
