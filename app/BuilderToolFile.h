@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Writes the builder tool, carried scrambled inside the program, as the
 // executable "t0.tmp" in the "Vantrelle" data folder, on a thread of its own
 // started when the object is made; removes it again when the object goes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // How a file that produced nothing ended, in the one shape every face shows:
 // the file list's row and folvara-cli's failure line. The engine's and the
 // builder's own words are turned into reasons a user can act on here, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // One entry of the job list that the file list keeps and the conversion
 // worker copies at the start of a run.
 #pragma once

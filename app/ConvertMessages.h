@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The messages from the conversion worker to the window that shows the job
 // list. CConvertPDF delivers each as a Qt signal on the window's thread; the
 // names and values are kept so that every part speaks of them alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The conversion controller: takes the window's job list, converts its Ready
 // entries one after another on a worker thread, and tells the window about
 // every file through the WM_CONVERT_* messages (ConvertMessages.h), delivered

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // What a run takes from elsewhere than the stored settings: the command
 // line's switches. Unset members fall back to the settings read per file.
 #pragma once

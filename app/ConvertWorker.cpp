@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/ConvertWorker.h"
 
 CConvertWorker::CConvertWorker(std::function<void(const ConvertItemList&)> run, std::function<void()> finished,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The worker thread of one conversion run and its copy of the job list.
 // It knows nothing of its owner but two callbacks: run (called on the thread
 // with the copy) and finished (called on the context object's thread once the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // An IIOCallback over bytes in memory: reads from a source it does not own
 // and appends to a sink it owns. Serves Decode (the sink ends source - 32
 // bytes long) and Encode alike.

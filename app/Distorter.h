@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Scrambling of the stored builder tool. Encode reads a plain stream and
 // writes it 32 bytes longer (a header first); Decode reads that form back and
 // writes the plain stream; Decode(Encode(x)) == x for every x. Both work in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/EmbeddedTool.h"
 
 // The scrambled tool is pulled into read-only data by the assembler, so the

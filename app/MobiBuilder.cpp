@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/MobiBuilder.h"
 
 #include "app/BuilderToolFile.h"

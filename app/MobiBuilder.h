@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // One run of the MOBI builder tool over a finished OEBPS package, and the
 // move of its result into the output folder.
 //

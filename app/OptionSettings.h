@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The user's settings: three content switches, the layout switch, the
 // output folder, the book's format and its cover, kept with QSettings
 // (organization "Vantrelle", application "Folvara") under the value names

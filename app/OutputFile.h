@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The output folder and the files placed in it, made so that a failure never
 // leaves a half-written file under a final name and always says which path
 // and which system error ("No space left on device") stopped it.

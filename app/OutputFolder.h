@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The rules for an output folder the user names, shared by the settings
 // dialog and folvara-cli -o: a leading "~" is the home folder, a relative
 // name is taken from the current folder, and every missing level is made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // folvara_scramble INPUT OUTPUT: writes the Encode form of INPUT, as the
 // programs carry the builder tool. A build step, not installed.
 #include "app/DecodeCallback.h"

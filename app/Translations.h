@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The user's language: loads the translation catalogues for a locale into
 // the application, Qt's own (its standard buttons and options) and
 // Folvara's ("folvara_de.qm" for German), which lie in "translations" under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Naming of the produced files in the output folder.
 #pragma once
 

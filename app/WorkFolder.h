@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The per-process work folder in which one file's OEBPS package is made:
 // the data folder (QStandardPaths::GenericDataLocation), "Vantrelle",
 // "FOLVARA", then this process's id, so that programs running at the same

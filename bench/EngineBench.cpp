@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Drives the engine directly, for the engine benchmarks (bench/engine.sh):
 //
 //   folvara-engine-bench documents DIR

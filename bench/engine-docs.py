@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: AGPL-3.0-or-later
 """Runs every PDF that Debian's documentation packages ship through the
 engine (folvara-engine-bench convert) and checks that nothing crashes or
 hangs, and how many of the words pdftotext finds on each page appear, in

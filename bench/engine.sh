@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # Engine throughput and memory, each beside a reference in the same run:
 #  - pages per second of folvara-cli --oebps-only (when built) and of the
 #    engine alone (folvara-engine-bench), beside MuPDF's own text extraction

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # End-to-end time of folvara-cli on a long text PDF beside the engine alone
 # (--oebps-only) on the same file, in one run, so the builder's share shows.
 #

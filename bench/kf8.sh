@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # Joint MOBI 6 + KF8 books beside MOBI 6 alone, in the same run: the file
 # size and the build time of mobibuild (as the program calls it) on the
 # large generated package of folvara-mobi-bench, with and without pictures.

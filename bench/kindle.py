@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: AGPL-3.0-or-later
 """The figures of bench/kindle.sh (see there); run through it."""
 import glob
 import gzip

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # Kindle-ready books: converts Debian's documentation PDFs and a few
 # generated documents (a comic, a photo page, a page in light colours) into
 # both formats and prints per book: cover present, title, language, author,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # mobibuild on packages built to hurt it, each beside a harmless package of
 # the same size in the same run: wall time, CPU time (user + system, which
 # other load on the machine does not inflate) and peak memory.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # MOBI builder figures, each beside a reference in the same run:
 #  - build time and XHTML MB/s of a generated 6 MB package with 300
 #    pictures, beside the same package without pictures;

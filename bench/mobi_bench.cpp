@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // MOBI builder benchmark: builds a large generated package (several MB of
 // XHTML in the program's own shape, a few hundred pictures) and prints the
 // build time, XHTML megabytes per second and the PalmDOC compression ratio,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Picture path benchmark: writes the packages bench/mobi.sh times mobibuild
 // on, and measures the reference the picture path is held to.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // One folvara-cli batch: hands the files to the conversion controller, turns
 // its messages into printed progress and results, and quits the event loop
 // when the run has finished. Lives on the main thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The command line of folvara-cli: an option table and the interpreter that
 // reads arguments against it into a request, or into the text to show
 // instead (help, version, a usage error). Never prints, never exits.

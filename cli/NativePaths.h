@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // File names that are no text in the system's encoding (a Latin-1
 // "r\xe9sum\xe9.pdf" on a UTF-8 system) reach the program as bytes, which
 // QString cannot keep: decoding turns them into replacement characters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The password of --password-file: the first line of a regular file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // What folvara-cli prints about each file. On a terminal the current file's
 // progress bar is redrawn in place; otherwise progress goes out as plain
 // lines, one per tenth of the document. Results go to standard output,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // folvara-cli: converts documents into MOBI files through the same
 // conversion jobs as the window program.
 #include "app/BuilderToolFile.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # Makes one compressed document for the package: fills in the @VARIABLES@ of
 # SOURCE, turns it into roff with scdoc when SCDOC names the program, and
 # writes OUTPUT with `gzip -9n` (no name or time stamp, so the same source

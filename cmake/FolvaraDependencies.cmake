@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # Third-party libraries, all from Debian's packages (scripts/setup.sh installs them).
 find_package(PkgConfig REQUIRED)
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # folvara_module_includes(target [FOLDER folder])
 # Gives target one include folder of its own, holding only a link named after
 # the module's source folder (default: the current one). "#include

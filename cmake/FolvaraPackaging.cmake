@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # Installing and packaging: what `cmake --install` puts where (the FHS layout
 # below the prefix, /usr in the package), and the Debian package that CPack's
 # DEB generator makes from it (scripts/package.sh). Included last by the root

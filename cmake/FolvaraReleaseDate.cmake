@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # folvara_release_date(EPOCH_VAR DAY_VAR RFC2822_VAR)
 # The day this source was released: SOURCE_DATE_EPOCH when the environment
 # sets it (as reproducible package builds do), else the time of the last

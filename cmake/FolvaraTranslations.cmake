@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # The translation catalogues: res/translations/folvara_LANG.ts, made into
 # share/folvara/translations/folvara_LANG.qm in the build tree (where the
 # programs find them, as once installed) by Qt's lrelease. The target

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The small COM-like vocabulary of the engine boundary: interface ids, 32-bit
 // status codes and a reference-counted base. No platform headers.
 #pragma once

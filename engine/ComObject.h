@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The IUnknown part shared by the engine's COM-like classes: a plain
 // reference count (the objects never leave their thread) and a
 // QueryInterface that answers IID_IUnknown only.

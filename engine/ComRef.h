@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // A counted reference to a COM-like object: AddRef when taken, Release when
 // let go. Used on one thread only, like the objects it points to.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // What ConvertFile keeps for one document while it is converted.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The book's cover picture: the document's first page drawn to fit the
 // reader's screen, as JPEG (the format every Kindle shows as a cover and a
 // library thumbnail). For a comic book archive the first page is its first

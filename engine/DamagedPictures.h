@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The pictures of a PDF page that MuPDF cannot load, set aside while the
 // page is interpreted again.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The driver: opens one document, reads its facts, converts its pages in
 // order into the record's page sink, and finishes the sink once every page
 // was converted.

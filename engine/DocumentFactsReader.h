@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Reads what a document says about itself into the model's DocumentFacts:
 // information entries, outline and links. MuPDF errors are caught inside:
 // what cannot be read is left empty, with MuPDF's warning.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Captures a page's pictures from its display list without drawing it: a
 // device that keeps the clipping in force and hands every image it is asked
 // to draw to the page sink as PNG bytes, with the image's own pixels up to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // JPEG encoding with libjpeg, for the cover and for the photographs of an
 // EPUB (MuPDF 1.21 can read JPEG but not write it).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Marks the text that a page's links cover: the characters whose middle
 // lies inside a link's box get that link, and spans are split where the
 // link changes, so writers can wrap exactly the linked words.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The engine's one boundary with MuPDF's error jumps, and small owning
 // handles that follow MuPDF's keep/drop pairs.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "engine/PDFParseCallback.h"
 
 std::int32_t CPDFParseCallback::ReportProgress(std::int32_t pagesDone)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Turns the application's host into the IPDFParserCallback that an engine
 // holds: every report is forwarded to the host unchanged.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The engine boundary: the factory, the engine and callback interfaces, the
 // host interface the application implements, and the per-file step that
 // drives one job item through an engine.

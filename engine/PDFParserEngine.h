@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The engine: one MuPDF context, made at construction and freed at
 // destruction, that converts one document per ConvertFile call.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // What of a document could not be read although the document converted:
 // pages whose objects are lost (a truncated or damaged file that MuPDF
 // repaired), pages that cannot be loaded, and pictures too large to decode.

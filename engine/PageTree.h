@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Why a document that opened has no page to convert. MuPDF counts 0 pages
 // both for a document that has none and for a PDF whose page tree it cannot
 // find; the user is told which.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Pictures leave the engine as PNG bytes: the writers never see a pixmap.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The title a document's first page prints: the text set largest, when it is
 // short and larger than the page's body text (or the page holds little
 // else, as a title page does).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Lets a stop reach MuPDF inside one page: while it lives, a thread asks the
 // callback every kPollInterval whether a stop was requested and, once one
 // was, sets the cookie's abort flag, which MuPDF reads as it interprets a

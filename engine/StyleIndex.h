@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The engine's side of a document's text styles: finds the style of a
 // (font object, exact size, writing mode, colour) by hash, making it in the
 // sheet the first time. Holds a reference to every font it has seen, so a

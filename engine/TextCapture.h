@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Captures a page's text from its display list: MuPDF's structured text,
 // regrouped into spans of one document-wide style each.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // What a PDF's XMP metadata (the catalog's /Metadata stream) says about the
 // document: many PDF makers write the title and authors there alone.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // What an XPS package says about itself. MuPDF reads no metadata from XPS,
 // so the package's core properties (the part its "_rels/.rels" names, most
 // often "docProps/core.xml") are read here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Right-to-left order through ICU's bidi algorithm.
 #pragma once
 

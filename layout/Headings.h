@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Headings: lines set larger than the document's body text, ranked by their
 // size among the heading sizes it uses, or bold lines of the body size; and
 // what a heading is not: a section number or a page number standing alone

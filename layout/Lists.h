@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The labels that open the items of a list: a bullet or a dash, or a
 // number, a letter or a roman numeral followed by "." or ")" ("1.", "a)",
 // "(iv)", "ii."). A label and the gap after it belong to the item's line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The visual lines of one captured page: the pieces the text extraction
 // made of one printed line (a subscript, a change of font) put back
 // together, with the measures the layout rules need.

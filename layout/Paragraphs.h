@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Paragraphs made of lines: a line's text appended to the paragraph, the
 // join between two lines (a space, nothing after a hyphen inside a word or
 // between Chinese and Japanese lines, the hyphen of a compound kept through

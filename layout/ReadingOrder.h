@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The reading order of one page: its columns found from where its lines
 // stand (not from the order the content drew them), full-width lines and
 // pictures kept where they stand vertically, the columns of each band read

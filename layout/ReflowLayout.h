@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The reflow layout: turns the captured pages of one document into a
 // flowing book (paragraphs joined across lines, columns and pages, words
 // broken at line ends joined, running headers and page numbers left out,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The reflow layout as a stage in front of a writer: the engine writes its
 // pages into this sink, which lays them out and hands the flowing book to
 // the writer's flow input; pictures, the document's facts and the end of the

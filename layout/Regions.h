@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The white of a page: the vertical bands of white that run between columns
 // through many lines, told apart from the wide gaps a single line has (a
 // loose justified line, a tab stop, a list label standing off its text);

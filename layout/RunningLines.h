@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Running headers, footers and page numbers: lines in a page's top or bottom
 // band that recur on the pages next to it once digits and roman numerals are
 // set aside, and lines there that are nothing but a page number. A line set

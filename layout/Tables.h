@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Tables among a page's lines: three or more rows of lines standing side by
 // side (parted by gutters), three or more to a row, in columns that line up
 // from row to row. A table is read row by row, never merged into

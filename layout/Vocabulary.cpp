@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "layout/Vocabulary.h"
 
 #include <unicode/uchar.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The words a document spells, to decide what a hyphen at a line's end is:
 // a break inside one word ("manip-" "ulation", joined without it) or the
 // hyphen of a compound ("well-" "known", kept).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // ASCII helpers for markup and CSS, which name their keywords in ASCII.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The MOBI builder: an OPF package in, the bytes of a MOBI book out (MOBI 6
 // alone, or joint MOBI 6 + KF8).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The book's content between reading the XHTML and writing MOBI markup: a
 // flat sequence of blocks, text runs, pictures, links and link targets.

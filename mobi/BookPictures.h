@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The pictures stage of a build: every picture the flow uses (and the
 // cover) converted, numbered as image records, sized for the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The book's table of contents: the NCX tree placed in the text and turned
 // into index entries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Big-endian byte buffer for the binary records of a MOBI file.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The fixed records that close each part of a book: FLIS, FCIS and the end
 // marker. Readers check their magic and little else, so their bytes are

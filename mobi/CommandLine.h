@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The builder's command line: mobibuild PACKAGE.opf [-c0|-c1|-c2] [-o NAME]
 // [--mobi6] [--ebok]

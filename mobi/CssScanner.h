@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The one CSS scanner of the builder: both the cascade's style sheet reader
 // and the KF8 style sheet writer see CSS through it, so comments, strings

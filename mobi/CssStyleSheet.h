@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // A small CSS reader: enough of CSS 2.1 for the style sheets of OEBPS
 // packages. Selectors are limited to element, class and element.class

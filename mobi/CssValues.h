@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // CSS property values as MOBI 6 needs them: lengths in points, font sizes,
 // colours, box shorthands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The problems met while building one book, each one line naming its file.
 #include <string>

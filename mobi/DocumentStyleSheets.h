@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The style sheet each document's cascade uses: its linked files and its
 // <style> elements read as one sheet, shared by documents that use the same.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // What each XHTML element is to the builder: the one table of block
 // elements for both parts of a book.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The third stage of a build: the parsed documents flattened into the one
 // flow of a MOBI 6 book.

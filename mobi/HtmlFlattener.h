@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The tree walk that turns one XHTML document into the book's MOBI 6 flow.
 #include "mobi/BookFlow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Pictures prepared for a book's image records: a copy for the Kindle's
 // screen (the KF8 part) and one within the MOBI 6 part's record limit.

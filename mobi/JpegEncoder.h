@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Baseline JFIF JPEGs, and reaching a size limit in few encodes.
 #include "mobi/ByteWriter.h"

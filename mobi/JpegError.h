@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // libjpeg's error handling for the decoder and the encoder: errors jump back
 // to the caller's setjmp with the library's message kept, and nothing is

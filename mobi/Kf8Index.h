@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The index records of a KF8 part: the skeleton, fragment, NCX and guide
 // indexes share one record layout (INDX header record, INDX data records,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "mobi/Kf8Markup.h"
 
 #include "mobi/Ascii.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // One XHTML document of the package, written for the KF8 part: styles kept
 // as CSS, pictures and style sheets as kindle: references, aid attributes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The KF8 half of a joint book: its text (the documents as skeletons and
 // fragments, then the style sheets as their own flows) and its records.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Style sheets for the KF8 part: kept as CSS, with absolute lengths made
 // relative to the body text so the reader's font-size setting scales them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The small picture a reader's library shows for a book with a cover.
 #include "mobi/ImageConverter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Serialises the book's flow as one MOBI 6 HTML document.
 #include "mobi/BookFlow.h"

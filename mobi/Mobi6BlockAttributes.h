@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The attributes MOBI 6 readers understand on a block tag: alignment, the
 // first-line indent as width, the space above as height, and the table and

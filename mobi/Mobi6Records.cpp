@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "mobi/Mobi6Records.h"
 
 #include "mobi/ClosingRecords.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The records stage of a build: the MOBI 6 part's records from its markup,
 // table of contents and pictures.

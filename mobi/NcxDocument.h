@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The NCX navigation map named by the spine's toc attribute.
 #include "mobi/Diagnostics.h"

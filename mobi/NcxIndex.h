@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The MOBI 6 NCX index: the records behind "Go to > Table of Contents".
 #include "mobi/ByteWriter.h"

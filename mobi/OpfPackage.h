@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The OPF 2.0 package document: metadata, manifest, spine, guide.
 #include "mobi/Diagnostics.h"

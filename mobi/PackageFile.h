@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Reading the files of a package without letting the package reach past its
 // own folder or hang the builder on something that is not a file.

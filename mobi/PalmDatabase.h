@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The Palm database container every MOBI file is.
 #include "mobi/ByteWriter.h"

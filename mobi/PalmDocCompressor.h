@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // PalmDOC LZ77: the standard compression of MOBI text records.
 #include "mobi/ByteWriter.h"

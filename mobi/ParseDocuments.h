@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The second stage of a build: every spine document read and parsed once;
 // the MOBI 6 and the KF8 part both walk these trees.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The memory that pictures being decoded at the same time may take together.
 #include <condition_variable>

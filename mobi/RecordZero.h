@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Record 0 of a MOBI 6 book: PalmDOC header, MOBI header, EXTH, full name.
 #include "mobi/ByteWriter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The cascade: each element's style from its parent's, the element's own
 // defaults, the document's style sheets and its style attribute.

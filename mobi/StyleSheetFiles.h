@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The package's style sheet files, each read once and shared by both parts
 // of a joint book.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Cutting the book's text into text records with their trailing entries.
 #include "mobi/ByteWriter.h"

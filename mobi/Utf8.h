@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The UTF-8 facts the builder needs where it counts or cuts text.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The two variable-width integer flavours of the MOBI format: 7 bits per
 // byte, most significant group first.

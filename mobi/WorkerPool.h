@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The builder's one way of spreading work over the cores.
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // XML files of a package, parsed by libxml2 without any network or DTD.
 #include <libxml/tree.h>

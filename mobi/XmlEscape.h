@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Escaping text for the markup the builder writes (MOBI 6 and KF8).
 #include <string>

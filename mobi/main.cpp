@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // mobibuild PACKAGE.opf [-c0|-c1|-c2] [-o NAME] [--mobi6] [--ebok]: builds a
 // MOBI book (MOBI 6 + KF8 unless --mobi6) from an OEBPS package. See
 // CommandLine.h for the contract.

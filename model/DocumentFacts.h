@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // What a document says about itself, as the engine reads it: information
 // entries, the outline and the links of its pages. Writers read these
 // instead of asking the document.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Titles that only name a file: what a document's information entry often
 // holds when the program that made it copied the name of its source.
 #pragma once

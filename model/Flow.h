@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The flowing book the reflow layout makes of the captured pages: paragraphs
 // and headings of styled text, pictures between them, and the anchors that
 // mark where each page of the source begins.

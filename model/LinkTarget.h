@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Where a link or outline entry of a document leads.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Identifiers made from a name (a document's hash, a title): 16 bytes of it
 // as a version 5 UUID, written as the URN books carry.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Where the engine hands a document's content, page by page: the OEBPS
 // writer, or a stage in front of it. The engine owns the sink it makes for
 // each document and calls it on one thread.

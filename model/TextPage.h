@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // One page's captured content, as the engine hands it to the page sink:
 // text in blocks, lines, spans and characters with document-wide styles, and
 // the page's pictures. Coordinates are page units (1/72 inch), y downwards.

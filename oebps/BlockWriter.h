@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Writes one block of a page (a text block or a picture) into a page file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The book's metadata from what the document says about itself, for
 // content.opf, toc.ncx and the EPUB's package document.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Writes one document's OEBPS folder: page files, pictures, styles.css,
 // toc.ncx and content.opf. Made by the engine per document; used on the
 // worker thread only.

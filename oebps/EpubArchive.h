@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Packs an OEBPS folder that holds an EPUB's package and navigation
 // documents (see EpubDocuments.h) into an EPUB file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The documents an EPUB 3 book adds to an OEBPS package: the package
 // document ("package.opf"), the navigation document ("nav.xhtml") and
 // META-INF/container.xml; and the page files turned into EPUB 3 content

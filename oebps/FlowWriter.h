@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Writes the flowing book of the reflow layout as XHTML: "p" for body text,
 // "h1"-"h3" for headings, "p class=code" for code blocks (a "br" at each
 // line's end; blanks that begin a line or follow a blank as no-break spaces,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Writes the pages, pictures and style sheet of one document's OEBPS folder:
 // XHTML page files ("page-N.html", "page-N.xhtml" for the EPUB format; named
 // after their first page) that

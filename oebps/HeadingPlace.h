@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Where a heading of the flowing book stood in the source document, so
 // that links to that place lead to the heading.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Writes one picture as a centred image element referring to its file.
 #pragma once
 

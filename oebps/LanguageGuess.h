@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The book's language guessed from its text, for documents that do not name
 // their language.
 #pragma once

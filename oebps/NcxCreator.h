@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Keeps the page files and the pages they hold, and writes from them the
 // navigation map of "toc.ncx" and the package document "content.opf".
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The blocks of one page in reading order, handed out one writer at a time.
 //
 // Text blocks are sorted top first, then left; the pictures come sorted the

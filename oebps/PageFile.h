@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // One open XHTML page file of the OEBPS folder.
 //
 // Pieces (header, anchor, paragraph, image element, footer) go to the file

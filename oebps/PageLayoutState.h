@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The layout facts a page's text block writers share.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Passes the flowing book on to the flow writer, picking out the pages that
 // are one picture and nothing else (a comic's page, a scanned plate, a
 // full-page figure): those get a screen of their own, as the line writer

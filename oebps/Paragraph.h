@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The XHTML paragraph a text block writer is assembling: "<p>", spans of
 // styled text, "</span></p>". Assembled in memory and written to the page
 // file with one write call when flushed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The names of the book's picture files: "image-N.png", or "image-N.jpg" for
 // a picture the engine handed over as JPEG (a photograph or scan in an EPUB).
 #pragma once

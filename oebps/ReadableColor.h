@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Text colours made readable on a white e-ink page.
 //
 // Light colours (#bdbdbd, #00ff00, white) are faint or invisible on a white

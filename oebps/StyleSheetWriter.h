@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Writes "styles.css": the fixed rules, then one "span.sN" rule per text
 // style, newest style first. The Ignore flags drop single declarations from
 // every rule.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Passes the flowing book on to the writer, adding its text to the book's
 // tally on the way (the reflow layout's text reaches the OEBPS folder only
 // through the flow).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Writes one text block as one or more paragraphs of styled spans.
 //
 // Lines are joined inside a paragraph ("&nbsp;" when the style goes on,

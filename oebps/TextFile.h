@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Writes a whole text file of the OEBPS folder at once.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // What the text of the whole book says about it: its language (for books
 // that do not name theirs) and the size of its body text (for relative font
 // sizes).

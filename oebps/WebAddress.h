@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The web and mail addresses a book may link to. A reading system opens them
 // outside the book, and EPUB checkers refuse an address that is not a URI,
 // so an address is written only in a form that is one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // UTF-8 text for the XML and CSS files the OEBPS writers produce.
 //
 // Every file we write must be well-formed XML (or valid CSS), whatever the

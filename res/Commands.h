@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Command numbers of the main window, shared by the menu bar, the context
 // menu and the toolbar. The string with a command's number is its prompt.
 #pragma once

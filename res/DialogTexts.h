@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Texts of the settings dialog and the about dialog.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Menu 128, the main window's menu bar: popups and items in order. The
 // context menu of the file list is the first popup without its last two
 // items ("E&xit" and the separator before it). Within a popup no two items

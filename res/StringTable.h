@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The program's user-visible texts, by number. Texts are UTF-8 and are shown
 // exactly as they stand here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The mark that puts a text of the resources into the translation catalogue
 // (res/translations/*.ts): lupdate reads it; the text itself stays as it is.
 // Every resource text is in the one context kTextContext, translated where

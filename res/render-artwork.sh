@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # Renders the SVG sources of the artwork into the PNG files the build uses.
 # The PNGs are committed, so building needs no converter; run this after
 # changing an SVG. Installs rsvg-convert (librsvg2-bin) when it is missing.

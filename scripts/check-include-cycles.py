@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: AGPL-3.0-or-later
 """Checks the folders' include graph: fails (exit 1) on a cycle between source
 folders, on a MuPDF header anywhere but in engine/ (and the tests that look
 inside it), and on ui/ or cli/ including anything from engine/. Reads the

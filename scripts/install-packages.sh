@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # Installs the Debian packages listed in scripts/debian-packages.txt that are
 # missing, with apt-get.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # Builds Folvara in Release mode into build-release/ and makes the Debian
 # package build/folvara_VERSION_ARCH.deb from it with CPack. Installs the
 # Debian packages the build needs first (only those missing). Extra arguments

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # Takes docs/screenshot.png: the window during a real conversion, shown on a
 # virtual X display (Xvfb). Builds first (scripts/setup.sh) and installs the
 # X tools it needs when they are missing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # Installs the Debian packages Folvara needs (only those missing) and builds
 # everything into build/, with the programs in build/bin/.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # The whole test suite once more in a second build (build-asan/) with
 # AddressSanitizer and UndefinedBehaviorSanitizer. Fails on any failed test
 # and on any sanitizer report, also one from a child process (folvara-cli,

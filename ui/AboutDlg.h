@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The about dialog: the banner, "Vantrelle Folvara. Version ...", the
 // copyright line, the home page address as a link that opens it, the
 // licence and a "Source code" link to the program's source.

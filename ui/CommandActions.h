@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // One QAction per command of the main window (res/Commands.h), shared by the
 // menu bar, the context menu and the toolbar, so that a command's enabled
 // state shows alike everywhere. Each action carries its menu text, and its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Opening things with the desktop: folders and web pages through
 // QDesktopServices, and a file shown selected in the file manager.
 //

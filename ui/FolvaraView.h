@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The file list: the main window's client area. It keeps the job list (one
 // row per file, CJobListModel), shows what the conversion messages say about
 // the rows (a progress bar over the row being converted, then the MOBI file's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // A text in link blue (RGB 0, 0, 255; the palette's link colour when the
 // palette is dark) with the hand cursor over it that reports clicks; the
 // about dialog's home page address.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The job list as the file list shows it: one row per ConvertItem with two
 // columns, the file name (with the icon of its kind: PDF, XPS or CBZ) and the
 // status (nothing, the MOBI file's name as a link, or "Failed: <reason>" in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The one top-level window: the menu bar and the toolbar at the top, the
 // file list filling the middle, a status bar (no size grip) at the bottom.
 // 670 x 480 pixels, centred, titled "Folvara", neither resizable nor

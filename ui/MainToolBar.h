@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The main window's button bar: seven commands and a separator, each with a
 // 64 x 64 picture from the skin folder (drawn from its SVG source at the
 // screen's scale) and a one-line caption under it. Disabled buttons show

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The settings dialog: the three content switches and the output folder.
 // It loads the stored settings when made. OK makes the output folder with
 // every missing level ("~" is the home folder) and saves; when the folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The question for the password of a protected document: a modal dialog
 // that names the file and hides what is typed.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The version and copyright years shown in the about dialog. Never throws.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The window program's run once the application object exists: the
 // one-instance rule, then the main window until it is closed.
 //

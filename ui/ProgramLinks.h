@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Where Help and Homepage lead. Never throws.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The resources' texts as the user reads them: through the translation
 // catalogue of the user's language (app/Translations.h), the English text
 // of the resources when it has none. Never throws.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The one progress bar the file list lays over the status cell of the row
 // being converted. It is made on first use, reused for every file, hidden
 // between files, and follows its row when the list scrolls or a column is

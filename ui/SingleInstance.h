@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The one-instance rule: the first program of a user listens on a local
 // socket named from the program's key and the user's id; a later one finds
 // it, tells it to come forward, hands it the files it was started with, and

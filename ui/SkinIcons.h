@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The pictures of the toolbar and the file list's rows. Each is drawn from
 // its SVG source at the size and screen scale it is shown at, so it stays
 // sharp at any scale; Qt's icon modes make the grey picture of a disabled

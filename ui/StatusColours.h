@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The colours of the file list's status texts and of links, read from the
 // palette they are drawn on, so that they stay readable on a dark one.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The window program: the builder tool written from the start, one instance
 // per user, the main window with the files named on the command line, and
 // exit status 0 after a normal close.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # Typesets the ground-truth documents of docs/ into PDF files in OUT_DIR:
 # the *.ms sources with groff's PDF output (ms macros, hyphenation on), the
 # *.xhtml sources with MuPDF's HTML layout, which shapes Arabic script (and

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: AGPL-3.0-or-later
 """Times the reflow layout on pages made to make it spend without measure,
 beside an ordinary page in the same run: text placed 100,000,000 points off
 the page, a 99,999,999-point font, and 80,000 (and 160,000) glyphs

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # Typesets the ground-truth documents into a temporary folder, converts each
 # with folvara-cli in both layouts and prints how close each book comes to
 # the known text; then does the same for Debian's documentation PDFs against

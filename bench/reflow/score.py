@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: AGPL-3.0-or-later
 """Scores the books folvara-cli writes against documents whose reading text
 is known, for each layout it offers (the default, and --keep-lines when the
 program has that switch).

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: AGPL-3.0-or-later
 """Rewrites a one-page PDF that MuPDF wrote from HTML (decompressed with
 `mutool clean -d`) so that every glyph is drawn on its own, left to right
 along its line: the visual order in which many producers write right-to-left

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Runs a stand-in builder over a package folder the way the conversion worker
 // does and waits for it: the program that a test kills while its builder
 // runs.

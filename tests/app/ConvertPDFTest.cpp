@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The controller end to end: the real engine writes the package, the real
 // builder (carried scrambled, written out like in the programs) makes the
 // MOBI file, and libmobi reads it back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "app/OutputFile.h"
 #include "tests/app/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Builder tools for tests: scrambled the way the programs carry theirs.
 #pragma once
 

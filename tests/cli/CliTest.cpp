@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // folvara-cli as a user runs it: a child process with a throw-away HOME.
 #include "tests/app/QtPrinters.h"
 #include "tests/support/DocumentFixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The command line's interpreter, driven directly: what each set of
 // arguments asks for, and the request it gives.
 #include "cli/CommandLine.h"

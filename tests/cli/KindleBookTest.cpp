@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // What a Kindle owner gets from folvara-cli: the cover, the document's own
 // metadata and links in both parts of a MOBI book, and an EPUB that a
 // reading system can open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Whole documents through the per-file step: what is reported to the host,
 // what is written to the OEBPS folder, and how each failure ends.
 #include "engine/DocumentConverter.h"

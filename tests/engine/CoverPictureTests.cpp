@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The cover picture: grey for a page without colour, and small enough for a
 // page of text not to outweigh the book.
 #include "engine/CoverPicture.h"

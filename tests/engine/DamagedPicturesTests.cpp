@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Pictures that cannot be loaded are set aside for a page's run only.
 #include "engine/DamagedPictures.h"
 #include "tests/engine/EngineTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // What the engine reads of a document for the writers: information entries
 // and the outline with its targets.
 #include "engine/DocumentFactsReader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The engine boundary: factory, reference counts, QueryInterface, callbacks
 // and the per-file step's call order.
 #include "engine/PDFParseCallback.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The OEBPS folder the real engine writes for a real PDF: every page file,
 // "toc.ncx" and "content.opf" is well-formed XML, also when the text holds
 // markup characters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Helpers for the engine's tests: a host that records every call the engine
 // makes, and a page loaded into a display list for the capture functions.
 // TemporaryFolder comes with them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Documents built to exhaust the engine: nesting, sizes and counts that no
 // real document has, each of which once crashed a conversion or took
 // minutes and gigabytes. Each must convert (or fail) quickly with what can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Picture capture: boxes, numbers, culling, clipping, colour and size of the
 // saved pictures, through the real page generator.
 #include "engine/ImageCapture.h"

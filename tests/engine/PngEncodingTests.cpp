@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Pictures leave the engine as PNG bytes: grey stays grey, RGB stays RGB, and
 // an alpha channel is laid over white.
 #include "engine/PngEncoding.h"

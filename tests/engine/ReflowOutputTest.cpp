@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // What the engine and the reflow layout make of small documents that each
 // show one rule (a title over two columns, a hyphen at a line's end, a
 // paragraph over a page break, a running header, an Arabic line, a change of

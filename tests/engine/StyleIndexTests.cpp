@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Style identity: one style per font object, exact size, writing mode and
 // colour, found again by hash; what a new style learns from its font.
 #include "engine/StyleIndex.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Text capture: styles by font, exact size, writing mode and colour, with
 // colours converted exactly from every colour space.
 #include "engine/StyleIndex.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Writes the small documents that tests/fuzz/fuzz-pdfs.py mutates: PDFs that
 // reach most of the engine (styles, colour spaces, rotated and clipped text,
 // pictures with clips and soft masks, outlines, information, a page that

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: AGPL-3.0-or-later
 """Mutated OEBPS packages through mobibuild, each under a time and memory limit.
 
     tests/fuzz/fuzz-packages.py [--mobibuild PATH] [--cases N] [--seed S]

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: AGPL-3.0-or-later
 """Mutates small documents and runs each through `folvara-cli --oebps-only`.
 
 Seeds come from the build's fuzz_pdf_seeds program (PDFs, an XPS and a CBZ

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: AGPL-3.0-or-later
 """Documents built to hurt: structures that byte flips rarely make.
 
 Each generator takes a random.Random and returns (extension, bytes): deep and

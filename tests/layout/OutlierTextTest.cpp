@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The reflow layout on pages that would make it spend without measure: text
 // far off the page, giant fonts, and tens of thousands of scattered glyphs.
 // Each must come out as a book of the page's own text.

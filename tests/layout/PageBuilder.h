@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Hand-built captured pages for the layout's tests: lines of text placed
 // where a page would have them, each character half its size wide, and a
 // sink that prints the flowing book the layout makes as compact markup.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The reflow layout on hand-built pages: how lines become paragraphs and
 // headings, where the rules meet (a hyphen at a page break, a footnote in a
 // paragraph that runs on, a running header above it), columns, pictures,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Building a test package in-process and the checks most book tests share.
 #include "BuildOrFail.h"

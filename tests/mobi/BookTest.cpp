@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Whole books built from small packages and read back with libmobi.
 #include "BookSupport.h"
 

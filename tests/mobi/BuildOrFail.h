@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Building a test package in-process, with the builder's diagnostics as test
 // failures unless the caller takes them.

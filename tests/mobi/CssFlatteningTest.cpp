@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Style sheets and style attributes flattened into the tags MOBI 6
 // readers understand.
 #include "BookSupport.h"

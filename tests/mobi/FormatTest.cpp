@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The byte-level pieces of the MOBI format: variable-width integers,
 // PalmDOC compression and the trailing entries of text records.
 #include "mobi/PalmDocCompressor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Pictures converted for the MOBI 6 part, alone and inside books.
 #include "BookSupport.h"
 

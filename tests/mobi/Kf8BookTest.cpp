@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Joint MOBI 6 + KF8 books read back with libmobi: both parts, their text,
 // pictures, links and tables of contents, fragments, style sheets, cover.
 #include "BuildOrFail.h"

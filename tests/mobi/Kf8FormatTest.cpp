@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The small pieces of the KF8 part: base-32 numbers and style sheets with
 // sizes relative to the body text.
 #include "mobi/Kf8Markup.h"

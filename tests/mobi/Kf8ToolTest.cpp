@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // mobibuild as the program calls it writes a joint book; --mobi6 writes
 // MOBI 6 alone and --ebok changes the document type.
 #include "TestPackage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Pictures for the Kindle's screen: a large copy for the KF8 part, a copy
 // within 127 KB for the MOBI 6 part, grey kept grey, few encodes, and
 // decoding within a memory budget.

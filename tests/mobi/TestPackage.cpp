@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "TestPackage.h"
 
 #include <stb_image_write.h>

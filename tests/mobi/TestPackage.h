@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // A small OEBPS package written into a fresh temporary folder, shaped like
 // the packages the program writes (XHTML 1.1 pages, styles.css, toc.ncx,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // mobibuild run as the program runs it: a child process in the package
 // folder, "content.opf" -c1 -o tmp.mobi. Its exit status, its one-line
 // messages, and that "tmp.mobi" exists only after a successful build.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // What one page's blocks become in its page file: paragraphs and spans,
 // "&nbsp;" joins, short lines, image elements and the reading order of text
 // and pictures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The EPUB book: read back with libzip and libxml2 as a reading system would.
 #include "oebps/EpubArchive.h"
 #include "oebps/EpubDocuments.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The flowing book in the page files: code blocks that keep their lines and
 // columns without CSS, and links that lead to the heading at their place.
 #include "oebps/EPubHtmlGenerator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The page files: their header and footer bytes, how pages are grouped into
 // files of about 100 KB, the pictures, and how write failures are reported.
 #include "oebps/EPubHtmlGenerator.h"

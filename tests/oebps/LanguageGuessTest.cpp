@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The language a book gets from the scripts and common words of its text.
 #include "oebps/LanguageGuess.h"
 

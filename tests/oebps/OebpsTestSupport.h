@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Helpers for the OEBPS writers' tests (TemporaryFolder comes with them):
 // reading files back, checking them with libxml2, building text pages by
 // hand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // "toc.ncx" and "content.opf" from a document's facts: both NCX creators,
 // titles and authors, escaping, outline targets, and documents without pages.
 #include "oebps/BookMetadataOf.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Light text colours darkened for a white e-ink page; readable ones kept.
 #include "oebps/ReadableColor.h"
 

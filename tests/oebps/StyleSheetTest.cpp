@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // "styles.css": the fixed rules, one rule per style in descending id order,
 // and what each Ignore flag drops.
 #include "oebps/HTMLGenerator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The web and mail addresses a book links to: URIs, escaped where they can
 // be, else no link at all.
 #include "oebps/WebAddress.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # The release day: SOURCE_DATE_EPOCH when set, else the last commit's time.
 # cmake -DMODULE_DIR=<cmake folder> -P ReleaseDateTest.cmake
 include(${MODULE_DIR}/FolvaraReleaseDate.cmake)

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: AGPL-3.0-or-later
 """Fails (exit 1) when a compile line of ui/ or cli/ carries an include folder
 of the engine or of MuPDF (its own or those it brings: freetype, harfbuzz):
 the window and the command line reach the engine only through app/.

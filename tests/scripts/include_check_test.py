@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: AGPL-3.0-or-later
 """The include check on small trees: each rule fails on a planted include and
 passes without it; the repository itself passes."""
 import subprocess

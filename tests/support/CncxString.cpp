@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #include "tests/support/CncxString.h"
 
 std::string cncxString(const MOBIPdbRecord* cncx, std::uint32_t offset)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // The label an index entry points at in the CNCX records: a forward varint
 // length, then the bytes. `offset` is (record number << 16 | byte offset).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Small test documents written with MuPDF's own writing API: PDFs built page
 // by page (text in base-14 fonts and any colour space, pictures with clips
 // and soft masks, outlines, document information, passwords, a page that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Reads a MOBI file back with libmobi, the independent reader of our tests:
 // either part of a joint file, its text, metadata, indexes and pictures.

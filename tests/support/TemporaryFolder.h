@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // A fresh folder of its own under the system's temporary folder, for one
 // test; removed with everything in it when the object goes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // A throw-away user for tests: HOME and the XDG folders (config, data, cache,
 // runtime) point into a fresh temporary directory for the object's lifetime,
 // and QSettings writes there too, so tests never touch the real user's

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # Installs the build into a fresh folder and checks what lands there: the
 # three programs (each naming the project's version), the window program's
 # skin under share/folvara/skin, the user guide, the desktop entry, the icons, the

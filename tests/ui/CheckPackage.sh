@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: AGPL-3.0-or-later
 # Makes the Debian package from a build tree with CPack and checks it as a
 # user meets it: the files it holds and its Depends, the programs run from an
 # unpacked copy (a real conversion included, so the builder carried inside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Catches what the program asks the desktop to open (folders, files, web
 // pages) instead of starting other programs; the addresses are kept in order.
 #pragma once

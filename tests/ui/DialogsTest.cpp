@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The settings dialog (first start, OK with good and bad folders, Cancel,
 // Open, folder completion) and the about dialog (texts, link).
 #include "app/OptionSettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The file list: adding, de-duplicating and removing rows, the conversion
 // messages on the rows (progress bar, link, "Failed"), the link's click,
 // dropped files, and real runs of the window over small documents: two PDFs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The main window: geometry and flags, the menu bar, prompts, command
 // states, the context menu, keys, the toolbar and its pictures, the commands
 // that open things, and the one-instance rule.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Answers the next modal message box as a user would: records its text and
 // clicks button, or presses Enter (the default button) when button is
 // NoButton. The watch ends with the returned answer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Acts on the next modal dialog of a kind from a timer, as a user would,
 // however long it takes to show. The watch ends when the dialog was handled
 // or when the returned watcher goes, so a dialog that never comes leaves

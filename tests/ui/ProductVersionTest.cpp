@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The about dialog's version texts, and the colours of links and failures
 // on light and dark palettes.
 #include "ui/ProductVersion.h"

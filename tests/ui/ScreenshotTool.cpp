@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // Shows the window converting two documents and saves a picture of it once
 // the batch is over: the first row shows its MOBI file's link, the second
 // why it failed, and the status bar sums the batch up. Runs under a

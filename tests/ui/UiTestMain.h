@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
 // The main of a widget test: a throw-away user (HOME, XDG folders,
 // settings), no session bus (so no file manager is started), then the
 // application and the Qt Test class.
