@@ -80,7 +80,12 @@ class LinkIndex
         if (!(to > from))
             return 0;
         const double share = (static_cast<double>(at) - from) / (static_cast<double>(to) - from);
-        return std::clamp(static_cast<int>(share * side), 0, side - 1);
+        // Infinite boxes give no share at all; they fall into the edge cells.
+        if (!(share > 0))
+            return 0;
+        if (!(share < 1))
+            return side - 1;
+        return static_cast<int>(share * side);
     }
     int Column(float x) const { return Cell(x, area_.x0, area_.x1, side_); }
     int Row(float y) const { return Cell(y, area_.y0, area_.y1, side_); }

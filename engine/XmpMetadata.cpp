@@ -2,6 +2,7 @@
 #include "engine/XmpMetadata.h"
 
 #include "engine/MuPdf.h"
+#include "engine/XmlElements.h"
 
 #include <mupdf/pdf.h>
 
@@ -22,50 +23,6 @@ using Xml = Handle<fz_xml, fz_drop_xml>;
 // thumbnails); a larger stream is not read.
 constexpr std::size_t MaxXmpBytes = 4 << 20;
 constexpr std::size_t ReadChunkBytes = 64 << 10;
-
-// The tag's name without its namespace prefix ("dc:title" -> "title").
-std::string_view LocalName(fz_xml* node)
-{
-    const char* tag = fz_xml_tag(node);
-    if (!tag)
-        return {};
-    const char* colon = std::strrchr(tag, ':');
-    return colon ? colon + 1 : tag;
-}
-
-// The first element named local (any prefix) among node's descendants.
-fz_xml* FindElement(fz_xml* node, std::string_view local)
-{
-    for (fz_xml* child = fz_xml_down(node); child; child = fz_xml_next(child)) {
-        if (LocalName(child) == local)
-            return child;
-        if (fz_xml* found = FindElement(child, local))
-            return found;
-    }
-    return nullptr;
-}
-
-// The element's text, with runs of blanks made one space and none at
-// either end.
-std::string TextOf(fz_xml* element)
-{
-    std::string text;
-    bool blank = true;
-    for (fz_xml* child = fz_xml_down(element); child; child = fz_xml_next(child)) {
-        const char* piece = fz_xml_text(child);
-        for (; piece && *piece; ++piece) {
-            const bool isBlank = *piece == ' ' || *piece == '\t' || *piece == '\r' || *piece == '\n';
-            if (isBlank && !blank)
-                text += ' ';
-            else if (!isBlank)
-                text += *piece;
-            blank = isBlank;
-        }
-    }
-    if (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
 
 // The "li" items of the property's array, or the property's own text when
 // it holds no array.

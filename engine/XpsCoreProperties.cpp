@@ -2,6 +2,7 @@
 #include "engine/XpsCoreProperties.h"
 
 #include "engine/MuPdf.h"
+#include "engine/XmlElements.h"
 
 #include <cstring>
 #include <string_view>
@@ -17,52 +18,6 @@ using Xml = Handle<fz_xml, fz_drop_xml>;
 
 constexpr std::string_view CorePropertiesType =
     "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
-
-// The tag's name without its namespace prefix ("dc:title" -> "title").
-std::string_view LocalName(fz_xml* node)
-{
-    const char* tag = fz_xml_tag(node);
-    if (!tag)
-        return {};
-    const char* colon = std::strrchr(tag, ':');
-    return colon ? colon + 1 : tag;
-}
-
-// The first element named local (any prefix) among node's descendants, in
-// document order. A walk over the tree's own links, not a recursion: the
-// part's nesting is the document's to choose.
-fz_xml* FindElement(fz_xml* node, std::string_view local)
-{
-    fz_xml* item = node ? fz_xml_down(node) : nullptr;
-    while (item) {
-        if (LocalName(item) == local)
-            return item;
-        if (fz_xml* child = fz_xml_down(item)) {
-            item = child;
-            continue;
-        }
-        while (item && item != node && !fz_xml_next(item))
-            item = fz_xml_up(item);
-        item = item && item != node ? fz_xml_next(item) : nullptr;
-    }
-    return nullptr;
-}
-
-// The element's text, trimmed; empty for an element with none.
-std::string TextOf(fz_xml* element)
-{
-    std::string text;
-    for (fz_xml* child = element ? fz_xml_down(element) : nullptr; child; child = fz_xml_next(child))
-        if (const char* piece = fz_xml_text(child))
-            text += piece;
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.back()))
-        text.pop_back();
-    std::size_t first = 0;
-    while (first < text.size() && blank(text[first]))
-        ++first;
-    return text.substr(first);
-}
 
 // The parsed part of archive at name; empty when it is missing, not XML, or
 // larger than a metadata part has reason to be (it would be inflated and
