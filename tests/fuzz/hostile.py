@@ -11,6 +11,7 @@ mutated documents.
 import io
 import random
 import struct
+import warnings
 import zipfile
 import zlib
 
@@ -150,7 +151,9 @@ def hostile_archive(rng: random.Random) -> tuple[str, bytes]:
              "ok-1.png", "ok-2.png", "\u202eevil.png", "CON.png"]
     sizes = [(20000, 20000), (65535, 65535), (1, 1), (100000, 1), (1, 100000), (64, 48)]
     buffer = io.BytesIO()
-    with zipfile.ZipFile(buffer, "w") as archive:
+    # A name twice is one of the hostile entries, not a mistake to warn of.
+    with warnings.catch_warnings(), zipfile.ZipFile(buffer, "w") as archive:
+        warnings.simplefilter("ignore", UserWarning)
         for _ in range(rng.randint(1, 6)):
             name = rng.choice(names).replace("\u0000", "_")
             archive.writestr(zipfile.ZipInfo(name), png(*rng.choice(sizes)))
