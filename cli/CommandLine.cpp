@@ -38,7 +38,7 @@ enum class OptionId {
     Version,
 };
 
-struct OptionSpec {
+struct OptionRow {
     OptionId id;
     const char* shortName; // null when the option has none
     const char* longName;
@@ -48,7 +48,7 @@ struct OptionSpec {
 
 // The options in the order --help lists them. -v is --verbose here, so
 // --version has only its long form.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {OptionId::Output, "o", "output",
      QT_TRANSLATE_NOOP("CommandLine", "Write the results into <dir> (made with every missing level when missing; a "
                                       "leading ~ is the home folder)."),
@@ -100,22 +100,22 @@ constexpr SwitchPair kSwitchPairs[] = {
     {OptionId::IgnoreFontColor, OptionId::KeepFontColor, &ConvertRunOptions::IgnoreFontColor},
 };
 
-const OptionSpec& Spec(OptionId id)
+const OptionRow& RowOf(OptionId id)
 {
-    for (const OptionSpec& spec : kOptions)
-        if (spec.id == id)
-            return spec;
+    for (const OptionRow& row : kOptions)
+        if (row.id == id)
+            return row;
     Q_UNREACHABLE();
 }
 
-QCommandLineOption MakeOption(const OptionSpec& spec)
+QCommandLineOption MakeOption(const OptionRow& row)
 {
     QStringList names;
-    if (spec.shortName)
-        names.append(QString::fromUtf8(spec.shortName));
-    names.append(QString::fromUtf8(spec.longName));
-    return QCommandLineOption(names, CommandLine::tr(spec.description),
-                              spec.valueName ? QString::fromUtf8(spec.valueName) : QString());
+    if (row.shortName)
+        names.append(QString::fromUtf8(row.shortName));
+    names.append(QString::fromUtf8(row.longName));
+    return QCommandLineOption(names, CommandLine::tr(row.description),
+                              row.valueName ? QString::fromUtf8(row.valueName) : QString());
 }
 
 // The parser's view of the table: isSet and value by id.
@@ -124,11 +124,11 @@ class ParsedOptions
   public:
     explicit ParsedOptions(QCommandLineParser& parser) : parser_(parser)
     {
-        for (const OptionSpec& spec : kOptions)
-            parser_.addOption(MakeOption(spec));
+        for (const OptionRow& row : kOptions)
+            parser_.addOption(MakeOption(row));
     }
-    bool IsSet(OptionId id) const { return parser_.isSet(QString::fromUtf8(Spec(id).longName)); }
-    QString Value(OptionId id) const { return parser_.value(QString::fromUtf8(Spec(id).longName)); }
+    bool IsSet(OptionId id) const { return parser_.isSet(QString::fromUtf8(RowOf(id).longName)); }
+    QString Value(OptionId id) const { return parser_.value(QString::fromUtf8(RowOf(id).longName)); }
 
   private:
     QCommandLineParser& parser_;
@@ -207,7 +207,7 @@ CommandLineOutcome InterpretCommandLine(const QStringList& arguments)
         if (ignore && keep)
             return UsageError(
                 CommandLine::tr("--%1 and --%2 contradict each other")
-                    .arg(QString::fromUtf8(Spec(pair.ignore).longName), QString::fromUtf8(Spec(pair.keep).longName)));
+                    .arg(QString::fromUtf8(RowOf(pair.ignore).longName), QString::fromUtf8(RowOf(pair.keep).longName)));
         if (ignore || keep)
             request.runOptions.*pair.setting = ignore;
     }

@@ -94,7 +94,7 @@ bool CoverPicturesFit(fz_context* ctx, fz_document* document)
     engine::Page page(ctx);
     if (!engine::Guarded(ctx, [&] { page.reset(fz_load_page(ctx, document, 0)); }))
         return true; // the cover fails on its own with the reason
-    return engine::LargestPicture(ctx, nullptr, page.get()) <= engine::kLargestPicturePixels;
+    return engine::LargestPicture(ctx, page.get()) <= engine::kLargestPicturePixels;
 }
 
 } // namespace
@@ -185,28 +185,19 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
         fz_warn(ctx, "page %d in file '%s': its content is lost", number, record.sourcePath.c_str());
         record.unreadablePages.push_back(number);
     }
-    // Pictures are decoded whole; one that declares more pixels than any
-    // real one is left out before it takes the memory.
-    bool withPictures = !record.ignoreImages;
-    if (recorded && withPictures) {
-        if (const std::int64_t pixels = engine::LargestPicture(ctx, list.get());
-            pixels > engine::kLargestPicturePixels) {
-            fz_warn(ctx, "page %d in file '%s': a picture of %lld pixels is too large to decode", number,
-                    record.sourcePath.c_str(), static_cast<long long>(pixels));
-            withPictures = false;
-            if (record.unreadablePages.empty() || record.unreadablePages.back() != number)
-                record.unreadablePages.push_back(number);
-        }
-    }
 
     TextPage text;
     std::vector<PageImage> images;
+    std::int32_t tooLarge = 0;
     const bool captured =
         recorded && engine::CaptureText(ctx, list.get(), bounds, record.styles, text, &error, &cookie) &&
-        (!withPictures || engine::CaptureImages(ctx, list.get(), CaptureArea(bounds), *record.sink,
-                                                record.pictureEffort, images, &error, &cookie, record.photoFormat));
+        (record.ignoreImages ||
+         engine::CaptureImages(ctx, list.get(), CaptureArea(bounds), *record.sink, record.pictureEffort, images, &error,
+                               &cookie, record.photoFormat, &tooLarge));
     if (cookie.abort)
         return Stopped();
+    if (tooLarge > 0 && (record.unreadablePages.empty() || record.unreadablePages.back() != number))
+        record.unreadablePages.push_back(number);
     if (!captured) {
         fz_warn(ctx, "cannot convert page %d in file '%s': %s", number, record.sourcePath.c_str(), error.c_str());
         return Failure("cannot convert page " + std::to_string(number));

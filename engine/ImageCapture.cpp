@@ -3,6 +3,7 @@
 
 #include "engine/JpegEncoding.h"
 #include "engine/MuPdf.h"
+#include "engine/PageDamage.h"
 #include "engine/PngEncoding.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ struct CaptureState {
     std::vector<PageImage>* images;
     PngEffort effort;
     PhotoFormat photos;
+    std::int32_t tooLarge = 0; // pictures left out for declaring too many pixels
 };
 
 // Every callback catches what it raises: MuPDF disables a device whose
@@ -221,6 +223,13 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
 {
     if (image->w == 0 || image->h == 0)
         return;
+    // Pictures are decoded whole: one that declares more pixels than any
+    // real one is left out before it takes the memory.
+    if (std::int64_t{image->w} * image->h > kLargestPicturePixels) {
+        fz_warn(ctx, "a picture of %d x %d pixels is too large to decode", image->w, image->h);
+        ++StateOf(dev).tooLarge;
+        return;
+    }
     try {
         CaptureState& state = StateOf(dev);
         Pixmap decoded(ctx);
@@ -303,7 +312,7 @@ fz_device* NewCaptureDevice(fz_context* ctx, CaptureState* state)
 
 bool CaptureImages(fz_context* ctx, fz_display_list* list, fz_irect area, folvara::model::PageSink& sink,
                    PngEffort effort, std::vector<PageImage>& images, std::string* error, fz_cookie* cookie,
-                   PhotoFormat photos)
+                   PhotoFormat photos, std::int32_t* tooLarge)
 {
     CaptureState state{{area}, &sink, &images, effort, photos};
     state.clips.reserve(32);
@@ -318,6 +327,8 @@ bool CaptureImages(fz_context* ctx, fz_display_list* list, fz_irect area, folvar
         error);
     std::sort(images.begin(), images.end(),
               [](const PageImage& a, const PageImage& b) { return ComesBefore(a.box, b.box); });
+    if (tooLarge)
+        *tooLarge = state.tooLarge;
     return done;
 }
 

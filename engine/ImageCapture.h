@@ -11,6 +11,7 @@
 
 #include <mupdf/fitz.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,14 +34,15 @@ enum class PhotoFormat { Png, Jpeg };
 // handed to sink.picture,
 // and listed with its box (whole units, cut to the area and the clipping)
 // and the number the sink gave it. A picture that cannot be decoded,
-// encoded or kept is skipped with a MuPDF warning. The list comes back in
-// reading order.
+// encoded or kept is skipped with a MuPDF warning, as is one that declares
+// more than kLargestPicturePixels (counted in *tooLarge when tooLarge is not
+// null; it is never decoded). The list comes back in reading order.
 //
 // Returns false with MuPDF's message in *error only when the replay failed
 // as a whole; never throws. A cookie whose abort flag is set ends the
 // replay early (the caller checks the flag).
 bool CaptureImages(fz_context* ctx, fz_display_list* list, fz_irect area, folvara::model::PageSink& sink,
                    PngEffort effort, std::vector<PageImage>& images, std::string* error, fz_cookie* cookie = nullptr,
-                   PhotoFormat photos = PhotoFormat::Png);
+                   PhotoFormat photos = PhotoFormat::Png, std::int32_t* tooLarge = nullptr);
 
 } // namespace engine

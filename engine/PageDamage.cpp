@@ -66,7 +66,7 @@ bool HasLostContent(fz_context* ctx, fz_page* page)
     return lost;
 }
 
-std::int64_t LargestPicture(fz_context* ctx, fz_display_list* list, fz_page* page)
+std::int64_t LargestPicture(fz_context* ctx, fz_page* page)
 {
     Device device(ctx);
     CensusDevice* census = nullptr;
@@ -76,10 +76,7 @@ std::int64_t LargestPicture(fz_context* ctx, fz_display_list* list, fz_page* pag
         census->base.fill_image = FillImage;
         census->base.fill_image_mask = FillImageMask;
         census->base.clip_image_mask = ClipImageMask;
-        if (list)
-            fz_run_display_list(ctx, list, device.get(), fz_identity, fz_infinite_rect, nullptr);
-        else
-            fz_run_page(ctx, page, device.get(), fz_identity, nullptr);
+        fz_run_page(ctx, page, device.get(), fz_identity, nullptr);
         fz_close_device(ctx, device.get());
     });
     return counted && census ? census->largest : 0;

@@ -25,9 +25,10 @@ inline constexpr std::int64_t kLargestPicturePixels = 100'000'000;
 // out empty without a word.
 bool HasLostContent(fz_context* ctx, fz_page* page);
 
-// The pixels of the largest picture that running list (or, without a list,
-// page) would decode; 0 when there is none or it cannot be told.
-std::int64_t LargestPicture(fz_context* ctx, fz_display_list* list, fz_page* page = nullptr);
+// The pixels of the largest picture that running page would decode, read
+// from the pictures' declared sizes without decoding any; 0 when there is
+// none or it cannot be told.
+std::int64_t LargestPicture(fz_context* ctx, fz_page* page);
 
 // One line for the user about the pages (numbers from 1, ascending) that
 // could not be read, in ranges: "pages 3, 203–400 could not be read"; empty

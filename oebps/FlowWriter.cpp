@@ -185,21 +185,22 @@ void CFlowWriter::WriteParagraph(const FlowParagraph& paragraph)
 
 void CFlowWriter::WriteImage(std::int32_t imageNumber)
 {
-    const std::int32_t firstPage = NextPage();
-    std::string out = "<div style=\"text-align:center;\">";
-    std::vector<std::int32_t> anchors;
-    AppendPendingAnchors(out, anchors);
-    out += "<img title=\"img\" alt=\"img\" src=\"" + target_.ImageFile(imageNumber) + "\" /></div>\r\n";
-    Write(out, anchors, target_.FileForBlock(firstPage));
+    WritePicture(imageNumber, "<div style=\"text-align:center;\">", "<img title=\"img\" alt=\"img\"");
 }
 
 void CFlowWriter::WritePagePicture(std::int32_t imageNumber)
 {
+    WritePicture(imageNumber, "<div class=\"pagepic\">", "<img class=\"pagepic\" alt=\"\"");
+}
+
+void CFlowWriter::WritePicture(std::int32_t imageNumber, std::string_view openDiv, std::string_view openImg)
+{
     const std::int32_t firstPage = NextPage();
-    std::string out = "<div class=\"pagepic\">";
+    std::string out(openDiv);
     std::vector<std::int32_t> anchors;
     AppendPendingAnchors(out, anchors);
-    out += "<img class=\"pagepic\" alt=\"\" src=\"" + target_.ImageFile(imageNumber) + "\" /></div>\r\n";
+    out += openImg;
+    out += " src=\"" + target_.ImageFile(imageNumber) + "\" /></div>\r\n";
     Write(out, anchors, target_.FileForBlock(firstPage));
 }
 

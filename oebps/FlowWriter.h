@@ -62,6 +62,8 @@ class CFlowWriter : public folvara::model::FlowSink
     std::int32_t NextPage() const;
     void AppendPendingAnchors(std::string& out, std::vector<std::int32_t>& written);
     void Write(std::string_view block, const std::vector<std::int32_t>& anchors, CPageFile* file);
+    // A picture in a div of its own, after the page anchors waiting.
+    void WritePicture(std::int32_t imageNumber, std::string_view openDiv, std::string_view openImg);
     // Appends styled pieces of text: a span for each style, a link inside it.
     static void AppendPieces(std::string& out, const std::vector<folvara::model::FlowPiece>& pieces);
 
