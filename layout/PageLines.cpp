@@ -570,6 +570,8 @@ std::vector<VisualLine> ExtractLines(const TextPage& page, bool codeGaps)
         FinishLine(line);
         lines.push_back(std::move(line));
     }
+    // A line of leader dots alone has no text left once they are taken off.
+    std::erase_if(lines, [](const VisualLine& line) { return line.glyphs.empty(); });
     return lines;
 }
 

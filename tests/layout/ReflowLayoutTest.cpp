@@ -140,6 +140,16 @@ const Case cases[] = {
      },
      "[1]\n<p>The ferry crossed twice a day in summer and once in winter, when the ice allowed it at all [2]and the "
      "ferryman was sober.</p>\n<p>1 A note on the ferry.</p>\n<p>Then it sank.</p>\n"},
+    {"ALineOfLeaderDotsAloneAmongTheNotesIsNoLine",
+     [](const Styles& s) {
+         // Taken off as a leader, the dots leave a line with no text.
+         PageBuilder page;
+         page.Line(Left + Indent, Row(0), U"The ferry crossed twice a day.", s.body)
+             .Line(Left, 728, U"1 A note on the ferry.", s.small)
+             .Line(Left, 740, U". . . . . . . . . . . .", s.small);
+         return std::vector{page};
+     },
+     "[1]\n<p>The ferry crossed twice a day.</p>\n<p>1 A note on the ferry.</p>\n"},
     {"ColumnsReadOneAfterTheOtherUnderAFullWidthTitle",
      [](const Styles& s) {
          PageBuilder page;
