@@ -27,8 +27,17 @@ struct ArchiveCloser {
 };
 using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 
+// Pictures are compressed already, yet a JPEG of flat colours or repeated
+// blocks (a page rendered as a cover, a screenshot) still loses a good part
+// of its size to a quick deflate; libzip stores an entry as it is when
+// deflate would not make it smaller.
+constexpr zip_uint32_t kPictureDeflateLevel = 1;
+
+// How an entry is packed: the mimetype entry must be stored as it is.
+enum class Packing { Stored, Text, Picture };
+
 // Adds bytes that must outlive the archive until it is closed.
-bool addBytes(zip_t* archive, const std::string& name, const std::string& bytes, bool stored, std::string& error)
+bool addBytes(zip_t* archive, const std::string& name, const std::string& bytes, Packing packing, std::string& error)
 {
     zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
     if (!source) {
@@ -41,8 +50,9 @@ bool addBytes(zip_t* archive, const std::string& name, const std::string& bytes,
         error = zip_strerror(archive);
         return false;
     }
-    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                 0) != 0) {
+    const zip_int32_t method = packing == Packing::Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+    const zip_uint32_t level = packing == Packing::Picture ? kPictureDeflateLevel : 0;
+    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), method, level) != 0) {
         error = zip_strerror(archive);
         return false;
     }
@@ -87,9 +97,9 @@ bool writeEpubArchive(const std::filesystem::path& folder, const std::filesystem
     // Every buffer stays alive until the archive is closed.
     std::deque<std::string> contents;
     contents.emplace_back(MimeType);
-    bool ok = addBytes(archive.get(), "mimetype", contents.back(), true, error);
+    bool ok = addBytes(archive.get(), "mimetype", contents.back(), Packing::Stored, error);
     contents.push_back(epubContainerDocument(std::string(ContentFolder) + std::string(EpubPackageDocumentName)));
-    ok = ok && addBytes(archive.get(), "META-INF/container.xml", contents.back(), false, error);
+    ok = ok && addBytes(archive.get(), "META-INF/container.xml", contents.back(), Packing::Text, error);
     for (const auto& file : files) {
         if (!ok)
             break;
@@ -105,9 +115,8 @@ bool writeEpubArchive(const std::filesystem::path& folder, const std::filesystem
             bytes = epubNcxDocument(bytes);
         contents.push_back(std::move(bytes));
         const std::string name = std::string(ContentFolder) + file.filename().string();
-        // Pictures are compressed already.
-        const bool stored = file.extension() == ".jpg" || file.extension() == ".png";
-        ok = addBytes(archive.get(), name, contents.back(), stored, error);
+        const bool picture = file.extension() == ".jpg" || file.extension() == ".png";
+        ok = addBytes(archive.get(), name, contents.back(), picture ? Packing::Picture : Packing::Text, error);
     }
     if (ok && zip_close(archive.get()) != 0) {
         error = zip_strerror(archive.get());

@@ -36,8 +36,9 @@ const std::string LinePage = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                              "<p><span class=\"s0\">one</span>&nbsp;<span class=\"s0\">two</span></p>\r\n"
                              "</body>\r\n</html>\r\n";
 
-// The book a small package makes: two pages, a picture as the cover, the
-// NCX of the MOBI builder's package beside the EPUB's own documents.
+// The book a small package makes: two pages, a picture as the cover (of
+// flat colour, as a rendered page mostly is), the NCX of the MOBI builder's
+// package beside the EPUB's own documents.
 std::filesystem::path makeBook(const TemporaryFolder& temp)
 {
     const auto folder = temp.Path() / "OEBPS";
@@ -45,7 +46,7 @@ std::filesystem::path makeBook(const TemporaryFolder& temp)
     writeFile(folder / "page-1.html", LinePage);
     writeFile(folder / "page-2.html", LinePage);
     writeFile(folder / "styles.css", "p{margin:0}\n");
-    writeFile(folder / "cover.jpg", std::string("\xFF\xD8\xFF\xD9", 4));
+    writeFile(folder / "cover.jpg", "\xFF\xD8" + std::string(16384, '\x55') + "\xFF\xD9");
     writeFile(folder / "toc.ncx", "<ncx/>");
     writeFile(folder / "content.opf", "<package/>");
     const BookMetadata metadata{"A <Title>",  "An Author",
@@ -124,6 +125,9 @@ TEST(EpubBook, StartsWithTheStoredMimeTypeAndListsOnlyFilesItHolds)
     EXPECT_EQ(first.comp_method, ZIP_CM_STORE);
     EXPECT_EQ(entryText(archive.get(), "mimetype"), "application/epub+zip");
     EXPECT_LT(zip_name_locate(archive.get(), "OEBPS/content.opf", 0), 0) << "the builder's package stays out";
+    zip_stat_t cover;
+    ASSERT_EQ(zip_stat(archive.get(), "OEBPS/cover.jpg", 0, &cover), 0);
+    EXPECT_LT(cover.comp_size, cover.size / 2) << "a picture of flat colour is deflated";
 
     const auto container = parse(entryText(archive.get(), "META-INF/container.xml"));
     ASSERT_TRUE(container);
