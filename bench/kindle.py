@@ -29,6 +29,33 @@ XMP_JS = ("var xmp = '<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\
           "var stream = doc.addStream(xmp, {Type: doc.newName('Metadata'), Subtype: doc.newName('XML')});\n"
           "doc.getTrailer().Root.Metadata = stream;")
 
+# A page of text in one font: each line written by glyph numbers, so any
+# script the font has will do; the font a file or one of MuPDF's own (CJK).
+TEXT_JS = """var doc = new PDFDocument(), font = new Font(scriptArgs[1]);
+function glyphs(line) {
+  var hex = '';
+  for (var i = 0; i < line.length; ++i)
+    hex += ('0000' + font.encodeCharacter(line.charCodeAt(i)).toString(16)).slice(-4);
+  return '<' + hex + '> Tj T*\\n';
+}
+var content = 'BT /F0 12 Tf 14 TL 72 720 Td\\n' + scriptArgs.slice(2).map(glyphs).join('') + 'ET\\n';
+var resources = doc.addObject({Font: {F0: doc.addFont(font)}});
+doc.insertPage(-1, doc.addPage([0, 0, 612, 792], 0, resources, content));
+doc.save(scriptArgs[0]);
+"""
+SERIF = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"
+# Books without /Lang whose language only their text tells.
+LANGUAGE_PAGES = {
+    "chinese.pdf": ("zh-Hans", ["这是一本关于中文排版的书。", "我们在这里写几行文字，看看语言是否正确。",
+                                "TeX \\section \\begin{document} \\usepackage{ctex} 命令也可以出现在书中。"]),
+    "japanese.pdf": ("ja", ["これは日本語の組版についての本です。", "ここに数行の文章を書いて、言語が正しいかを確かめます。"]),
+    "russian.pdf": (SERIF, ["Это книга о русском языке и письме.", "Мы пишем здесь несколько строк текста."]),
+    "greek.pdf": (SERIF, ["Αυτό είναι ένα βιβλίο για την ελληνική γλώσσα.", "Γράφουμε εδώ μερικές γραμμές κειμένου."]),
+    "german.pdf": (SERIF, ["Dies ist ein Buch über die deutsche Sprache und die Schrift.",
+                           "Wir schreiben hier einige Zeilen Text, um zu sehen, ob die Sprache richtig ist.",
+                           "Und das ist nicht mehr als ein kleiner Versuch mit einer Seite."]),
+}
+
 
 def run(*args, **kw):
     return subprocess.run(args, capture_output=True, text=True, **kw)
@@ -97,6 +124,12 @@ def generated_documents():
             f.write("var doc = new PDFDocument(scriptArgs[0]);\n" + script + "\ndoc.save(scriptArgs[0]);\n")
         run("mutool", "run", edit, path, check=True)
         docs.append(path)
+    text_js = os.path.join(work, "text.js")
+    with open(text_js, "w") as f:
+        f.write(TEXT_JS)
+    for name, (font, lines) in LANGUAGE_PAGES.items():
+        docs.append(os.path.join(source_dir, name))
+        run("mutool", "run", text_js, docs[-1], font, *lines, check=True)
     return docs
 
 

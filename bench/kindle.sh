@@ -7,8 +7,9 @@
 # links kept against MuPDF's link count, the largest picture against its
 # source, the book's size, epubcheck's errors and warnings, and the time of
 # the EPUB path beside the MOBI path. The generated documents add a
-# screenshot printed at half its size, a Persian-tagged book and one whose
-# title and author are in its XMP metadata alone.
+# screenshot printed at half its size, a Persian-tagged book, one whose
+# title and author are in its XMP metadata alone, and pages of Chinese,
+# Japanese, Russian, Greek and German text that no /Lang names.
 #
 #   bench/kindle.sh [BUILD_DIR] [MAX_DEBIAN_PDFS]     (defaults: build 8)
 #
