@@ -161,6 +161,12 @@ WholePage WriteWholePage(ConversionRecord& record, fz_document* document, fz_pag
         }
     }
     std::vector<unsigned char> bytes;
+    // The page's pictures, decoded to draw it, are not drawn again: left in
+    // MuPDF's store, a scan's pages would fill it one after another.
+    struct StoreEmptied {
+        fz_context* ctx;
+        ~StoreEmptied() { fz_empty_store(ctx); }
+    } emptied{ctx};
     if (!DrawPagePicture(ctx, list, bounds, scanned && ink.greyPictures, record.pictureEffort, record.photoFormat,
                          scanned, bytes, error, record.cookie)) {
         fz_warn(ctx, "cannot draw page %d in file '%s' as a picture: %s", number, record.sourcePath.c_str(),

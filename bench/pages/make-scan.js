@@ -4,10 +4,15 @@
 // words written over the picture as invisible text (render mode 3) in
 // Helvetica at the places and sizes of the lines they came from.
 //
-//     mutool run make-scan.js IN.pdf OUT.pdf [DPI]
+//     mutool run make-scan.js IN.pdf OUT.pdf [DPI] [MODE]
+//
+// MODE 7 (text only added to the clip, drawn after the picture so that it
+// hides nothing) makes the same pages without invisible text: the converter
+// takes them for ordinary pages of a picture and text.
 var source = new Document(scriptArgs[0]);
 var output = scriptArgs[1];
 var dpi = scriptArgs.length > 2 ? parseInt(scriptArgs[2], 10) : 150;
+var mode = scriptArgs.length > 3 ? parseInt(scriptArgs[3], 10) : 3;
 var scan = new PDFDocument();
 var font = scan.addSimpleFont(new Font("Helvetica"), "Latin");
 
@@ -48,13 +53,13 @@ for (var number = 0; number < source.countPages(); ++number) {
     });
 
     var content = "q " + width + " 0 0 " + height + " 0 0 cm /Scan Do Q\n";
-    content += "BT 3 Tr\n";
+    content += "q BT " + mode + " Tr\n";
     for (var i = 0; i < lines.length; ++i) {
         var l = lines[i];
         content += "/Ocr " + l.size.toFixed(2) + " Tf 1 0 0 1 " + (l.x - bounds[0]).toFixed(2) + " " +
                    (height - (l.y - bounds[1])).toFixed(2) + " Tm " + pdfString(l.text) + " Tj\n";
     }
-    content += "ET\n";
+    content += "ET Q\n";
     var resources = scan.addObject({ XObject: { Scan: image }, Font: { Ocr: font } });
     scan.insertPage(-1, scan.addPage([0, 0, width, height], 0, resources, content));
 }

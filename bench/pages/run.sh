@@ -6,7 +6,9 @@
 # counted in the OEBPS package: pictures per page, page pictures, text
 # paragraphs and navigation entries against the slide titles; then the
 # time of the scanned document in the default mode beside the same document
-# with its text used (--scan-text) and beside MuPDF drawing its pages, and
+# with its text used (--scan-text), beside the same pages taken for ordinary
+# pages of a picture and text (as every scan was before), and beside MuPDF
+# drawing its pages, and
 # peak memory of 32 scanned pages beside 8.
 #
 #   bench/pages/run.sh [BUILD_DIR] [ROUNDS]     (defaults: build 3)
@@ -39,6 +41,9 @@ typeset_novel 8 "$work/docs/novel-32.pdf"
 for n in 8 32; do
   mutool run "$here/make-scan.js" "$work/docs/novel-$n.pdf" "$work/docs/scan-$n.pdf" 150 2>/dev/null
 done
+# The same scan with its text as a clip: an ordinary page of a picture and
+# text, converted as every scan was before scanned pages were told apart.
+mutool run "$here/make-scan.js" "$work/docs/novel-32.pdf" "$work/docs/plain-32.pdf" 150 7 2>/dev/null
 for name in slides poster; do
   (cd "$work/docs" && pdflatex -interaction=batchmode "$here/docs/$name.tex" >/dev/null 2>&1) ||
     { echo "run.sh: $name.tex did not typeset" >&2; exit 1; }
@@ -115,6 +120,7 @@ timed() { # LABEL COMMAND...
 scan32=$work/docs/scan-32.pdf
 timed "folvara-cli (page pictures)" "$cli" -q --oebps-only -o "$work/timed" "$scan32"
 timed "folvara-cli --scan-text (text path)" "$cli" -q --oebps-only --scan-text -o "$work/timed" "$scan32"
+timed "same pages, text as clip (picture+text path)" "$cli" -q --oebps-only -o "$work/timed" "$work/docs/plain-32.pdf"
 if [[ -n ${FOLVARA_OLD_CLI:-} ]]; then
   timed "older folvara-cli ($FOLVARA_OLD_CLI)" "$FOLVARA_OLD_CLI" -q --oebps-only -o "$work/timed" "$scan32"
 fi
