@@ -127,14 +127,13 @@ WholePage WriteWholePage(ConversionRecord& record, fz_document* document, fz_pag
     fz_context* ctx = record.ctx;
     if (!record.pagesWhole)
         record.pagesWhole = PagesAreWhole(record, document);
+    // A page the survey cannot read is left to the ordinary capture, which
+    // reports it.
     PageInk ink;
-    bool scanned = false;
+    const bool scanned = SurveyPage(ctx, list, bounds, ink, nullptr, record.cookie) && IsScannedPage(ink);
     if (!*record.pagesWhole) {
-        // A page the survey cannot read is left to the ordinary capture,
-        // which reports it.
-        if (!SurveyPage(ctx, list, bounds, ink, nullptr, record.cookie) || !IsScannedPage(ink))
+        if (!scanned)
             return WholePage::NotWhole;
-        scanned = true;
         if (record.useScanText)
             return WholePage::TextWithoutPicture;
         // The scan's text is left out with its picture: an empty page keeps
@@ -151,6 +150,7 @@ WholePage WriteWholePage(ConversionRecord& record, fz_document* document, fz_pag
     if (LargestPicture(ctx, page) > kLargestPicturePixels)
         return WholePage::NotWhole;
 
+    // A scan's invisible text is no title: it is often garbled.
     std::string title;
     if (!scanned) {
         TextPage text;

@@ -197,6 +197,19 @@ TEST(PagePictures, AScanWithInvisibleTextGivesOnePictureAPageAndNoText)
     }
 }
 
+TEST(PagePictures, AScanDrawnBecauseEveryPageIsTakesNoTitleFromItsInvisibleText)
+{
+    TemporaryFolder folder;
+    WriteScan(folder / "scan.pdf", 2);
+    const fs::path out = folder.Path() / "OEBPS";
+    fs::create_directories(out);
+    ASSERT_EQ(Convert(folder / "scan.pdf", out, {.pagesAsPictures = PagesAsPicturesAlways}), "");
+    const Book book = Read(out);
+    EXPECT_EQ(book.pagePictures, 2);
+    EXPECT_EQ(book.markup.find("Computer"), std::string::npos) << book.markup;
+    EXPECT_TRUE(SizeOf(out / book.pictures.front()).grey);
+}
+
 TEST(PagePictures, TheScansTextReflowsWhenTheUserWantsIt)
 {
     TemporaryFolder folder;
