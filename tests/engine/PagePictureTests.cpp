@@ -87,6 +87,7 @@ struct Options {
     bool keepLines = false;
     std::int32_t pagesAsPictures = PagesAsPicturesAutomatic;
     bool scanText = false;
+    bool ignoreImages = false;
 };
 
 // Converts the document into folder as the application chains the writers;
@@ -101,6 +102,7 @@ std::string Convert(const std::string& pdf, const fs::path& folder, const Option
     options.KeepLines = how.keepLines ? 1 : 0;
     options.PagesAsPictures = how.pagesAsPictures;
     options.UseScanText = how.scanText ? 1 : 0;
+    options.IgnoreImages = how.ignoreImages ? 1 : 0;
     options.MakeSink = [](const ConversionOptions& final) -> std::unique_ptr<folvara::model::PageSink> {
         auto writer = std::make_unique<CEPubHtmlGenerator>(final);
         if (final.KeepLines)
@@ -208,6 +210,23 @@ TEST(PagePictures, AScanDrawnBecauseEveryPageIsTakesNoTitleFromItsInvisibleText)
     EXPECT_EQ(book.pagePictures, 2);
     EXPECT_EQ(book.markup.find("Computer"), std::string::npos) << book.markup;
     EXPECT_TRUE(SizeOf(out / book.pictures.front()).grey);
+}
+
+// Without pictures a scan has nothing to show unless its text is wanted.
+TEST(PagePictures, AScanWithoutItsPicturesGivesItsTextOnlyWhenAskedFor)
+{
+    TemporaryFolder folder;
+    WriteScan(folder / "scan.pdf", 2);
+    const fs::path out = folder.Path() / "OEBPS";
+    fs::create_directories(out);
+    EXPECT_EQ(Convert(folder / "scan.pdf", out, {.ignoreImages = true}),
+              "nothing left to convert: the document holds only pictures and 'Ignore images' is on");
+    const fs::path withText = folder.Path() / "with-text";
+    fs::create_directories(withText);
+    ASSERT_EQ(Convert(folder / "scan.pdf", withText, {.scanText = true, .ignoreImages = true}), "");
+    const Book book = Read(withText);
+    EXPECT_TRUE(book.pictures.empty());
+    EXPECT_NE(book.markup.find("page 1 line 12"), std::string::npos);
 }
 
 TEST(PagePictures, TheScansTextReflowsWhenTheUserWantsIt)
