@@ -182,6 +182,8 @@ void CConvertPDF::GetOptions(ConversionOptions& options)
     settings.KeepLines = m_runOptions.KeepLines.value_or(settings.KeepLines);
     settings.OutputFormat = m_runOptions.OutputFormat.value_or(settings.OutputFormat);
     settings.CoverFromFirstPage = m_runOptions.CoverFromFirstPage.value_or(settings.CoverFromFirstPage);
+    settings.UseScanText = m_runOptions.UseScanText.value_or(settings.UseScanText);
+    settings.PagesAsPictures = m_runOptions.PagesAsPictures.value_or(settings.PagesAsPictures);
     // The format decides at the end of the file how the package is packed.
     m_currentFormat = settings.OutputFormat;
     // The engine fills OutputFolder; the host fills the rest.

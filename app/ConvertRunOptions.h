@@ -20,6 +20,8 @@ struct ConvertRunOptions {
     std::optional<QString> Password;
     std::optional<int> OutputFormat; // OutputFormatMobi or OutputFormatEpub
     std::optional<bool> CoverFromFirstPage;
+    std::optional<bool> UseScanText;
+    std::optional<int> PagesAsPictures; // PagesAsPicturesAutomatic, ...Always or ...Never
     // Write each file's OEBPS package into OutputFolder/NAME/ and build no MOBI.
     bool OebpsOnly = false;
 };

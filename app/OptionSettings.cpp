@@ -16,6 +16,8 @@ const QString kKeepLines = QStringLiteral("Keep line breaks");
 const QString kOutputPath = QStringLiteral("Output Path");
 const QString kOutputFormat = QStringLiteral("Output format");
 const QString kCoverFromFirstPage = QStringLiteral("Cover from first page");
+const QString kUseScanText = QStringLiteral("Use scan text");
+const QString kPagesAsPictures = QStringLiteral("Pages as pictures");
 
 QSettings OpenStore()
 {
@@ -49,6 +51,11 @@ void COptionSettings::Load()
     const qlonglong format = store.value(kOutputFormat).toLongLong(&isNumber);
     OutputFormat = isNumber && format == OutputFormatEpub ? OutputFormatEpub : OutputFormatMobi;
     CoverFromFirstPage = !store.contains(kCoverFromFirstPage) || ReadSwitch(store, kCoverFromFirstPage);
+    UseScanText = ReadSwitch(store, kUseScanText);
+    const qlonglong pages = store.value(kPagesAsPictures).toLongLong(&isNumber);
+    PagesAsPictures = isNumber && (pages == PagesAsPicturesAlways || pages == PagesAsPicturesNever)
+                          ? static_cast<int>(pages)
+                          : PagesAsPicturesAutomatic;
     const QString stored = store.value(kOutputPath).toString();
     if (IsFolder(stored))
         OutputPath = stored;
@@ -66,6 +73,8 @@ void COptionSettings::Save() const
     store.setValue(kOutputPath, OutputPath);
     store.setValue(kOutputFormat, OutputFormat);
     store.setValue(kCoverFromFirstPage, CoverFromFirstPage ? 1 : 0);
+    store.setValue(kUseScanText, UseScanText ? 1 : 0);
+    store.setValue(kPagesAsPictures, PagesAsPictures);
 }
 
 ConversionOptions COptionSettings::ToConversionOptions() const
@@ -81,6 +90,8 @@ ConversionOptions COptionSettings::ToConversionOptions() const
     options.KeepLines = KeepLines ? 1 : 0;
     options.OutputFormat = OutputFormat;
     options.CoverFromFirstPage = CoverFromFirstPage ? 1 : 0;
+    options.UseScanText = UseScanText ? 1 : 0;
+    options.PagesAsPictures = PagesAsPictures;
     return options;
 }
 

@@ -3,8 +3,9 @@
 // output folder, the book's format and its cover, kept with QSettings
 // (organization "Vantrelle", application "Folvara") under the value names
 // "Ignore images", "Ignore font size", "Ignore font color", "Keep line
-// breaks", "Output Path", "Output format" (0 MOBI, 1 EPUB) and "Cover from
-// first page". Nothing is cached: every user makes a COptionSettings, which
+// breaks", "Output Path", "Output format" (0 MOBI, 1 EPUB), "Cover from
+// first page", "Use scan text" and "Pages as pictures" (0 automatic, 1
+// always, 2 never). Nothing is cached: every user makes a COptionSettings, which
 // reads the store when made, and writes all values only on Save.
 //
 // Threads: any; each load or save reads or writes whole values. Never throws.
@@ -41,6 +42,10 @@ class COptionSettings
     // EPUB for Send to Kindle (e-mail or the app).
     int OutputFormat = OutputFormatMobi;
     bool CoverFromFirstPage = true;
+    // A scanned page gives its invisible text instead of its picture.
+    bool UseScanText = false;
+    // PagesAsPicturesAutomatic, PagesAsPicturesAlways or PagesAsPicturesNever.
+    int PagesAsPictures = PagesAsPicturesAutomatic;
 };
 
 // Documents folder, then "Vantrelle", then "Folvara", as a path only: the

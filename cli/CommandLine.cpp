@@ -31,6 +31,9 @@ enum class OptionId {
     KeepLines,
     Format,
     NoCover,
+    ScanText,
+    NoScanText,
+    PagesAsPictures,
     OebpsOnly,
     Quiet,
     Verbose,
@@ -71,6 +74,16 @@ constexpr OptionRow kOptions[] = {
      QT_TRANSLATE_NOOP("CommandLine", "Write <format> books: mobi (for USB) or epub (for Send to Kindle)."), "format"},
     {OptionId::NoCover, nullptr, "no-cover",
      QT_TRANSLATE_NOOP("CommandLine", "Give the books no cover drawn from the first page."), nullptr},
+    {OptionId::ScanText, nullptr, "scan-text",
+     QT_TRANSLATE_NOOP("CommandLine",
+                       "Reflow the invisible text of scanned pages instead of showing each as one picture."),
+     nullptr},
+    {OptionId::NoScanText, nullptr, "no-scan-text",
+     QT_TRANSLATE_NOOP("CommandLine", "Show scanned pages as pictures, whatever the settings say."), nullptr},
+    {OptionId::PagesAsPictures, nullptr, "pages-as-pictures",
+     QT_TRANSLATE_NOOP("CommandLine", "Write each page as one picture: auto (slides, posters and dense sheets), "
+                                      "always or never."),
+     "when"},
     {OptionId::OebpsOnly, nullptr, "oebps-only",
      QT_TRANSLATE_NOOP("CommandLine", "Write each file's OEBPS package into <dir>/NAME/ and build no MOBI file."),
      nullptr},
@@ -98,6 +111,7 @@ constexpr SwitchPair kSwitchPairs[] = {
     {OptionId::IgnoreImages, OptionId::KeepImages, &ConvertRunOptions::IgnoreImages},
     {OptionId::IgnoreFontSize, OptionId::KeepFontSize, &ConvertRunOptions::IgnoreFontSize},
     {OptionId::IgnoreFontColor, OptionId::KeepFontColor, &ConvertRunOptions::IgnoreFontColor},
+    {OptionId::ScanText, OptionId::NoScanText, &ConvertRunOptions::UseScanText},
 };
 
 const OptionRow& RowOf(OptionId id)
@@ -222,6 +236,18 @@ CommandLineOutcome InterpretCommandLine(const QStringList& arguments)
         else
             return UsageError(
                 CommandLine::tr("unknown format '%1' (mobi or epub)").arg(options.Value(OptionId::Format)));
+    }
+    if (options.IsSet(OptionId::PagesAsPictures)) {
+        const QString value = options.Value(OptionId::PagesAsPictures).toLower();
+        if (value == QLatin1String("auto"))
+            request.runOptions.PagesAsPictures = PagesAsPicturesAutomatic;
+        else if (value == QLatin1String("always"))
+            request.runOptions.PagesAsPictures = PagesAsPicturesAlways;
+        else if (value == QLatin1String("never"))
+            request.runOptions.PagesAsPictures = PagesAsPicturesNever;
+        else
+            return UsageError(CommandLine::tr("unknown value '%1' for --pages-as-pictures (auto, always or never)")
+                                  .arg(options.Value(OptionId::PagesAsPictures)));
     }
     if (options.IsSet(OptionId::NoCover))
         request.runOptions.CoverFromFirstPage = false;

@@ -15,6 +15,7 @@
 #include <mupdf/fitz.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ struct ConversionRecord {
         : ctx(context), callback(reportTo), styles(context, sheet), sink(std::move(pageSink)),
           ignoreImages(options.IgnoreImages), coverFromFirstPage(options.CoverFromFirstPage != 0),
           pictureEffort(options.OutputFormat == OutputFormatEpub ? engine::PngEffort::Small : engine::PngEffort::Fast),
-          photoFormat(options.OutputFormat == OutputFormatEpub ? engine::PhotoFormat::Jpeg : engine::PhotoFormat::Png)
+          photoFormat(options.OutputFormat == OutputFormatEpub ? engine::PhotoFormat::Jpeg : engine::PhotoFormat::Png),
+          pagesAsPictures(options.PagesAsPictures), useScanText(options.UseScanText != 0)
     {
     }
 
@@ -40,6 +42,11 @@ struct ConversionRecord {
     // An EPUB keeps the package's pictures; the MOBI builder reads them once.
     engine::PngEffort pictureEffort;
     engine::PhotoFormat photoFormat;
+    std::int32_t pagesAsPictures; // PagesAsPicturesAutomatic, ...Always or ...Never
+    bool useScanText;             // a scanned page gives its text, not its picture
+    // Whether every page is written as one picture; decided when the first
+    // page is converted.
+    std::optional<bool> pagesWhole;
     std::string sourcePath;  // UTF-8, whole; named in MuPDF's warnings
     bool anyText = false;    // a page so far held text
     bool anyPicture = false; // a page so far held a picture that was kept

@@ -8,6 +8,7 @@
 #include "engine/LinkSpans.h"
 #include "engine/MuPdf.h"
 #include "engine/PageDamage.h"
+#include "engine/PagePicture.h"
 #include "engine/PageTree.h"
 #include "engine/PrintedTitle.h"
 #include "engine/StopWatch.h"
@@ -186,12 +187,22 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
         record.unreadablePages.push_back(number);
     }
 
+    // Scanned pages, and the pages of slides and posters, are drawn whole.
+    const engine::WholePage whole =
+        recorded ? engine::WriteWholePage(record, document, page.get(), list.get(), bounds, number, &error)
+                 : engine::WholePage::NotWhole;
+    if (cookie.abort)
+        return Stopped();
+    if (whole == engine::WholePage::Written || whole == engine::WholePage::Failed)
+        return whole == engine::WholePage::Written ? ConversionStatus{}
+                                                   : Failure("cannot convert page " + std::to_string(number));
+
     TextPage text;
     std::vector<PageImage> images;
     std::int32_t tooLarge = 0;
     const bool captured =
         recorded && engine::CaptureText(ctx, list.get(), bounds, record.styles, text, &error, &cookie) &&
-        (record.ignoreImages ||
+        (record.ignoreImages || whole == engine::WholePage::TextWithoutPicture ||
          engine::CaptureImages(ctx, list.get(), CaptureArea(bounds), *record.sink, record.pictureEffort, images, &error,
                                &cookie, record.photoFormat, &tooLarge));
     if (cookie.abort)

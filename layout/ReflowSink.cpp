@@ -5,8 +5,19 @@ namespace folvara::layout
 {
 
 ReflowSink::ReflowSink(std::unique_ptr<model::PageSink> writer, model::FlowSink& flow)
-    : writer_(std::move(writer)), layout_(flow)
+    : writer_(std::move(writer)), pagePictures_(flow), layout_(pagePictures_)
 {
+}
+
+void ReflowSink::PagePictures::WriteImage(std::int32_t imageNumber)
+{
+    const auto title = titles_.find(imageNumber);
+    if (title == titles_.end()) {
+        next_.WriteImage(imageNumber);
+        return;
+    }
+    next_.WritePagePicture(imageNumber, title->second);
+    titles_.erase(title);
 }
 
 void ReflowSink::begin(const model::DocumentFacts& facts)
@@ -22,6 +33,12 @@ std::int32_t ReflowSink::picture(std::span<const unsigned char> png, std::string
 void ReflowSink::page(const TextPage& page, const std::vector<PageImage>& images, std::int32_t number)
 {
     layout_.AddPage(page, images, number);
+}
+
+void ReflowSink::pagePicture(std::int32_t imageNumber, const std::string& title, std::int32_t number)
+{
+    pagePictures_.Add(imageNumber, title);
+    layout_.AddPage(TextPage{}, {PageImage{Rect{}, imageNumber}}, number);
 }
 
 void ReflowSink::finish(const TextSheet& sheet, const model::DocumentFacts& facts)

@@ -9,7 +9,9 @@
 #include "model/Flow.h"
 #include "model/PageSink.h"
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace folvara::layout
 {
@@ -24,13 +26,33 @@ class ReflowSink : public model::PageSink
     std::int32_t picture(std::span<const unsigned char> png, std::string* error) override;
     // Lays the page out once the layout has looked a few pages further.
     void page(const TextPage& page, const std::vector<PageImage>& images, std::int32_t number) override;
+    // The page goes through the layout as a page of that one picture, which
+    // reaches the writer as a page picture with its title.
+    void pagePicture(std::int32_t imageNumber, const std::string& title, std::int32_t number) override;
     // Lays out the pages still waiting, then finishes the writer.
     void finish(const TextSheet& sheet, const model::DocumentFacts& facts) override;
     std::string writeError() const override;
 
   private:
+    // Passes the flow on, telling the pictures of whole pages apart.
+    class PagePictures : public model::FlowSink
+    {
+      public:
+        explicit PagePictures(model::FlowSink& next) : next_(next) {}
+        void Add(std::int32_t imageNumber, const std::string& title) { titles_[imageNumber] = title; }
+        void WritePageAnchor(std::int32_t pageNumber) override { next_.WritePageAnchor(pageNumber); }
+        void WriteParagraph(const model::FlowParagraph& paragraph) override { next_.WriteParagraph(paragraph); }
+        void WriteImage(std::int32_t imageNumber) override;
+        void WriteTable(const model::FlowTable& table) override { next_.WriteTable(table); }
+
+      private:
+        model::FlowSink& next_;
+        std::map<std::int32_t, std::string> titles_; // of the page pictures not yet written
+    };
+
     std::unique_ptr<model::PageSink> writer_;
-    ReflowLayout layout_; // writes into the writer's flow input
+    PagePictures pagePictures_;
+    ReflowLayout layout_; // writes into the writer's flow input through pagePictures_
 };
 
 } // namespace folvara::layout

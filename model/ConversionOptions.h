@@ -23,6 +23,11 @@ using PageSinkFactory = std::function<std::unique_ptr<PageSink>(const Conversion
 // are UTF-8 and never cut to a length.
 inline constexpr std::int32_t OutputFormatMobi = 0;
 inline constexpr std::int32_t OutputFormatEpub = 1;
+// When the pages are written as one picture each: for documents laid out as
+// fixed pages (slides, posters, dense sheets), for every document, or never.
+inline constexpr std::int32_t PagesAsPicturesAutomatic = 0;
+inline constexpr std::int32_t PagesAsPicturesAlways = 1;
+inline constexpr std::int32_t PagesAsPicturesNever = 2;
 
 struct ConversionOptions {
     std::string OutputFolder;
@@ -42,6 +47,11 @@ struct ConversionOptions {
     // Non-zero: the first page, drawn to fit the reader's screen, is the
     // book's cover picture.
     std::int32_t CoverFromFirstPage = 0;
+    // PagesAsPicturesAutomatic, PagesAsPicturesAlways or PagesAsPicturesNever.
+    std::int32_t PagesAsPictures = PagesAsPicturesAutomatic;
+    // Non-zero: a scanned page (one picture with invisible text over it)
+    // gives its text, reflowed as any text, instead of its picture.
+    std::int32_t UseScanText = 0;
     // The book's title when the document names none; the engine fills it
     // with the source file's name without its extension.
     std::string FallbackTitle;

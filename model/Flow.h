@@ -63,6 +63,14 @@ class FlowSink
     virtual void WriteParagraph(const FlowParagraph& paragraph) = 0;
     // The picture "image-N.png", centred on a line of its own.
     virtual void WriteImage(std::int32_t imageNumber) = 0;
+    // A page drawn whole as the picture "image-N.png" (a scan, a slide),
+    // named title in the navigation when title (UTF-8) is not empty. By
+    // default an ordinary picture.
+    virtual void WritePagePicture(std::int32_t imageNumber, const std::string& title)
+    {
+        (void)title;
+        WriteImage(imageNumber);
+    }
     // A table; a sink that writes no tables gives each row a paragraph,
     // its cells parted by a tab.
     virtual void WriteTable(const FlowTable& table)

@@ -4,7 +4,7 @@
 // each document and calls it on one thread.
 //
 // Call order: begin; for each page any number of picture calls for the
-// page's pictures, then page; finish (not called when the document failed
+// page's pictures, then page (or pagePicture); finish (not called when the document failed
 // or was stopped); destruction, which completes what finish would not have.
 //
 // A sink never throws for a write failure: it keeps the first one, which the
@@ -39,6 +39,14 @@ class PageSink
     virtual std::int32_t picture(std::span<const unsigned char> png, std::string* error) = 0;
     // A page (number from 1) with its pictures in reading order.
     virtual void page(const TextPage& page, const std::vector<PageImage>& images, std::int32_t number) = 0;
+    // A page (number from 1) drawn whole as the picture imageNumber (a scan,
+    // a slide), which gets a screen of its own; title, when not empty, names
+    // it in the navigation. By default a page of that one picture.
+    virtual void pagePicture(std::int32_t imageNumber, const std::string& title, std::int32_t number)
+    {
+        (void)title;
+        page(TextPage{}, {PageImage{Rect{}, imageNumber}}, number);
+    }
     // After the last page: sheet holds every style the pages used, facts
     // everything the engine read, links included.
     virtual void finish(const TextSheet& sheet, const DocumentFacts& facts) = 0;

@@ -188,9 +188,24 @@ void CFlowWriter::WriteImage(std::int32_t imageNumber)
     WritePicture(imageNumber, "<div style=\"text-align:center;\">", "<img title=\"img\" alt=\"img\"");
 }
 
-void CFlowWriter::WritePagePicture(std::int32_t imageNumber)
+void CFlowWriter::WritePagePicture(std::int32_t imageNumber, const std::string& title)
 {
-    WritePicture(imageNumber, "<div class=\"pagepic\">", "<img class=\"pagepic\" alt=\"\"");
+    if (title.empty()) {
+        WritePicture(imageNumber, "<div class=\"pagepic\">", "<img class=\"pagepic\" alt=\"\"");
+        return;
+    }
+    const std::int32_t page = NextPage();
+    const std::string id = "heading-" + std::to_string(++headingCount_);
+    const std::string text = XmlEscaped(title);
+    std::string out = "<div class=\"pagepic\"><h1 id=\"" + id + "\" class=\"pagetitle\">";
+    std::vector<std::int32_t> anchors;
+    AppendPendingAnchors(out, anchors);
+    out += text + "</h1><img class=\"pagepic\" alt=\"" + text + "\" src=\"" + target_.ImageFile(imageNumber) +
+           "\" /></div>\r\n";
+    CPageFile* file = target_.FileForBlock(page);
+    if (file)
+        target_.NoteHeading(*file, id, 1, title, HeadingPlace{page, 0, 0, true});
+    Write(out, anchors, file);
 }
 
 void CFlowWriter::WritePicture(std::int32_t imageNumber, std::string_view openDiv, std::string_view openImg)

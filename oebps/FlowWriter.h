@@ -52,8 +52,9 @@ class CFlowWriter : public folvara::model::FlowSink
     // a table in both parts of the book.
     void WriteTable(const folvara::model::FlowTable& table) override;
     // A picture that is all its page holds: a screen of its own (a page
-    // break before and after it), the picture scaled to fit.
-    void WritePagePicture(std::int32_t imageNumber);
+    // break before and after it), the picture scaled to fit. A title makes
+    // a small heading over the picture, which the navigation lists.
+    void WritePagePicture(std::int32_t imageNumber, const std::string& title = {}) override;
     // Writes the anchors no block has taken yet (pages at the end that hold nothing).
     void Finish();
 

@@ -32,6 +32,13 @@ void PagePictureFlow::WriteImage(std::int32_t imageNumber)
     pageJustBegan_ = false;
 }
 
+void PagePictureFlow::WritePagePicture(std::int32_t imageNumber, const std::string& title)
+{
+    ReleaseHeldPicture();
+    pageJustBegan_ = false;
+    writer_.WritePagePicture(imageNumber, title);
+}
+
 void PagePictureFlow::WriteTable(const folvara::model::FlowTable& table)
 {
     ReleaseHeldPicture();

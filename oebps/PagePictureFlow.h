@@ -23,6 +23,8 @@ class PagePictureFlow : public folvara::model::FlowSink
     void WritePageAnchor(std::int32_t pageNumber) override;
     void WriteParagraph(const folvara::model::FlowParagraph& paragraph) override;
     void WriteImage(std::int32_t imageNumber) override;
+    // A page drawn whole always gets its screen.
+    void WritePagePicture(std::int32_t imageNumber, const std::string& title) override;
     void WriteTable(const folvara::model::FlowTable& table) override;
     // Writes what is held back, then finishes the writer.
     void Finish();

@@ -19,7 +19,8 @@ const std::string_view FixedStyleRules =
     "h1,h2,h3{text-align:left;text-indent:0;}\r\n"
     "p.code{text-align:left;text-indent:0;}\r\n"
     "div.pagepic{page-break-before:always;page-break-after:always;margin:0;padding:0;text-align:center;}\r\n"
-    "img.pagepic{max-width:100%;max-height:100%;height:auto;}\r\n";
+    "img.pagepic{max-width:100%;max-height:100%;height:auto;}\r\n"
+    "h1.pagetitle{font-size:0.8em;margin:0;padding:0;}\r\n";
 
 namespace
 {

@@ -23,6 +23,11 @@ void TallyingFlow::WriteImage(std::int32_t imageNumber)
     writer_.WriteImage(imageNumber);
 }
 
+void TallyingFlow::WritePagePicture(std::int32_t imageNumber, const std::string& title)
+{
+    writer_.WritePagePicture(imageNumber, title);
+}
+
 void TallyingFlow::WriteTable(const folvara::model::FlowTable& table)
 {
     for (const auto& row : table.rows) {

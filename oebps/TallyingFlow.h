@@ -19,6 +19,7 @@ class TallyingFlow : public folvara::model::FlowSink
     void WritePageAnchor(std::int32_t pageNumber) override;
     void WriteParagraph(const folvara::model::FlowParagraph& paragraph) override;
     void WriteImage(std::int32_t imageNumber) override;
+    void WritePagePicture(std::int32_t imageNumber, const std::string& title) override;
     void WriteTable(const folvara::model::FlowTable& table) override;
 
   private:

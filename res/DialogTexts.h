@@ -13,6 +13,17 @@ inline constexpr const char* kIgnoreFontSizeText = QT_TRANSLATE_NOOP("Folvara", 
 inline constexpr const char* kIgnoreFontColorText = QT_TRANSLATE_NOOP("Folvara", "Ignore font color");
 inline constexpr const char* kKeepLinesText = QT_TRANSLATE_NOOP("Folvara", "Keep the PDF's line breaks");
 inline constexpr const char* kCoverFromFirstPageText = QT_TRANSLATE_NOOP("Folvara", "Cover from the first page");
+inline constexpr const char* kScanTextText = QT_TRANSLATE_NOOP("Folvara", "Use the text of scanned pages");
+inline constexpr const char* kScanTextTip =
+    QT_TRANSLATE_NOOP("Folvara", "Reflow the invisible text that text recognition laid over scanned pages, instead "
+                                 "of showing each scanned page as one picture.");
+inline constexpr const char* kPagesAsPicturesLabel = QT_TRANSLATE_NOOP("Folvara", "Pages as pictures:");
+inline constexpr const char* kPagesAsPicturesAutomatic = QT_TRANSLATE_NOOP("Folvara", "automatic");
+inline constexpr const char* kPagesAsPicturesAlways = QT_TRANSLATE_NOOP("Folvara", "always");
+inline constexpr const char* kPagesAsPicturesNever = QT_TRANSLATE_NOOP("Folvara", "never");
+inline constexpr const char* kPagesAsPicturesTip =
+    QT_TRANSLATE_NOOP("Folvara", "Write each page as one picture fitted to the screen: automatic for slides, posters "
+                                 "and dense sheets; always for every document (comics drawn as PDF); never.");
 inline constexpr const char* kMobiFormatText = QT_TRANSLATE_NOOP("Folvara", "Kindle book (MOBI)");
 inline constexpr const char* kEpubFormatText = QT_TRANSLATE_NOOP("Folvara", "EPUB (for Send to Kindle)");
 inline constexpr const char* kBrowseText = QT_TRANSLATE_NOOP("Folvara", "&Browse...");

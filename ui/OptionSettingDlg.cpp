@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -47,10 +48,11 @@ COptionSettingDlg::COptionSettingDlg(QWidget* owner)
       m_ignoreFontSize(new QCheckBox(Text(kIgnoreFontSizeText), this)),
       m_ignoreFontColor(new QCheckBox(Text(kIgnoreFontColorText), this)),
       m_keepLines(new QCheckBox(Text(kKeepLinesText), this)),
-      m_coverFromFirstPage(new QCheckBox(Text(kCoverFromFirstPageText), this)), m_bookFormat(new QComboBox(this)),
-      m_outputPath(new QLineEdit(this)), m_browse(new QPushButton(Text(kBrowseText), this)),
-      m_open(new QPushButton(Text(kOpenText), this)), m_ok(new QPushButton(Text(kOkText), this)),
-      m_cancel(new QPushButton(Text(kCancelText), this))
+      m_coverFromFirstPage(new QCheckBox(Text(kCoverFromFirstPageText), this)),
+      m_scanText(new QCheckBox(Text(kScanTextText), this)), m_pagesAsPictures(new QComboBox(this)),
+      m_bookFormat(new QComboBox(this)), m_outputPath(new QLineEdit(this)),
+      m_browse(new QPushButton(Text(kBrowseText), this)), m_open(new QPushButton(Text(kOpenText), this)),
+      m_ok(new QPushButton(Text(kOkText), this)), m_cancel(new QPushButton(Text(kCancelText), this))
 {
     setWindowTitle(Text(kSettingsTitle));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -63,6 +65,19 @@ COptionSettingDlg::COptionSettingDlg(QWidget* owner)
     formatLayout->addWidget(m_ignoreFontColor);
     formatLayout->addWidget(m_keepLines);
     formatLayout->addWidget(m_coverFromFirstPage);
+    m_scanText->setToolTip(Text(kScanTextTip));
+    formatLayout->addWidget(m_scanText);
+    m_pagesAsPictures->addItem(Text(kPagesAsPicturesAutomatic), PagesAsPicturesAutomatic);
+    m_pagesAsPictures->addItem(Text(kPagesAsPicturesAlways), PagesAsPicturesAlways);
+    m_pagesAsPictures->addItem(Text(kPagesAsPicturesNever), PagesAsPicturesNever);
+    m_pagesAsPictures->setToolTip(Text(kPagesAsPicturesTip));
+    auto* pagesLabel = new QLabel(Text(kPagesAsPicturesLabel), this);
+    pagesLabel->setBuddy(m_pagesAsPictures);
+    pagesLabel->setToolTip(Text(kPagesAsPicturesTip));
+    auto* pagesRow = new QHBoxLayout;
+    pagesRow->addWidget(pagesLabel);
+    pagesRow->addWidget(m_pagesAsPictures, 1);
+    formatLayout->addLayout(pagesRow);
     m_bookFormat->addItem(Text(kMobiFormatText), OutputFormatMobi);
     m_bookFormat->addItem(Text(kEpubFormatText), OutputFormatEpub);
     formatLayout->addWidget(m_bookFormat);
@@ -103,6 +118,8 @@ COptionSettingDlg::COptionSettingDlg(QWidget* owner)
     m_ignoreFontColor->setChecked(m_settings.IgnoreFontColor);
     m_keepLines->setChecked(m_settings.KeepLines);
     m_coverFromFirstPage->setChecked(m_settings.CoverFromFirstPage);
+    m_scanText->setChecked(m_settings.UseScanText);
+    m_pagesAsPictures->setCurrentIndex(m_pagesAsPictures->findData(m_settings.PagesAsPictures));
     m_bookFormat->setCurrentIndex(m_bookFormat->findData(m_settings.OutputFormat));
     m_outputPath->setText(QDir::toNativeSeparators(m_settings.OutputPath));
     m_outputPath->setCompleter(MakeFolderCompleter(this));
@@ -132,6 +149,8 @@ void COptionSettingDlg::OnOk()
     m_settings.IgnoreFontColor = m_ignoreFontColor->isChecked();
     m_settings.KeepLines = m_keepLines->isChecked();
     m_settings.CoverFromFirstPage = m_coverFromFirstPage->isChecked();
+    m_settings.UseScanText = m_scanText->isChecked();
+    m_settings.PagesAsPictures = m_pagesAsPictures->currentData().toInt();
     m_settings.OutputFormat = m_bookFormat->currentData().toInt();
     const QString typed = QDir::fromNativeSeparators(m_outputPath->text());
 

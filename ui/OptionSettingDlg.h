@@ -31,6 +31,9 @@ class COptionSettingDlg : public QDialog
     QCheckBox* IgnoreFontColorBox() const { return m_ignoreFontColor; }
     QCheckBox* KeepLinesBox() const { return m_keepLines; }
     QCheckBox* CoverFromFirstPageBox() const { return m_coverFromFirstPage; }
+    QCheckBox* ScanTextBox() const { return m_scanText; }
+    // Items in the order of the values: automatic, always, never.
+    QComboBox* PagesAsPicturesBox() const { return m_pagesAsPictures; }
     // Items in the order of the format values: MOBI, EPUB.
     QComboBox* BookFormatBox() const { return m_bookFormat; }
     QLineEdit* OutputPathEdit() const { return m_outputPath; }
@@ -50,6 +53,8 @@ class COptionSettingDlg : public QDialog
     QCheckBox* m_ignoreFontColor;
     QCheckBox* m_keepLines;
     QCheckBox* m_coverFromFirstPage;
+    QCheckBox* m_scanText;
+    QComboBox* m_pagesAsPictures;
     QComboBox* m_bookFormat;
     QLineEdit* m_outputPath;
     QPushButton* m_browse;

@@ -446,6 +446,12 @@ class Converter:
         """The OEBPS folder of pdf, or the reason there is none."""
         self.count += 1
         out = os.path.join(self.work, f"out-{self.count}")
+        # The scores are of reflowed text: slides and sheets are not drawn
+        # as pictures here.
+        if not hasattr(self, "pictures_switch"):
+            self.pictures_switch = self.has_switch("--pages-as-pictures")
+        if self.pictures_switch:
+            switches = ["--pages-as-pictures", "never"] + switches
         try:
             run = subprocess.run([self.cli, "--oebps-only", "-q", "-o", out] + switches +
                                  [pdf], capture_output=True, text=True, env=self.env, timeout=timeout)

@@ -50,6 +50,22 @@ jede Datei umgewandelt wurde, manche aber nur zum Teil (beschädigte Dokumente).
         <translation>Die Zeilenumbrüche des PDF behalten, statt den Text fließen zu lassen.</translation>
     </message>
     <message>
+        <source>Reflow the invisible text of scanned pages instead of showing each as one picture.</source>
+        <translation>Den unsichtbaren Text gescannter Seiten fließen lassen, statt jede als ein Bild zu zeigen.</translation>
+    </message>
+    <message>
+        <source>Show scanned pages as pictures, whatever the settings say.</source>
+        <translation>Gescannte Seiten als Bilder zeigen, was immer die Einstellungen sagen.</translation>
+    </message>
+    <message>
+        <source>Write each page as one picture: auto (slides, posters and dense sheets), always or never.</source>
+        <translation>Jede Seite als ein Bild schreiben: auto (Folien, Poster und dicht gesetzte Blätter), always (immer) oder never (nie).</translation>
+    </message>
+    <message>
+        <source>unknown value &apos;%1&apos; for --pages-as-pictures (auto, always or never)</source>
+        <translation>unbekannter Wert „%1“ für --pages-as-pictures (auto, always oder never)</translation>
+    </message>
+    <message>
         <source>Keep the text colours, whatever the settings say.</source>
         <translation>Die Textfarben behalten, was immer die Einstellungen sagen.</translation>
     </message>
@@ -143,6 +159,34 @@ jede Datei umgewandelt wurde, manche aber nur zum Teil (beschädigte Dokumente).
     <message>
         <source>Keep the PDF&apos;s line breaks</source>
         <translation>Zeilenumbrüche des PDF behalten</translation>
+    </message>
+    <message>
+        <source>Use the text of scanned pages</source>
+        <translation>Text gescannter Seiten verwenden</translation>
+    </message>
+    <message>
+        <source>Reflow the invisible text that text recognition laid over scanned pages, instead of showing each scanned page as one picture.</source>
+        <translation>Den unsichtbaren Text, den die Texterkennung über gescannte Seiten gelegt hat, fließen lassen, statt jede gescannte Seite als ein Bild zu zeigen.</translation>
+    </message>
+    <message>
+        <source>Pages as pictures:</source>
+        <translation>Seiten als Bilder:</translation>
+    </message>
+    <message>
+        <source>automatic</source>
+        <translation>automatisch</translation>
+    </message>
+    <message>
+        <source>always</source>
+        <translation>immer</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>nie</translation>
+    </message>
+    <message>
+        <source>Write each page as one picture fitted to the screen: automatic for slides, posters and dense sheets; always for every document (comics drawn as PDF); never.</source>
+        <translation>Jede Seite als ein Bild in Bildschirmgröße schreiben: automatisch bei Folien, Postern und dicht gesetzten Blättern; immer bei jedem Dokument (als PDF gezeichnete Comics); nie.</translation>
     </message>
     <message>
         <source>Cover from the first page</source>

@@ -128,6 +128,32 @@ TEST_F(OptionSettingsTest, ConversionOptionsCarryTheSwitchesAndFixedValues)
     EXPECT_EQ(options.CoverFromFirstPage, 0);
 }
 
+TEST_F(OptionSettingsTest, ScanTextAndPagesAsPicturesAreStoredAndReachTheEngine)
+{
+    const COptionSettings fresh;
+    EXPECT_FALSE(fresh.UseScanText);
+    EXPECT_EQ(fresh.PagesAsPictures, PagesAsPicturesAutomatic);
+
+    COptionSettings settings;
+    settings.UseScanText = true;
+    settings.PagesAsPictures = PagesAsPicturesNever;
+    settings.Save();
+    EXPECT_EQ(Store().value("Use scan text").toInt(), 1);
+    EXPECT_EQ(Store().value("Pages as pictures").toInt(), PagesAsPicturesNever);
+    const COptionSettings loaded;
+    EXPECT_TRUE(loaded.UseScanText);
+    EXPECT_EQ(loaded.PagesAsPictures, PagesAsPicturesNever);
+    const ConversionOptions options = loaded.ToConversionOptions();
+    EXPECT_EQ(options.UseScanText, 1);
+    EXPECT_EQ(options.PagesAsPictures, PagesAsPicturesNever);
+
+    // A value the program never wrote means automatic.
+    for (const QVariant& odd : {QVariant(7), QVariant(-1), QVariant("often")}) {
+        Store().setValue("Pages as pictures", odd);
+        EXPECT_EQ(COptionSettings().PagesAsPictures, PagesAsPicturesAutomatic) << odd.toString().toStdString();
+    }
+}
+
 TEST_F(OptionSettingsTest, DefaultFolderReportsWhenItCannotBeMade)
 {
     // A file where the "Vantrelle" folder belongs.

@@ -49,6 +49,12 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, Refused,
                                                      "--ignore-font-color and --keep-font-color contradict each other"},
                                          RefusedCase{
                                              "unknown_format", {"--format", "pdf", "a.pdf"}, "unknown format 'pdf'"},
+                                         RefusedCase{"contradicting_scan_text",
+                                                     {"--scan-text", "--no-scan-text", "a.pdf"},
+                                                     "--scan-text and --no-scan-text contradict each other"},
+                                         RefusedCase{"unknown_pages_as_pictures",
+                                                     {"--pages-as-pictures", "sometimes", "a.pdf"},
+                                                     "unknown value 'sometimes' for --pages-as-pictures"},
                                          RefusedCase{"missing_password_file",
                                                      {"--password-file", "/no/such/file", "a.pdf"},
                                                      "cannot read the password file /no/such/file"}),
@@ -103,6 +109,32 @@ TEST(CommandLine, SwitchesGivenOverrideAndSwitchesNotGivenStayUnset)
     EXPECT_EQ(set.request.displayNames, (QStringList{"a.pdf", "sub/b.xps"}));
     EXPECT_EQ(set.request.files,
               (QStringList{QDir::current().absoluteFilePath("a.pdf"), QDir::current().absoluteFilePath("sub/b.xps")}));
+}
+
+TEST(CommandLine, TheScanTextAndPagesAsPicturesSwitchesOverrideTheSettings)
+{
+    const CommandLineOutcome plain = Interpret({"a.pdf"});
+    ASSERT_EQ(plain.kind, Kind::Run);
+    EXPECT_FALSE(plain.request.runOptions.UseScanText.has_value());
+    EXPECT_FALSE(plain.request.runOptions.PagesAsPictures.has_value());
+
+    const struct {
+        QStringList arguments;
+        std::optional<bool> scanText;
+        std::optional<int> pagesAsPictures;
+    } cases[] = {
+        {{"--scan-text", "a.pdf"}, true, std::nullopt},
+        {{"--no-scan-text", "a.pdf"}, false, std::nullopt},
+        {{"--pages-as-pictures", "always", "a.pdf"}, std::nullopt, PagesAsPicturesAlways},
+        {{"--pages-as-pictures", "NEVER", "a.pdf"}, std::nullopt, PagesAsPicturesNever},
+        {{"--pages-as-pictures=auto", "--scan-text", "a.pdf"}, true, PagesAsPicturesAutomatic},
+    };
+    for (const auto& c : cases) {
+        const CommandLineOutcome outcome = Interpret(c.arguments);
+        ASSERT_EQ(outcome.kind, Kind::Run) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(outcome.request.runOptions.UseScanText, c.scanText) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(outcome.request.runOptions.PagesAsPictures, c.pagesAsPictures) << c.arguments.join(' ').toStdString();
+    }
 }
 
 TEST(CommandLine, ThePasswordComesFromTheFilesFirstLine)

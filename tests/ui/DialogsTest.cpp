@@ -14,6 +14,7 @@
 #include "tests/ui/UiTestMain.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
@@ -156,6 +157,29 @@ class DialogsTest : public QObject
         dialog.OutputPathEdit()->setText(QStringLiteral("/typed/but/not/saved"));
         QTest::mouseClick(dialog.OpenButton(), Qt::LeftButton);
         QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(m_root.path())});
+    }
+
+    void scanTextAndPagesAsPicturesShowAndSaveTheSettings()
+    {
+        COptionSettings before;
+        before.OutputPath = m_root.path();
+        before.UseScanText = false;
+        before.PagesAsPictures = PagesAsPicturesAlways;
+        before.Save();
+        COptionSettingDlg dialog(nullptr);
+        dialog.show();
+        QCOMPARE(dialog.ScanTextBox()->text(), QStringLiteral("Use the text of scanned pages"));
+        QVERIFY(!dialog.ScanTextBox()->toolTip().isEmpty());
+        QVERIFY(!dialog.PagesAsPicturesBox()->toolTip().isEmpty());
+        QCOMPARE(dialog.PagesAsPicturesBox()->count(), 3);
+        QCOMPARE(dialog.PagesAsPicturesBox()->itemText(0), QStringLiteral("automatic"));
+        QCOMPARE(dialog.PagesAsPicturesBox()->currentData().toInt(), PagesAsPicturesAlways);
+        dialog.ScanTextBox()->setChecked(true);
+        dialog.PagesAsPicturesBox()->setCurrentIndex(dialog.PagesAsPicturesBox()->findData(PagesAsPicturesNever));
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        const COptionSettings after;
+        QVERIFY(after.UseScanText);
+        QCOMPARE(after.PagesAsPictures, PagesAsPicturesNever);
     }
 
     void theOutputPathCompletesFolderNames()
