@@ -20,6 +20,10 @@ struct ConvertRunOptions {
     std::optional<QString> Password;
     std::optional<int> OutputFormat; // OutputFormatMobi or OutputFormatEpub
     std::optional<bool> CoverFromFirstPage;
+    // Take the defaults instead of the stored settings for what is unset
+    // (folvara-cli --no-settings), so that a script gives the same book on
+    // every machine.
+    bool IgnoreStoredSettings = false;
     // Write each file's OEBPS package into OutputFolder/NAME/ and build no MOBI.
     bool OebpsOnly = false;
 };

@@ -38,6 +38,13 @@ COptionSettings::COptionSettings()
     Load();
 }
 
+COptionSettings COptionSettings::Defaults()
+{
+    COptionSettings defaults{NoLoad{}};
+    defaults.OutputPath = DefaultOutputFolderPath();
+    return defaults;
+}
+
 void COptionSettings::Load()
 {
     const QSettings store = OpenStore();
@@ -50,7 +57,7 @@ void COptionSettings::Load()
     OutputFormat = isNumber && format == OutputFormatEpub ? OutputFormatEpub : OutputFormatMobi;
     CoverFromFirstPage = !store.contains(kCoverFromFirstPage) || ReadSwitch(store, kCoverFromFirstPage);
     const QString stored = store.value(kOutputPath).toString();
-    if (IsFolder(stored))
+    if (!stored.trimmed().isEmpty())
         OutputPath = stored;
     else
         OutputPath = DefaultOutputFolderPath();
@@ -107,9 +114,22 @@ bool GetDefaultOutputFolder(QString& folder)
 QString OutputFolderToOpen()
 {
     QString folder = COptionSettings().OutputPath;
-    if (folder == DefaultOutputFolderPath())
+    // Only shown, never written to: a stored folder that is gone shows the
+    // default one.
+    if (folder == DefaultOutputFolderPath() || !IsFolder(folder))
         GetDefaultOutputFolder(folder);
     return folder;
+}
+
+QString OutputFolderProblem(const QString& folder)
+{
+    if (folder == DefaultOutputFolderPath()) {
+        QString made;
+        GetDefaultOutputFolder(made);
+    }
+    if (IsFolder(folder))
+        return {};
+    return QFileInfo::exists(folder) ? QStringLiteral("not a folder") : QStringLiteral("missing");
 }
 
 bool IsFolder(const QString& path)
