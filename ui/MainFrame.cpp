@@ -264,8 +264,9 @@ void CMainFrame::UpdateRunProgress()
     }
     const CJobListModel& model = m_view->Model();
     const int total = static_cast<int>(m_runRows.size());
+    // A file that waits for its password is not done yet.
     const int done = static_cast<int>(std::count_if(m_runRows.begin(), m_runRows.end(), [&](int row) {
-        if (!model.IsValidRow(row))
+        if (!model.IsValidRow(row) || model.IsWaitingForPassword(row))
             return false;
         const ConvertItemState state = model.Item(row).State;
         return state == ConvertItemState::Succeeded || state == ConvertItemState::Failed;
