@@ -412,6 +412,8 @@ TEST_P(CliStop, SummaryCountsTheFilesTheStopLeftUnconverted)
 {
     fixtures::WriteLongDocument((input + "/long.pdf").toStdString(), {.pages = 400});
     QProcess cli;
+    // No terminal here: the progress and the summary come on standard error.
+    cli.setProcessChannelMode(QProcess::MergedChannels);
     cli.setWorkingDirectory(input);
     cli.start(QStringLiteral(FOLVARA_CLI),
               {"--oebps-only", "-o", output, GoodPdf("first.pdf"), "long.pdf", GoodPdf("last.pdf")});
@@ -426,7 +428,7 @@ TEST_P(CliStop, SummaryCountsTheFilesTheStopLeftUnconverted)
     EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(cli.exitCode(), 1);
     EXPECT_TRUE(out.endsWith("1 converted, 0 failed, 2 not converted (stopped)\n")) << out.toStdString();
-    EXPECT_TRUE(cli.readAllStandardError().isEmpty());
+    EXPECT_FALSE(out.contains(": failed: ")) << out.toStdString();
 }
 
 // Under a German locale the messages are German.

@@ -7,6 +7,7 @@
 #include "app/ConvertPDF.h"
 #include "app/EmbeddedTool.h"
 #include "app/OptionSettings.h"
+#include "app/SessionMemory.h"
 #include "res/Commands.h"
 #include "ui/FolvaraView.h"
 #include "ui/JobListModel.h"
@@ -332,6 +333,8 @@ class FileListTest : public QObject
             QVERIFY2(filters.first().contains(QLatin1String(pattern)), pattern);
         QCOMPARE(filters.last(), QStringLiteral("All files (*)"));
         QVERIFY(frame.Action(ID_CONVERT)->isEnabled());
+        // The next dialog opens where this one ended.
+        QCOMPARE(folvara::app::LastDocumentFolder(), folder.filePath(QStringLiteral("chosen")));
     }
 
     void droppedFilesAndFoldersAreAdded()
@@ -481,6 +484,10 @@ class FileListTest : public QObject
             file.open(QIODevice::WriteOnly);
             file.write("Shopping list: milk, bread\n");
         }) << false << "Failed: not a PDF, XPS or CBZ document";
+        // Listed, then deleted before its turn: said as plainly as the
+        // command line says it.
+        QTest::newRow("gone since it was listed")
+            << "deleted.pdf" << Writer([](const QString&) {}) << false << "Failed: no such file";
         QTest::newRow("comic with Ignore images")
             << "comic.cbz" << Writer([](const QString& path) { fixtures::WriteCbz(path.toStdString(), 2); }) << true
             << "Failed: nothing left to convert: the document holds only pictures and 'Ignore images' is on";
