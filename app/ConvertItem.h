@@ -27,6 +27,9 @@ struct ConvertItem {
     // Latin-1 name on a UTF-8 system), which SourcePath cannot hold; empty
     // otherwise.
     QByteArray NativePath;
+    // The password the user gave for this file since its last turn; tried
+    // once, then forgotten with the turn's outcome. Empty when none was given.
+    QString Password;
 };
 
 using ConvertItemList = QList<ConvertItem>;

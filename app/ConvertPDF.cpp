@@ -140,6 +140,7 @@ void CConvertPDF::RunJobs(const ConvertItemList& jobs)
         if (item.State != ConvertItemState::Ready)
             continue;
         m_currentSource = item.SourcePath;
+        m_currentPassword = item.Password;
         const QByteArray path = item.NativePath.isEmpty() ? QFile::encodeName(item.SourcePath) : item.NativePath;
         ConvertJobItem(host, path.toStdString(), static_cast<std::int32_t>(index));
     }
@@ -175,7 +176,7 @@ std::int32_t CConvertPDF::GetOutputFolder(std::string& folder)
 
 void CConvertPDF::GetOptions(ConversionOptions& options)
 {
-    COptionSettings settings;
+    COptionSettings settings = m_runOptions.IgnoreStoredSettings ? COptionSettings::Defaults() : COptionSettings();
     settings.IgnoreImages = m_runOptions.IgnoreImages.value_or(settings.IgnoreImages);
     settings.IgnoreFontSize = m_runOptions.IgnoreFontSize.value_or(settings.IgnoreFontSize);
     settings.IgnoreFontColor = m_runOptions.IgnoreFontColor.value_or(settings.IgnoreFontColor);
@@ -225,6 +226,13 @@ bool CConvertPDF::GetPassword(int attempt, std::string& password)
         if (attempt > 1)
             return false;
         password = m_runOptions.Password->toStdString();
+        return true;
+    }
+    // So is one the user gave for this entry.
+    if (!m_currentPassword.isEmpty()) {
+        if (attempt > 1)
+            return false;
+        password = m_currentPassword.toStdString();
         return true;
     }
     if (!m_passwordProvider)

@@ -71,8 +71,10 @@ class CConvertPDF : public QObject
     // Asks the user for the password of a file (attempt counts from 1 and
     // grows after a wrong one); nothing means the user gave none. Called on
     // this controller's thread while the worker waits. Without a provider
-    // (and without a password in the run options) a file that needs a
-    // password fails with "needs a password".
+    // (and without a password in the run options or the entry) a file that
+    // needs a password ends its turn at once with "needs a password", so
+    // that it holds up no other file; an entry's own password is tried once
+    // and fails as "wrong password".
     using PasswordProvider = std::function<std::optional<QString>(const QString& sourcePath, int attempt)>;
     void SetPasswordProvider(PasswordProvider provider);
 
@@ -124,6 +126,7 @@ class CConvertPDF : public QObject
     bool m_running = false; // from Start until RunFinished; this thread only
     std::int32_t m_currentIndex = 0;
     QString m_currentSource;
+    QString m_currentPassword; // the entry's own, for the file being converted
     QString m_currentOebpsFolder;
     QString m_outputFailure;       // why the current file cannot be written; worker thread only
     QStringList m_currentMessages; // MuPDF's, for the file being converted

@@ -22,6 +22,10 @@ struct ConvertRunOptions {
     std::optional<bool> CoverFromFirstPage;
     std::optional<bool> UseScanText;
     std::optional<int> PagesAsPictures; // PagesAsPicturesAutomatic, ...Always or ...Never
+    // Take the defaults instead of the stored settings for what is unset
+    // (folvara-cli --no-settings), so that a script gives the same book on
+    // every machine.
+    bool IgnoreStoredSettings = false;
     // Write each file's OEBPS package into OutputFolder/NAME/ and build no MOBI.
     bool OebpsOnly = false;
 };

@@ -40,6 +40,13 @@ COptionSettings::COptionSettings()
     Load();
 }
 
+COptionSettings COptionSettings::Defaults()
+{
+    COptionSettings defaults{NoLoad{}};
+    defaults.OutputPath = DefaultOutputFolderPath();
+    return defaults;
+}
+
 void COptionSettings::Load()
 {
     const QSettings store = OpenStore();
@@ -57,7 +64,7 @@ void COptionSettings::Load()
                           ? static_cast<int>(pages)
                           : PagesAsPicturesAutomatic;
     const QString stored = store.value(kOutputPath).toString();
-    if (IsFolder(stored))
+    if (!stored.trimmed().isEmpty())
         OutputPath = stored;
     else
         OutputPath = DefaultOutputFolderPath();
@@ -118,9 +125,22 @@ bool GetDefaultOutputFolder(QString& folder)
 QString OutputFolderToOpen()
 {
     QString folder = COptionSettings().OutputPath;
-    if (folder == DefaultOutputFolderPath())
+    // Only shown, never written to: a stored folder that is gone shows the
+    // default one.
+    if (folder == DefaultOutputFolderPath() || !IsFolder(folder))
         GetDefaultOutputFolder(folder);
     return folder;
+}
+
+QString OutputFolderProblem(const QString& folder)
+{
+    if (folder == DefaultOutputFolderPath()) {
+        QString made;
+        GetDefaultOutputFolder(made);
+    }
+    if (IsFolder(folder))
+        return {};
+    return QFileInfo::exists(folder) ? QStringLiteral("not a folder") : QStringLiteral("missing");
 }
 
 bool IsFolder(const QString& path)

@@ -20,10 +20,14 @@ class COptionSettings
   public:
     // Loads (same as Load()).
     COptionSettings();
+    // The values a first start has, without reading the store.
+    static COptionSettings Defaults();
 
     // Missing or unreadable values give the defaults: switches off, the
-    // cover on, MOBI, and the default output folder (created) when the stored
-    // path is not a folder.
+    // cover on, MOBI, and the default output folder when no path is stored.
+    // A stored folder that is missing now (a reader that is not plugged in)
+    // is kept as it is: the books must not go elsewhere without a word, so
+    // whoever writes there checks it first (OutputFolderProblem).
     void Load();
     // Writes all values; failures are not reported.
     void Save() const;
@@ -46,6 +50,11 @@ class COptionSettings
     bool UseScanText = false;
     // PagesAsPicturesAutomatic, PagesAsPicturesAlways or PagesAsPicturesNever.
     int PagesAsPictures = PagesAsPicturesAutomatic;
+
+  private:
+    struct NoLoad {
+    };
+    explicit COptionSettings(NoLoad) {}
 };
 
 // Documents folder, then "Vantrelle", then "Folvara", as a path only: the
@@ -59,6 +68,10 @@ bool GetDefaultOutputFolder(QString& folder);
 // The output folder to show the user: the stored one, or the default one,
 // made for the occasion.
 QString OutputFolderToOpen();
+
+// Why the books cannot go into folder now: empty when it is a folder; the
+// default folder is made first. "missing" or "not a folder" otherwise.
+QString OutputFolderProblem(const QString& folder);
 
 // True when path exists and is a directory.
 bool IsFolder(const QString& path);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "cli/BatchRun.h"
 
+#include "app/OptionSettings.h"
 #include "app/OutputFolder.h"
 #include "app/Translations.h"
 
@@ -25,8 +26,8 @@ bool IsFile(const QByteArray& path)
 
 } // namespace
 
-CBatchRun::CBatchRun(const BatchRequest& request, bool interactive)
-    : m_request(request), m_printer(interactive, request.quiet, static_cast<int>(request.files.size()))
+CBatchRun::CBatchRun(const BatchRequest& request, std::FILE* progress, bool onTerminal)
+    : m_request(request), m_printer(progress, onTerminal, request.quiet, static_cast<int>(request.files.size()))
 {
     m_controller.SetNotifyWindow(this);
     connect(&m_controller, &CConvertPDF::ConvertStart, this, &CBatchRun::OnStart);
@@ -52,8 +53,16 @@ CBatchRun::CBatchRun(const BatchRequest& request, bool interactive)
 void CBatchRun::Start()
 {
     // A folder that cannot be made fails each file with the reason.
-    if (const auto& folder = m_request.runOptions.OutputFolder)
+    if (const auto& folder = m_request.runOptions.OutputFolder) {
         folvara::app::MakeOutputFolder(*folder);
+    } else if (const QString stored = COptionSettings().OutputPath; !OutputFolderProblem(stored).isEmpty()) {
+        std::fputs(qPrintable(QCoreApplication::translate("BatchRun", "%1: the output folder %2 is not available; "
+                                                                      "give another with -o\n")
+                                  .arg(QCoreApplication::applicationName(), stored)),
+                   stderr);
+        QCoreApplication::exit(1);
+        return;
+    }
     m_controller.SetRunOptions(m_request.runOptions);
 
     // Missing files fail at once; the rest go to the controller in order.

@@ -10,14 +10,20 @@
 
 #include <QObject>
 
+#include <cstdio>
+
 class CBatchRun : public QObject
 {
     Q_OBJECT
 
   public:
-    CBatchRun(const BatchRequest& request, bool interactive);
+    // progress, onTerminal: where progress goes (CProgressPrinter).
+    CBatchRun(const BatchRequest& request, std::FILE* progress, bool onTerminal);
 
-    // Starts the run; RunFinished then quits QCoreApplication.
+    // Starts the run; RunFinished then quits QCoreApplication. Without -o,
+    // a stored output folder that is not there (a reader not plugged in)
+    // fails the whole run before its first file, with exit status 1: the
+    // books never go elsewhere without a word.
     void Start();
     // Ends the run early (Ctrl+C): the current file is given up.
     void Stop();

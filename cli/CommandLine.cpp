@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "cli/CommandLine.h"
 
+#include "app/OptionSettings.h"
 #include "app/OutputFolder.h"
 #include "cli/PasswordFile.h"
 
@@ -29,11 +30,14 @@ enum class OptionId {
     IgnoreFontColor,
     KeepFontColor,
     KeepLines,
+    Reflow,
     Format,
     NoCover,
     ScanText,
     NoScanText,
     PagesAsPictures,
+    Cover,
+    NoSettings,
     OebpsOnly,
     Quiet,
     Verbose,
@@ -70,6 +74,8 @@ constexpr OptionRow kOptions[] = {
      QT_TRANSLATE_NOOP("CommandLine", "Keep the text colours, whatever the settings say."), nullptr},
     {OptionId::KeepLines, nullptr, "keep-lines",
      QT_TRANSLATE_NOOP("CommandLine", "Keep the PDF's line breaks instead of flowing the text."), nullptr},
+    {OptionId::Reflow, nullptr, "reflow",
+     QT_TRANSLATE_NOOP("CommandLine", "Flow the text into paragraphs, whatever the settings say."), nullptr},
     {OptionId::Format, nullptr, "format",
      QT_TRANSLATE_NOOP("CommandLine", "Write <format> books: mobi (for USB) or epub (for Send to Kindle)."), "format"},
     {OptionId::NoCover, nullptr, "no-cover",
@@ -84,6 +90,13 @@ constexpr OptionRow kOptions[] = {
      QT_TRANSLATE_NOOP("CommandLine", "Write each page as one picture: auto (slides, posters and dense sheets), "
                                       "always or never."),
      "when"},
+    {OptionId::Cover, nullptr, "cover",
+     QT_TRANSLATE_NOOP("CommandLine", "Draw each book's cover from its first page, whatever the settings say."),
+     nullptr},
+    {OptionId::NoSettings, nullptr, "no-settings",
+     QT_TRANSLATE_NOOP("CommandLine", "Ignore the window's stored settings: the switches not given take their "
+                                      "defaults, and without -o the books go into the default folder."),
+     nullptr},
     {OptionId::OebpsOnly, nullptr, "oebps-only",
      QT_TRANSLATE_NOOP("CommandLine", "Write each file's OEBPS package into <dir>/NAME/ and build no MOBI file."),
      nullptr},
@@ -100,10 +113,11 @@ constexpr OptionRow kOptions[] = {
     {OptionId::Version, nullptr, "version", QT_TRANSLATE_NOOP("CommandLine", "Displays version information."), nullptr},
 };
 
-// Pairs of switches that set one stored setting either way.
+// Pairs of switches that set one stored setting either way: the first
+// turns it on, the second off.
 struct SwitchPair {
-    OptionId ignore;
-    OptionId keep;
+    OptionId on;
+    OptionId off;
     std::optional<bool> ConvertRunOptions::*setting;
 };
 
@@ -112,6 +126,8 @@ constexpr SwitchPair kSwitchPairs[] = {
     {OptionId::IgnoreFontSize, OptionId::KeepFontSize, &ConvertRunOptions::IgnoreFontSize},
     {OptionId::IgnoreFontColor, OptionId::KeepFontColor, &ConvertRunOptions::IgnoreFontColor},
     {OptionId::ScanText, OptionId::NoScanText, &ConvertRunOptions::UseScanText},
+    {OptionId::KeepLines, OptionId::Reflow, &ConvertRunOptions::KeepLines},
+    {OptionId::Cover, OptionId::NoCover, &ConvertRunOptions::CoverFromFirstPage},
 };
 
 const OptionRow& RowOf(OptionId id)
@@ -216,17 +232,22 @@ CommandLineOutcome InterpretCommandLine(const QStringList& arguments)
     }
     // A switch given overrides the stored value; one not given keeps it.
     for (const SwitchPair& pair : kSwitchPairs) {
-        const bool ignore = options.IsSet(pair.ignore);
-        const bool keep = options.IsSet(pair.keep);
-        if (ignore && keep)
+        const bool on = options.IsSet(pair.on);
+        const bool off = options.IsSet(pair.off);
+        if (on && off)
             return UsageError(
                 CommandLine::tr("--%1 and --%2 contradict each other")
-                    .arg(QString::fromUtf8(RowOf(pair.ignore).longName), QString::fromUtf8(RowOf(pair.keep).longName)));
-        if (ignore || keep)
-            request.runOptions.*pair.setting = ignore;
+                    .arg(QString::fromUtf8(RowOf(pair.on).longName), QString::fromUtf8(RowOf(pair.off).longName)));
+        if (on || off)
+            request.runOptions.*pair.setting = on;
     }
-    if (options.IsSet(OptionId::KeepLines))
-        request.runOptions.KeepLines = true;
+    // Nothing stored is read: the defaults stand in for it, the default
+    // folder too.
+    if (options.IsSet(OptionId::NoSettings)) {
+        request.runOptions.IgnoreStoredSettings = true;
+        if (!request.runOptions.OutputFolder)
+            request.runOptions.OutputFolder = DefaultOutputFolderPath();
+    }
     if (options.IsSet(OptionId::Format)) {
         const QString value = options.Value(OptionId::Format).toLower();
         if (value == QLatin1String("mobi"))
@@ -249,8 +270,6 @@ CommandLineOutcome InterpretCommandLine(const QStringList& arguments)
             return UsageError(CommandLine::tr("unknown value '%1' for --pages-as-pictures (auto, always or never)")
                                   .arg(options.Value(OptionId::PagesAsPictures)));
     }
-    if (options.IsSet(OptionId::NoCover))
-        request.runOptions.CoverFromFirstPage = false;
     request.runOptions.OebpsOnly = options.IsSet(OptionId::OebpsOnly);
     request.quiet = options.IsSet(OptionId::Quiet);
     request.verbose = options.IsSet(OptionId::Verbose);

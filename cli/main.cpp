@@ -58,7 +58,11 @@ int main(int argc, char* argv[])
     if (!request.runOptions.OebpsOnly)
         tool.emplace(EmbeddedToolImage());
 
-    CBatchRun run(request, isatty(STDOUT_FILENO) != 0);
+    // Progress shares standard output only with a person at a terminal;
+    // otherwise it goes to standard error, away from the produced paths.
+    const bool outputIsTerminal = isatty(STDOUT_FILENO) != 0;
+    std::FILE* progress = outputIsTerminal ? stdout : stderr;
+    CBatchRun run(request, progress, isatty(::fileno(progress)) != 0);
 
     // Ctrl+C ends the run cleanly, so the work folder does not stay behind.
     std::signal(SIGINT, OnInterrupt);

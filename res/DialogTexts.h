@@ -30,6 +30,24 @@ inline constexpr const char* kBrowseText = QT_TRANSLATE_NOOP("Folvara", "&Browse
 inline constexpr const char* kOpenText = QT_TRANSLATE_NOOP("Folvara", "&Open");
 inline constexpr const char* kOkText = QT_TRANSLATE_NOOP("Folvara", "OK");
 inline constexpr const char* kCancelText = QT_TRANSLATE_NOOP("Folvara", "Cancel");
+// What each switch does, as its tooltip.
+inline constexpr const char* kIgnoreImagesTip =
+    QT_TRANSLATE_NOOP("Folvara", "Leave the pictures out of the books: smaller files, text only.");
+inline constexpr const char* kIgnoreFontSizeTip =
+    QT_TRANSLATE_NOOP("Folvara", "Write all text in one size, so that the reader's size setting rules.");
+inline constexpr const char* kIgnoreFontColorTip =
+    QT_TRANSLATE_NOOP("Folvara", "Write all text in the reader's text colour.");
+inline constexpr const char* kKeepLinesTip =
+    QT_TRANSLATE_NOOP("Folvara", "Keep each page's lines as they stand instead of flowing the text into paragraphs "
+                                 "(columns read in turn, running headers left out).");
+inline constexpr const char* kCoverFromFirstPageTip =
+    QT_TRANSLATE_NOOP("Folvara", "Draw the book's cover from the document's first page.");
+inline constexpr const char* kBookFormatTip =
+    QT_TRANSLATE_NOOP("Folvara", "MOBI books are copied to a Kindle over USB; EPUB books are sent with Send to Kindle "
+                                 "(e-mail or the app).");
+inline constexpr const char* kOutputPathTip =
+    QT_TRANSLATE_NOOP("Folvara", "The folder that receives the books; a leading ~ is your home folder.");
+inline constexpr const char* kOpenTip = QT_TRANSLATE_NOOP("Folvara", "Show the folder typed above.");
 
 // The about dialog.
 inline constexpr const char* kAboutTitle = QT_TRANSLATE_NOOP("Folvara", "About Folvara");

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "ui/FolvaraView.h"
 
+#include "app/DocumentCheck.h"
 #include "app/OptionSettings.h"
+#include "app/SessionMemory.h"
+#include "app/Translations.h"
 #include "ui/DesktopOpen.h"
 #include "ui/JobListModel.h"
 #include "ui/ResourceText.h"
@@ -14,6 +17,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -95,6 +100,8 @@ CFolvaraView::CFolvaraView(QWidget* parent) : QTreeView(parent), m_model(new CJo
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { UpdateCommandStates(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { UpdateCommandStates(); });
     connect(header(), &QHeaderView::sectionResized, this, [this] { m_progress.Reposition(); });
+    // Only the user's own scrolling triggers actions; scrollTo does not.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_followRun = false; });
 }
 
 CFolvaraView::~CFolvaraView() = default;
@@ -127,7 +134,10 @@ int CFolvaraView::BrowseForFiles(QWidget* owner)
         QStringLiteral("%1 (*.pdf *.xps *.oxps *.cbz);;%2 (*.pdf);;%3 (*.xps *.oxps);;%4 (*.cbz);;%5 (*)")
             .arg(ResourceText(IDS_FILTER_ALL), ResourceText(IDS_FILTER_PDF), ResourceText(IDS_FILTER_XPS),
                  ResourceText(IDS_FILTER_CBZ), ResourceText(IDS_FILTER_ANY));
-    const QStringList chosen = QFileDialog::getOpenFileNames(owner, QString(), QString(), filter);
+    const QStringList chosen =
+        QFileDialog::getOpenFileNames(owner, QString(), folvara::app::LastDocumentFolder(), filter);
+    if (!chosen.isEmpty())
+        folvara::app::SetLastDocumentFolder(QFileInfo(chosen.first()).absolutePath());
     AddFiles(chosen);
     return static_cast<int>(chosen.size());
 }
@@ -140,16 +150,47 @@ bool CFolvaraView::AddFile(const QString& path)
 int CFolvaraView::AddFiles(const QStringList& paths)
 {
     int added = 0;
+    QStringList notices;
     for (const QString& path : paths) {
         if (!QFileInfo(path).isDir()) {
-            added += AddFile(path) ? 1 : 0;
+            const QString name = QFileInfo(path).fileName();
+            if (const QString reason = folvara::app::WhyNotConvertible(path); !reason.isEmpty()) {
+                notices.append(ResourceText(IDS_NOT_ADDED).arg(name, folvara::app::TranslatedReason(reason)));
+            } else if (const int listed = m_model->RowOf(path); listed >= 0) {
+                const QModelIndex index = m_model->index(listed, CJobListModel::FileColumn);
+                selectionModel()->setCurrentIndex(index,
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                scrollTo(index);
+                notices.append(ResourceText(IDS_ALREADY_LISTED).arg(name));
+            } else {
+                added += AddFile(path) ? 1 : 0;
+            }
             continue;
         }
         const QDir folder(path);
         for (const QString& name : folder.entryList(kDocumentPatterns, QDir::Files, QDir::Name))
             added += AddFile(folder.filePath(name)) ? 1 : 0;
     }
+    if (!notices.isEmpty())
+        emit Notice(notices.join(QStringLiteral("; ")));
     return added;
+}
+
+QString CFolvaraView::EmptyListHint() const
+{
+    return ItemCount() == 0 ? ResourceText(IDS_EMPTY_LIST_HINT) : QString();
+}
+
+void CFolvaraView::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    const QString hint = EmptyListHint();
+    if (hint.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(viewport()->rect().adjusted(kStatusTextMargin, 0, -kStatusTextMargin, 0),
+                     Qt::AlignCenter | Qt::TextWordWrap, hint);
 }
 
 int CFolvaraView::RemoveSelected()
@@ -189,6 +230,8 @@ int CFolvaraView::RemoveAll()
 
 void CFolvaraView::SetConverting(bool converting)
 {
+    if (converting && !m_converting)
+        m_followRun = true;
     m_converting = converting;
     UpdateCommandStates();
 }
@@ -207,14 +250,20 @@ void CFolvaraView::UpdateCommandStates()
 {
     const bool running = IsConverting();
     emit RemoveStatesChanged(!running && SelectedCount() > 0, running ? 0 : ItemCount());
-    emit ConvertStatesChanged(!running && m_model->AnyReady(), running);
+    emit ConvertStatesChanged(!running && m_model->AnyToConvert(), running);
 }
 
 bool CFolvaraView::OpenOutputFile(const QString& path)
 {
-    if (!path.isEmpty() && QFileInfo(path).isFile())
-        return ShowFileInFileManager(path);
-    OpenLocalPath(OutputFolderToOpen());
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        if (ShowFileInFileManager(path))
+            return true;
+        emit OpenFailed(path);
+        return false;
+    }
+    const QString folder = OutputFolderToOpen();
+    if (!OpenLocalPath(folder))
+        emit OpenFailed(folder);
     return false;
 }
 
@@ -319,6 +368,8 @@ void CFolvaraView::ShowStart(int index)
     if (!m_model->IsValidRow(index))
         return;
     m_model->SetConverting(index);
+    if (m_followRun)
+        scrollTo(m_model->index(index, CJobListModel::FileColumn));
     m_progress.ShowAt(index);
     UpdateCommandStates();
 }

@@ -32,13 +32,16 @@ class CFolvaraView : public QTreeView
     void FitStatusColumn();
 
     // The add-files dialog (PDF, XPS, OpenXPS and CBZ, or any file; any
-    // number of files); adds every chosen file. Returns the number of names
-    // chosen.
+    // number of files), opened in the folder last added from; adds every
+    // chosen file. Returns the number of names chosen.
     int BrowseForFiles(QWidget* owner);
     // Appends a Ready row unless the file is listed already.
     bool AddFile(const QString& path);
-    // AddFile for each path; a folder adds the documents (PDF, XPS, OpenXPS,
-    // CBZ) directly inside it, by name. Returns how many rows were added.
+    // AddFile for each path that can be converted; a folder adds the
+    // documents (PDF, XPS, OpenXPS, CBZ) directly inside it, by name. A
+    // missing, unreadable or foreign file is refused with its reason, and a
+    // file listed already is selected and scrolled to (both said through
+    // Notice). Returns how many rows were added.
     int AddFiles(const QStringList& paths);
     // Removes the selected rows and selects the row that now follows them
     // (the last one when they were at the end); returns how many. Refused (0)
@@ -51,6 +54,11 @@ class CFolvaraView : public QTreeView
     // numbers then, so nothing is removed.
     void SetConverting(bool converting);
     bool IsConverting() const { return m_converting; }
+    // True while a run keeps its current row in view: from its start until
+    // the user scrolls the list.
+    bool IsFollowingTheRun() const { return m_followRun; }
+    // The text drawn over an empty list; empty while rows are listed.
+    QString EmptyListHint() const;
 
     int SelectedCount() const;
     int ItemCount() const;
@@ -60,7 +68,8 @@ class CFolvaraView : public QTreeView
     void UpdateCommandStates();
 
     // Shows the MOBI file selected in the file manager; when it is gone,
-    // opens the output folder instead and returns false.
+    // opens the output folder instead and returns false. When nothing could
+    // be opened, OpenFailed names what was to be opened.
     bool OpenOutputFile(const QString& path);
 
     CJobListModel& Model() const { return *m_model; }
@@ -83,7 +92,12 @@ class CFolvaraView : public QTreeView
 
   signals:
     void RemoveStatesChanged(bool haveSelection, int itemCount);
-    void ConvertStatesChanged(bool anyReady, bool converting);
+    // anyToConvert: a row waits or failed, so Convert has work.
+    void ConvertStatesChanged(bool anyToConvert, bool converting);
+    // A line for the status bar about the files just added.
+    void Notice(const QString& text);
+    // The desktop opened nothing for path (no file manager, no handler).
+    void OpenFailed(const QString& path);
 
   protected:
     // Enter on a finished row shows its MOBI file, as a click on the link does.
@@ -97,6 +111,7 @@ class CFolvaraView : public QTreeView
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void updateGeometries() override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void FinishRow(int index);
@@ -106,5 +121,6 @@ class CFolvaraView : public QTreeView
     CJobListModel* m_model;
     CRowProgress m_progress;
     bool m_converting = false;
+    bool m_followRun = false;
     int m_fileColumnWidth = 0; // the width SetupColumns gave the names
 };

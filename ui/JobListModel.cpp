@@ -70,6 +70,8 @@ QVariant CJobListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         if (item.State == ConvertItemState::Succeeded)
             return FileName(item.OutputPath);
+        if (item.State == ConvertItemState::Failed && m_waitingForPassword.at(index.row()))
+            return ResourceText(IDS_NEEDS_PASSWORD);
         if (item.State == ConvertItemState::Failed)
             return ResourceText(IDS_FAILED) + QStringLiteral(": ") +
                    folvara::app::TranslatedReason(m_failures.at(index.row()).reason);
@@ -93,7 +95,7 @@ QVariant CJobListModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
         if (IsLink(index))
             return QBrush(folvara::ui::LinkColour(QGuiApplication::palette()));
-        if (IsFailure(index))
+        if (IsFailure(index) && !m_waitingForPassword.at(index.row()))
             return QBrush(folvara::ui::ErrorColour(QGuiApplication::palette()));
         return {};
     case Qt::FontRole:
@@ -123,14 +125,20 @@ bool CJobListModel::AddFile(const QString& path)
         return false;
     const int row = static_cast<int>(m_items.size());
     beginInsertRows({}, row, row);
-    m_items.append(ConvertItem{QFileInfo(path).absoluteFilePath(), ConvertItemState::Ready, {}, {}});
+    m_items.append(ConvertItem{QFileInfo(path).absoluteFilePath(), ConvertItemState::Ready, {}, {}, {}});
     m_canonicalPaths.append(comparable);
     m_listedPaths.insert(comparable);
     m_failures.append(folvara::app::ConvertFailure{});
     m_lastMessages.append(QString());
     m_damage.append(QString());
+    m_waitingForPassword.append(false);
     endInsertRows();
     return true;
+}
+
+int CJobListModel::RowOf(const QString& path) const
+{
+    return static_cast<int>(m_canonicalPaths.indexOf(ComparablePath(path)));
 }
 
 void CJobListModel::RemoveRows(QList<int> rows)
@@ -148,6 +156,7 @@ void CJobListModel::RemoveRows(QList<int> rows)
         m_failures.removeAt(row);
         m_lastMessages.removeAt(row);
         m_damage.removeAt(row);
+        m_waitingForPassword.removeAt(row);
         endRemoveRows();
     }
 }
@@ -161,6 +170,7 @@ void CJobListModel::RemoveAll()
     m_failures.clear();
     m_lastMessages.clear();
     m_damage.clear();
+    m_waitingForPassword.clear();
     endResetModel();
 }
 
@@ -168,6 +178,13 @@ bool CJobListModel::AnyReady() const
 {
     return std::any_of(m_items.begin(), m_items.end(),
                        [](const ConvertItem& item) { return item.State == ConvertItemState::Ready; });
+}
+
+bool CJobListModel::AnyToConvert() const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [](const ConvertItem& item) {
+        return item.State == ConvertItemState::Ready || item.State == ConvertItemState::Failed;
+    });
 }
 
 bool CJobListModel::IsLink(const QModelIndex& index) const
@@ -212,6 +229,7 @@ void CJobListModel::SetSucceeded(int row, const QString& outputPath)
     if (!IsValidRow(row))
         return;
     m_items[row].OutputPath = outputPath;
+    m_items[row].Password.clear();
     SetState(row, ConvertItemState::Succeeded);
 }
 
@@ -220,7 +238,36 @@ void CJobListModel::SetFailed(int row, const folvara::app::ConvertFailure& failu
     if (!IsValidRow(row))
         return;
     m_failures[row] = failure;
+    m_items[row].Password.clear();
     SetState(row, ConvertItemState::Failed);
+}
+
+void CJobListModel::MakeReady(int row)
+{
+    if (!IsValidRow(row))
+        return;
+    m_failures[row] = folvara::app::ConvertFailure{};
+    m_damage[row].clear();
+    m_lastMessages[row].clear();
+    m_waitingForPassword[row] = false;
+    m_items[row].OutputPath.clear();
+    SetState(row, ConvertItemState::Ready);
+}
+
+void CJobListModel::SetWaitingForPassword(int row, bool waiting)
+{
+    if (!IsValidRow(row))
+        return;
+    m_waitingForPassword[row] = waiting;
+    RowChanged(row);
+}
+
+void CJobListModel::SetPassword(int row, const QString& password)
+{
+    if (!IsValidRow(row))
+        return;
+    MakeReady(row);
+    m_items[row].Password = password;
 }
 
 void CJobListModel::SetReady(int row)

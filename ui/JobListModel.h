@@ -34,6 +34,8 @@ class CJobListModel : public QAbstractTableModel
     // Appends a Ready entry unless the same file is listed already (same
     // canonical path; names that differ only in letter case are two files).
     bool AddFile(const QString& path);
+    // The row that lists this file (compared as AddFile does); -1 when none.
+    int RowOf(const QString& path) const;
     void RemoveRows(QList<int> rows);
     void RemoveAll();
 
@@ -42,12 +44,24 @@ class CJobListModel : public QAbstractTableModel
     const folvara::app::ConvertFailure& Failure(int row) const { return m_failures.at(row); }
     bool IsValidRow(int row) const { return row >= 0 && row < m_items.size(); }
     bool AnyReady() const;
+    // True when Convert has work: a row waiting, or one that failed and is
+    // tried again.
+    bool AnyToConvert() const;
 
     // Row updates from the conversion messages; rows out of range are ignored.
     void SetConverting(int row);
     void SetSucceeded(int row, const QString& outputPath);
     void SetFailed(int row, const folvara::app::ConvertFailure& failure);
     void SetReady(int row);
+    // A failed or finished row waits again, without its last result.
+    void MakeReady(int row);
+    // A protected document's row that waits for the user to give its
+    // password ("Needs a password"); it stays Failed until then.
+    void SetWaitingForPassword(int row, bool waiting);
+    bool IsWaitingForPassword(int row) const { return IsValidRow(row) && m_waitingForPassword.at(row); }
+    // The password the user gave: the row waits again and its next turn
+    // tries it. Forgotten when the turn ends.
+    void SetPassword(int row, const QString& password);
     // MuPDF's last message about the row's file, added to the status
     // tooltip; a new run of the row starts without one.
     void SetLastMessage(int row, const QString& message);
@@ -71,4 +85,5 @@ class CJobListModel : public QAbstractTableModel
     QList<folvara::app::ConvertFailure> m_failures; // per row: why the file failed
     QStringList m_lastMessages;                     // per row: MuPDF's last message
     QStringList m_damage;                           // per row: what could not be read; empty when whole
+    QList<bool> m_waitingForPassword;               // per row: shows "Needs a password"
 };

@@ -4,15 +4,14 @@
 #include "app/OutputFolder.h"
 #include "res/DialogTexts.h"
 #include "ui/DesktopOpen.h"
+#include "ui/FolderCompleter.h"
 #include "ui/ResourceText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,17 +27,6 @@ namespace
 QString Text(const char* text)
 {
     return UiText(text);
-}
-
-// Completes folder names as the user types a path.
-QCompleter* MakeFolderCompleter(QObject* parent)
-{
-    auto* folders = new QFileSystemModel(parent);
-    folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    folders->setRootPath(QString());
-    auto* completer = new QCompleter(folders, parent);
-    completer->setCompletionMode(QCompleter::PopupCompletion);
-    return completer;
 }
 
 } // namespace
@@ -122,7 +110,16 @@ COptionSettingDlg::COptionSettingDlg(QWidget* owner)
     m_pagesAsPictures->setCurrentIndex(m_pagesAsPictures->findData(m_settings.PagesAsPictures));
     m_bookFormat->setCurrentIndex(m_bookFormat->findData(m_settings.OutputFormat));
     m_outputPath->setText(QDir::toNativeSeparators(m_settings.OutputPath));
-    m_outputPath->setCompleter(MakeFolderCompleter(this));
+    new CFolderCompleter(m_outputPath);
+
+    m_ignoreImages->setToolTip(Text(kIgnoreImagesTip));
+    m_ignoreFontSize->setToolTip(Text(kIgnoreFontSizeTip));
+    m_ignoreFontColor->setToolTip(Text(kIgnoreFontColorTip));
+    m_keepLines->setToolTip(Text(kKeepLinesTip));
+    m_coverFromFirstPage->setToolTip(Text(kCoverFromFirstPageTip));
+    m_bookFormat->setToolTip(Text(kBookFormatTip));
+    m_outputPath->setToolTip(Text(kOutputPathTip));
+    m_open->setToolTip(Text(kOpenTip));
 }
 
 void COptionSettingDlg::OnBrowse()
@@ -135,11 +132,19 @@ void COptionSettingDlg::OnBrowse()
     m_outputPath->setText(QDir::toNativeSeparators(chosen));
 }
 
-// Opens the folder the settings hold (as loaded or last browsed to), not what
-// has been typed since.
+// Opens the folder typed in the field; one that is not there yet is only
+// made by OK.
 void COptionSettingDlg::OnOpen()
 {
-    OpenLocalPath(m_settings.OutputPath);
+    const QString folder = folvara::app::ExpandOutputFolder(QDir::fromNativeSeparators(m_outputPath->text()));
+    if (!QFileInfo(folder).isDir()) {
+        QMessageBox::information(this, ResourceText(IDS_APP_TITLE),
+                                 ResourceText(IDS_FOLDER_NOT_MADE_YET).arg(QDir::toNativeSeparators(folder)));
+        return;
+    }
+    if (!OpenLocalPath(folder))
+        QMessageBox::warning(this, ResourceText(IDS_APP_TITLE),
+                             ResourceText(IDS_OPEN_FAILED).arg(QDir::toNativeSeparators(folder)));
 }
 
 void COptionSettingDlg::OnOk()
@@ -156,8 +161,9 @@ void COptionSettingDlg::OnOk()
 
     // Nothing is saved while the folder cannot be made: the rejected path
     // stays in the edit for correction, and Cancel keeps the stored settings.
-    if (!folvara::app::MakeOutputFolder(typed)) {
-        QString warning = ResourceText(IDS_CREATE_PATH_FAILED);
+    if (QString reason; !folvara::app::MakeOutputFolder(typed, &reason)) {
+        const QString shown = typed.trimmed().isEmpty() ? QStringLiteral("\"\"") : QDir::toNativeSeparators(typed);
+        QString warning = ResourceText(IDS_CREATE_PATH_FAILED).arg(shown, reason);
         warning.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QMessageBox::warning(this, ResourceText(IDS_APP_TITLE), warning);
         return;

@@ -2,8 +2,10 @@
 // The settings dialog: the three content switches and the output folder.
 // It loads the stored settings when made. OK makes the output folder with
 // every missing level ("~" is the home folder) and saves; when the folder
-// cannot be made it warns, saves nothing and stays open. Cancel saves
-// nothing.
+// cannot be made it warns with the path and the reason, saves nothing and
+// stays open. Cancel saves nothing. Open shows the folder typed in the
+// field; folder names are completed as they are typed; every switch says
+// what it does in its tooltip.
 //
 // UI thread only; made on the stack of the Settings command and run modally.
 #pragma once

@@ -7,23 +7,31 @@
 #include <QInputDialog>
 #include <QLineEdit>
 
+#include <memory>
+
 namespace folvara::ui
 {
 
-std::optional<QString> AskPassword(QWidget* owner, const QString& sourcePath, int attempt)
+QInputDialog* MakePasswordDialog(QWidget* owner, const QString& sourcePath, int attempt)
 {
-    QInputDialog dialog(owner);
-    dialog.setObjectName(QStringLiteral("passwordDialog"));
-    dialog.setWindowTitle(ResourceText(IDS_PASSWORD_TITLE));
-    dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setTextEchoMode(QLineEdit::Password);
+    auto* dialog = new QInputDialog(owner);
+    dialog->setObjectName(QStringLiteral("passwordDialog"));
+    dialog->setWindowTitle(ResourceText(IDS_PASSWORD_TITLE));
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setTextEchoMode(QLineEdit::Password);
     QString prompt = ResourceText(IDS_PASSWORD_PROMPT).arg(QFileInfo(sourcePath).fileName());
     if (attempt > 1)
         prompt = ResourceText(IDS_PASSWORD_WRONG) + u'\n' + prompt;
-    dialog.setLabelText(prompt);
-    if (dialog.exec() != QDialog::Accepted)
+    dialog->setLabelText(prompt);
+    return dialog;
+}
+
+std::optional<QString> AskPassword(QWidget* owner, const QString& sourcePath, int attempt)
+{
+    const std::unique_ptr<QInputDialog> dialog(MakePasswordDialog(owner, sourcePath, attempt));
+    if (dialog->exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.textValue();
+    return dialog->textValue();
 }
 
 } // namespace folvara::ui

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QInputDialog;
 class QWidget;
 
 namespace folvara::ui
@@ -18,5 +19,9 @@ namespace folvara::ui
 // the second on the dialog says that the last password was wrong. Nothing
 // when the user cancels.
 std::optional<QString> AskPassword(QWidget* owner, const QString& sourcePath, int attempt);
+
+// The same question as a dialog that the caller shows (open() lets the
+// window go on while it waits for the user); owner owns it.
+QInputDialog* MakePasswordDialog(QWidget* owner, const QString& sourcePath, int attempt);
 
 } // namespace folvara::ui

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
 #include <QUrl>
 
 int RunProgram(const QStringList& files, const QString& instanceKey)
@@ -17,6 +18,8 @@ int RunProgram(const QStringList& files, const QString& instanceKey)
     frame.AddFiles(files);
     QObject::connect(&instance, &CSingleInstance::SecondInstance, &frame, &CMainFrame::OnSecondInstance);
     frame.show();
+    // Once the window is up, so that the question has it as its owner.
+    QTimer::singleShot(0, &frame, &CMainFrame::OfferToRestoreUnfinished);
     return QApplication::exec();
 }
 

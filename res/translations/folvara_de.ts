@@ -2,6 +2,15 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>BatchRun</name>
+    <message>
+        <source>%1: the output folder %2 is not available; give another with -o
+</source>
+        <translation>%1: Der Ausgabeordner %2 ist nicht verfügbar; geben Sie mit -o einen anderen an
+</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Try &apos;%1 --help&apos; for more information.</source>
@@ -128,6 +137,18 @@ jede Datei umgewandelt wurde, manche aber nur zum Teil (beschädigte Dokumente).
     <message>
         <source>cannot read the password file %1: %2</source>
         <translation>die Kennwortdatei %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Flow the text into paragraphs, whatever the settings say.</source>
+        <translation>Den Text in Absätze fließen lassen, was immer die Einstellungen sagen.</translation>
+    </message>
+    <message>
+        <source>Draw each book&apos;s cover from its first page, whatever the settings say.</source>
+        <translation>Das Titelbild jedes Buchs aus seiner ersten Seite zeichnen, was immer die Einstellungen sagen.</translation>
+    </message>
+    <message>
+        <source>Ignore the window&apos;s stored settings: the switches not given take their defaults, and without -o the books go into the default folder.</source>
+        <translation>Die gespeicherten Einstellungen des Fensters nicht beachten: nicht angegebene Schalter nehmen ihre Voreinstellung, und ohne -o kommen die Bücher in den Standardordner.</translation>
     </message>
 </context>
 <context>
@@ -301,12 +322,6 @@ jede Datei umgewandelt wurde, manche aber nur zum Teil (beschädigte Dokumente).
         <translation>Fehlgeschlagen</translation>
     </message>
     <message>
-        <source>Failed to create output path.<byte value="xd"/>
-Please input a valid path.</source>
-        <translation>Der Ausgabepfad konnte nicht angelegt werden.<byte value="xd"/>
-Bitte geben Sie einen gültigen Pfad ein.</translation>
-    </message>
-    <message>
         <source>Please select your output path.</source>
         <translation>Bitte wählen Sie Ihren Ausgabepfad.</translation>
     </message>
@@ -432,6 +447,122 @@ Kennwort:</translation>
         <source>Quit the application.</source>
         <translation>Das Programm beenden.</translation>
     </message>
+    <message>
+        <source>Leave the pictures out of the books: smaller files, text only.</source>
+        <translation>Die Bilder aus den Büchern weglassen: kleinere Dateien, nur Text.</translation>
+    </message>
+    <message>
+        <source>Write all text in one size, so that the reader&apos;s size setting rules.</source>
+        <translation>Allen Text in einer Größe schreiben, sodass die Größeneinstellung des Readers gilt.</translation>
+    </message>
+    <message>
+        <source>Write all text in the reader&apos;s text colour.</source>
+        <translation>Allen Text in der Textfarbe des Readers schreiben.</translation>
+    </message>
+    <message>
+        <source>Keep each page&apos;s lines as they stand instead of flowing the text into paragraphs (columns read in turn, running headers left out).</source>
+        <translation>Die Zeilen jeder Seite so behalten, wie sie stehen, statt den Text in Absätze fließen zu lassen (Spalten nacheinander gelesen, Kopfzeilen weggelassen).</translation>
+    </message>
+    <message>
+        <source>Draw the book&apos;s cover from the document&apos;s first page.</source>
+        <translation>Das Titelbild des Buchs aus der ersten Seite des Dokuments zeichnen.</translation>
+    </message>
+    <message>
+        <source>MOBI books are copied to a Kindle over USB; EPUB books are sent with Send to Kindle (e-mail or the app).</source>
+        <translation>MOBI-Bücher werden über USB auf einen Kindle kopiert; EPUB-Bücher werden mit Send to Kindle gesendet (E-Mail oder die App).</translation>
+    </message>
+    <message>
+        <source>The folder that receives the books; a leading ~ is your home folder.</source>
+        <translation>Der Ordner, der die Bücher erhält; ein führendes ~ ist Ihr persönlicher Ordner.</translation>
+    </message>
+    <message>
+        <source>Show the folder typed above.</source>
+        <translation>Den oben eingegebenen Ordner anzeigen.</translation>
+    </message>
+    <message>
+        <source>Failed to create output path %1:<byte value="xd"/>
+%2.<byte value="xd"/>
+Please input a valid path.</source>
+        <translation>Der Ausgabepfad %1 konnte nicht angelegt werden:<byte value="xd"/>
+%2.<byte value="xd"/>
+Bitte geben Sie einen gültigen Pfad ein.</translation>
+    </message>
+    <message>
+        <source>%1 converted, %2 failed, %3 stopped in %4</source>
+        <translation>%1 umgewandelt, %2 fehlgeschlagen, %3 angehalten in %4</translation>
+    </message>
+    <message>
+        <source>Needs a password</source>
+        <translation>Braucht ein Kennwort</translation>
+    </message>
+    <message>
+        <source>The output folder %1 is not available.
+Nothing was converted. Choose another folder, or plug in the device that holds it and convert again.</source>
+        <translation>Der Ausgabeordner %1 ist nicht verfügbar.
+Nichts wurde umgewandelt. Wählen Sie einen anderen Ordner, oder schließen Sie das Gerät an, das ihn enthält, und wandeln Sie erneut um.</translation>
+    </message>
+    <message>
+        <source>Choose another folder...</source>
+        <translation>Anderen Ordner wählen...</translation>
+    </message>
+    <message>
+        <source>%1 of %2 files done</source>
+        <translation>%1 von %2 Dateien fertig</translation>
+    </message>
+    <message>
+        <source>Nothing on this computer opened %1</source>
+        <translation>Nichts auf diesem Computer hat %1 geöffnet</translation>
+    </message>
+    <message>
+        <source>Copy path</source>
+        <translation>Pfad kopieren</translation>
+    </message>
+    <message>
+        <source>Copied %1</source>
+        <translation>%1 kopiert</translation>
+    </message>
+    <message>
+        <source>Convert again</source>
+        <translation>Erneut umwandeln</translation>
+    </message>
+    <message>
+        <source>Enter password...</source>
+        <translation>Kennwort eingeben...</translation>
+    </message>
+    <message>
+        <source>A conversion is running. Stop it and quit?
+The documents not converted yet are offered again at the next start.</source>
+        <translation>Eine Umwandlung läuft. Anhalten und beenden?
+Die noch nicht umgewandelten Dokumente werden beim nächsten Start wieder angeboten.</translation>
+    </message>
+    <message>
+        <source>Folvara was closed during a conversion. Put the %1 documents it had not converted back on the list?</source>
+        <translation>Folvara wurde während einer Umwandlung geschlossen. Die %1 Dokumente, die noch nicht umgewandelt waren, wieder in die Liste aufnehmen?</translation>
+    </message>
+    <message>
+        <source>%1 was not added: %2</source>
+        <translation>%1 wurde nicht hinzugefügt: %2</translation>
+    </message>
+    <message>
+        <source>Add PDF, XPS or CBZ documents with Ctrl+O, or drop them here</source>
+        <translation>Fügen Sie PDF-, XPS- oder CBZ-Dokumente mit Strg+O hinzu, oder ziehen Sie sie hierher</translation>
+    </message>
+    <message>
+        <source>Folvara user guide</source>
+        <translation>Folvara-Benutzerhandbuch</translation>
+    </message>
+    <message>
+        <source>The user guide %1 cannot be read.</source>
+        <translation>Das Benutzerhandbuch %1 kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist yet: OK makes it.</source>
+        <translation>Den Ordner %1 gibt es noch nicht: OK legt ihn an.</translation>
+    </message>
+    <message>
+        <source>%1 is on the list already.</source>
+        <translation>%1 ist schon in der Liste.</translation>
+    </message>
 </context>
 <context>
     <name>ProgressPrinter</name>
@@ -509,6 +640,10 @@ Kennwort:</translation>
     <message>
         <source>the MOBI builder could not make the book</source>
         <translation>der MOBI-Erzeuger konnte das Buch nicht bauen</translation>
+    </message>
+    <message>
+        <source>cannot read the file</source>
+        <translation>die Datei kann nicht gelesen werden</translation>
     </message>
 </context>
 </TS>

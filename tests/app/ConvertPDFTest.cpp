@@ -126,7 +126,7 @@ class Recorder : public QObject
 
 ConvertItem Item(const QString& path, ConvertItemState state = ConvertItemState::Ready)
 {
-    return ConvertItem{path, state, {}, {}};
+    return ConvertItem{path, state, {}, {}, {}};
 }
 
 std::vector<Message> FileMessages(int index, int pages)

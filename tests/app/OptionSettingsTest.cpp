@@ -86,17 +86,41 @@ TEST_F(OptionSettingsTest, AnyNonZeroNumberIsSetAndIsSavedBackAsOne)
     EXPECT_EQ(Store().value("Ignore images").toInt(), 1);
 }
 
-TEST_F(OptionSettingsTest, OutputPathThatIsNoFolderFallsBackWithoutChangingTheStore)
+// A reader that is not plugged in must not send the books elsewhere: the
+// stored path stays, and the check before writing names the problem.
+TEST_F(OptionSettingsTest, OutputPathThatIsNoFolderIsKeptAndReportedUnavailable)
 {
     const QString file = environment.Root() + "/a-file";
     QFile touch(file);
     ASSERT_TRUE(touch.open(QIODevice::WriteOnly));
     const QString gone = environment.Root() + "/deleted-since";
-    for (const QString& stored : {file, gone, QString()}) {
+    const struct {
+        QString stored;
+        QString problem;
+    } cases[] = {{file, "not a folder"}, {gone, "missing"}};
+    for (const auto& [stored, problem] : cases) {
         Store().setValue("Output Path", stored);
-        EXPECT_EQ(COptionSettings().OutputPath, DefaultFolder()) << stored.toStdString();
-        EXPECT_EQ(Store().value("Output Path").toString(), stored);
+        const QString loaded = COptionSettings().OutputPath;
+        EXPECT_EQ(loaded, stored);
+        EXPECT_EQ(OutputFolderProblem(loaded), problem) << stored.toStdString();
+        EXPECT_FALSE(IsFolder(gone)) << "not made behind the user's back";
     }
+    // Nothing stored: the default folder, made when it is checked.
+    Store().setValue("Output Path", QString());
+    EXPECT_EQ(COptionSettings().OutputPath, DefaultFolder());
+    EXPECT_EQ(OutputFolderProblem(DefaultFolder()), QString());
+    EXPECT_TRUE(IsFolder(DefaultFolder()));
+}
+
+TEST_F(OptionSettingsTest, DefaultsIgnoreTheStore)
+{
+    Store().setValue("Ignore images", 1);
+    Store().setValue("Cover from first page", 0);
+    Store().setValue("Output Path", environment.Root());
+    const COptionSettings defaults = COptionSettings::Defaults();
+    EXPECT_FALSE(defaults.IgnoreImages);
+    EXPECT_TRUE(defaults.CoverFromFirstPage);
+    EXPECT_EQ(defaults.OutputPath, DefaultFolder());
 }
 
 TEST_F(OptionSettingsTest, OutputPathWithTrailingSeparatorIsUsedAsStored)

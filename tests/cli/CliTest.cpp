@@ -18,7 +18,9 @@
 #include <memory>
 #include <vector>
 
+#include <pty.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,8 +104,13 @@ TEST_F(CliTest, MixedBatchGivesOneMobiPerGoodFileAndAReasonPerFailure)
 
     EXPECT_TRUE(result.out.contains("report.pdf -> " + output + "/report.mobi"));
     EXPECT_TRUE(result.out.contains("copy/report.pdf -> " + output + "/report (1).mobi"));
-    EXPECT_TRUE(result.out.contains("4 converted, 2 failed"));
-    EXPECT_FALSE(result.out.contains('\r')) << "progress is redrawn only on a terminal";
+    // Standard output is no terminal here: it receives the produced books
+    // only, and progress and the summary go to standard error.
+    for (const QString& line : result.out.split('\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.contains(" -> " + output + "/")) << line.toStdString();
+    EXPECT_TRUE(result.err.contains("4 converted, 2 failed"));
+    EXPECT_TRUE(result.err.contains("[1/6] report.pdf\n"));
+    EXPECT_FALSE((result.out + result.err).contains('\r')) << "progress is redrawn only on a terminal";
     // MuPDF's own diagnostics may come between the failure lines.
     const QStringList failures = result.err.split('\n').filter(": failed: ");
     ASSERT_EQ(failures.size(), 2) << result.err.toStdString();
@@ -135,7 +142,7 @@ TEST_F(CliTest, ADamagedDocumentIsConvertedWithANoteAndExitStatusThree)
     EXPECT_TRUE(damaged.err.contains(QRegularExpression("cut.pdf: converted with damage: pages \\d+\u201330 could not "
                                                         "be read")))
         << damaged.err.toStdString();
-    EXPECT_TRUE(damaged.out.contains("1 converted (1 with damage), 0 failed")) << damaged.out.toStdString();
+    EXPECT_TRUE(damaged.err.contains("1 converted (1 with damage), 0 failed")) << damaged.err.toStdString();
     EXPECT_TRUE(ReadMobi((output + "/cut.mobi").toStdString()).loaded);
 
     const CliResult mixed = RunCli({"-o", output, "cut.pdf", "missing.pdf"});
@@ -276,6 +283,92 @@ TEST_F(CliTest, APasswordFileOpensProtectedDocuments)
     }
 }
 
+// A stored folder on a reader that is not plugged in: the run fails before
+// its first file instead of writing elsewhere; -o or --no-settings name
+// another.
+TEST_F(CliTest, AStoredOutputFolderThatIsGoneFailsTheRunUnlessAnotherIsGiven)
+{
+    const QString gone = environment.Root() + "/reader/documents";
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Vantrelle", "Folvara");
+        store.setValue("Output Path", gone);
+        store.setValue("Ignore images", 1);
+        store.setValue("Keep line breaks", 1);
+    }
+    const QString book = GoodPdf("pictures.pdf");
+    const CliResult refused = RunCli({book});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("the output folder " + gone + " is not available")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.out.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_FALSE(QFileInfo::exists(environment.DocumentsFolder() + "/Vantrelle/Folvara/pictures.mobi"));
+
+    // --no-settings: the default folder and the default switches (the
+    // pictures are kept).
+    const CliResult defaults = RunCli({"--no-settings", "--oebps-only", book});
+    ASSERT_EQ(defaults.exitCode, 0) << defaults.err.toStdString();
+    const QString package = environment.DocumentsFolder() + "/Vantrelle/Folvara/pictures";
+    EXPECT_TRUE(QFileInfo::exists(package + "/content.opf"));
+    EXPECT_FALSE(QDir(package).entryList({"*.png", "*.jpg"}).isEmpty()) << "Ignore images is not read";
+    EXPECT_FALSE(QFileInfo::exists(gone));
+}
+
+// On a terminal the progress line is redrawn in place; it must fit the
+// terminal's width, or every redraw leaves a wrapped line behind.
+TEST_F(CliTest, TheProgressLineFitsTheTerminal)
+{
+    const QString longName = QString(90, 'n') + ".pdf";
+    fixtures::WriteLongDocument((input + "/" + longName).toStdString(), {.pages = 20});
+    for (const int columns : {40, 80, 132}) {
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(columns);
+        size.ws_row = 24;
+        int terminal = -1;
+        const QByteArray program = FOLVARA_CLI;
+        const QByteArray folder = QFile::encodeName(output);
+        const QByteArray file = QFile::encodeName(longName);
+        const QByteArray workingFolder = QFile::encodeName(input);
+        const pid_t child = ::forkpty(&terminal, nullptr, nullptr, &size);
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Only async-signal-safe calls between fork and exec.
+            if (::chdir(workingFolder.constData()) != 0)
+                ::_exit(127);
+            ::execl(program.constData(), program.constData(), "-o", folder.constData(), file.constData(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        QByteArray screen;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+            if (got <= 0)
+                break; // EIO once the child has closed the terminal
+            screen.append(buffer, got);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(terminal);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << screen.toStdString();
+
+        // Each redraw: "\r", "erase to end of line", then the line.
+        QString text = QString::fromLocal8Bit(screen);
+        text.remove(QStringLiteral("\033[K"));
+        const QStringList pieces = text.split(QRegularExpression("[\r\n]"), Qt::SkipEmptyParts);
+        int bars = 0;
+        for (const QString& piece : pieces) {
+            // The result line is a plain line and may wrap; the redrawn ones may not.
+            if (!piece.startsWith("[1/1] "))
+                continue;
+            ++bars;
+            EXPECT_LT(piece.size(), columns) << columns << ": " << piece.toStdString();
+        }
+        EXPECT_GT(bars, 1) << screen.toStdString();
+        EXPECT_TRUE(text.contains("page 20 of 20")) << columns;
+    }
+}
+
 TEST_F(CliTest, TwoProgramsAtOnceKeepToTheirOwnWorkFolders)
 {
     const QString book = "long.pdf";
@@ -319,6 +412,8 @@ TEST_P(CliStop, SummaryCountsTheFilesTheStopLeftUnconverted)
 {
     fixtures::WriteLongDocument((input + "/long.pdf").toStdString(), {.pages = 400});
     QProcess cli;
+    // No terminal here: the progress and the summary come on standard error.
+    cli.setProcessChannelMode(QProcess::MergedChannels);
     cli.setWorkingDirectory(input);
     cli.start(QStringLiteral(FOLVARA_CLI),
               {"--oebps-only", "-o", output, GoodPdf("first.pdf"), "long.pdf", GoodPdf("last.pdf")});
@@ -333,7 +428,7 @@ TEST_P(CliStop, SummaryCountsTheFilesTheStopLeftUnconverted)
     EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(cli.exitCode(), 1);
     EXPECT_TRUE(out.endsWith("1 converted, 0 failed, 2 not converted (stopped)\n")) << out.toStdString();
-    EXPECT_TRUE(cli.readAllStandardError().isEmpty());
+    EXPECT_FALSE(out.contains(": failed: ")) << out.toStdString();
 }
 
 // Under a German locale the messages are German.

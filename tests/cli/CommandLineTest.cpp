@@ -47,6 +47,12 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, Refused,
                                          RefusedCase{"contradicting_colours",
                                                      {"--keep-font-color", "--ignore-font-color", "a.pdf"},
                                                      "--ignore-font-color and --keep-font-color contradict each other"},
+                                         RefusedCase{"contradicting_layouts",
+                                                     {"--reflow", "--keep-lines", "a.pdf"},
+                                                     "--keep-lines and --reflow contradict each other"},
+                                         RefusedCase{"contradicting_covers",
+                                                     {"--no-cover", "--cover", "a.pdf"},
+                                                     "--cover and --no-cover contradict each other"},
                                          RefusedCase{
                                              "unknown_format", {"--format", "pdf", "a.pdf"}, "unknown format 'pdf'"},
                                          RefusedCase{"contradicting_scan_text",
@@ -135,6 +141,38 @@ TEST(CommandLine, TheScanTextAndPagesAsPicturesSwitchesOverrideTheSettings)
         EXPECT_EQ(outcome.request.runOptions.UseScanText, c.scanText) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(outcome.request.runOptions.PagesAsPictures, c.pagesAsPictures) << c.arguments.join(' ').toStdString();
     }
+}
+
+// Each stored setting can be set either way, so that a script does not
+// depend on what the window last stored.
+TEST(CommandLine, EverySwitchHasItsOpposite)
+{
+    const CommandLineOutcome opposites =
+        Interpret({"--keep-images", "--ignore-font-size", "--keep-font-color", "--reflow", "--cover", "a.pdf"});
+    ASSERT_EQ(opposites.kind, Kind::Run);
+    const ConvertRunOptions& options = opposites.request.runOptions;
+    EXPECT_EQ(options.IgnoreImages, false);
+    EXPECT_EQ(options.IgnoreFontSize, true);
+    EXPECT_EQ(options.IgnoreFontColor, false);
+    EXPECT_EQ(options.KeepLines, false);
+    EXPECT_EQ(options.CoverFromFirstPage, true);
+    EXPECT_FALSE(options.IgnoreStoredSettings);
+    const QString help = Interpret({"--help"}).text;
+    for (const char* option : {"--reflow", "--cover", "--no-cover", "--no-settings"})
+        EXPECT_TRUE(help.contains(QString::fromUtf8(option))) << option;
+}
+
+TEST(CommandLine, NoSettingsTakesTheDefaultsAndTheDefaultFolderUnlessOneIsGiven)
+{
+    const CommandLineOutcome plain = Interpret({"--no-settings", "--ignore-images", "a.pdf"});
+    ASSERT_EQ(plain.kind, Kind::Run);
+    EXPECT_TRUE(plain.request.runOptions.IgnoreStoredSettings);
+    EXPECT_EQ(plain.request.runOptions.IgnoreImages, true);
+    ASSERT_TRUE(plain.request.runOptions.OutputFolder.has_value());
+    EXPECT_TRUE(plain.request.runOptions.OutputFolder->endsWith(QStringLiteral("/Vantrelle/Folvara")));
+
+    const CommandLineOutcome given = Interpret({"--no-settings", "-o", "/tmp/books", "a.pdf"});
+    EXPECT_EQ(given.request.runOptions.OutputFolder, QStringLiteral("/tmp/books"));
 }
 
 TEST(CommandLine, ThePasswordComesFromTheFilesFirstLine)

@@ -4,6 +4,7 @@
 #include "app/OptionSettings.h"
 #include "app/Translations.h"
 #include "ui/AboutDlg.h"
+#include "ui/FolderCompleter.h"
 #include "ui/HyperLink.h"
 #include "ui/OptionSettingDlg.h"
 #include "ui/ProductVersion.h"
@@ -17,12 +18,14 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTranslator>
 
@@ -72,19 +75,21 @@ class DialogsTest : public QObject
     {
         QTest::addColumn<QString>("typed"); // relative to the case's folder unless it starts with "~"
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("new folder, parent exists") << "books" << true;
-        QTest::newRow("existing folder") << "." << true;
-        QTest::newRow("nested new folders") << "shelf/top/books" << true;
-        QTest::newRow("home folder") << "~/x/y" << true;
-        QTest::newRow("a file is there") << "plain-file" << false;
-        QTest::newRow("a file is in the way") << "plain-file/books" << false;
-        QTest::newRow("nothing typed") << "" << false;
+        QTest::addColumn<QString>("reason"); // in the warning, after the path
+        QTest::newRow("new folder, parent exists") << "books" << true << "";
+        QTest::newRow("existing folder") << "." << true << "";
+        QTest::newRow("nested new folders") << "shelf/top/books" << true << "";
+        QTest::newRow("home folder") << "~/x/y" << true << "";
+        QTest::newRow("a file is there") << "plain-file" << false << "plain-file: not a folder";
+        QTest::newRow("a file is in the way") << "plain-file/books" << false << "plain-file/books: Not a directory";
+        QTest::newRow("nothing typed") << "" << false << "no folder named";
     }
 
     void okMakesTheFolderOrWarnsAndSavesNothing()
     {
         QFETCH(QString, typed);
         QFETCH(bool, accepted);
+        QFETCH(QString, reason);
         const QString caseFolder = QDir(m_root.path()).filePath(QString::fromLatin1(QTest::currentDataTag()));
         QDir().mkpath(caseFolder);
         QFile(QDir(caseFolder).filePath(QStringLiteral("plain-file"))).open(QIODevice::WriteOnly);
@@ -118,7 +123,12 @@ class DialogsTest : public QObject
             QVERIFY(stored.IgnoreFontColor);
             return;
         }
-        QCOMPARE(answer->text, QStringLiteral("Failed to create output path.\nPlease input a valid path."));
+        // The path and the reason, then what to do.
+        const QStringList lines = answer->text.split(u'\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QStringLiteral("Failed to create output path %1:").arg(path.isEmpty() ? "\"\"" : path));
+        QVERIFY2(lines[1].endsWith(reason + u'.'), qPrintable(lines[1]));
+        QCOMPARE(lines[2], QStringLiteral("Please input a valid path."));
         QCOMPARE(answer->title, QStringLiteral("Folvara"));
         QCOMPARE(answer->icon, QMessageBox::Warning);
         QVERIFY(dialog.isVisible());
@@ -147,16 +157,27 @@ class DialogsTest : public QObject
         QVERIFY(!QFileInfo::exists(QDir(m_root.path()).filePath(QStringLiteral("elsewhere"))));
     }
 
-    void openShowsTheLoadedFolderNotTheTypedText()
+    void openShowsTheTypedFolder()
     {
         COptionSettings settings;
         settings.OutputPath = m_root.path();
         settings.Save();
+        const QString typed = QDir(m_root.path()).filePath(QStringLiteral("typed"));
+        QDir().mkpath(typed);
         DesktopRecorder desktop;
         COptionSettingDlg dialog(nullptr);
-        dialog.OutputPathEdit()->setText(QStringLiteral("/typed/but/not/saved"));
+        dialog.OutputPathEdit()->setText(typed);
         QTest::mouseClick(dialog.OpenButton(), Qt::LeftButton);
-        QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(m_root.path())});
+        QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(typed)});
+
+        // A folder not made yet is not opened; the user is told why.
+        dialog.OutputPathEdit()->setText(QStringLiteral("/typed/but/not/made"));
+        const auto answer = AnswerNextMessageBox(QMessageBox::Ok);
+        QTest::mouseClick(dialog.OpenButton(), Qt::LeftButton);
+        QVERIFY(answer->shown);
+        QCOMPARE(answer->text, QStringLiteral("The folder /typed/but/not/made does not exist yet: OK makes it."));
+        QCOMPARE(desktop.opened.size(), 1);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/typed")));
     }
 
     void scanTextAndPagesAsPicturesShowAndSaveTheSettings()
@@ -182,15 +203,50 @@ class DialogsTest : public QObject
         QCOMPARE(after.PagesAsPictures, PagesAsPicturesNever);
     }
 
-    void theOutputPathCompletesFolderNames()
+    // Special folders hold files that block whoever reads them (/proc/kmsg):
+    // typing returns at once, and the folders come without opening a file.
+    void theCompleterListsOnlyFoldersAndNeverHoldsUpTheWindow_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("/proc") << "/proc/"
+                               << "/proc/self";
+        QTest::newRow("/dev") << "/dev/"
+                              << "/dev/shm";
+        QTest::newRow("a folder of files") << "FOLDER/"
+                                           << "FOLDER/sub";
+    }
+
+    void theCompleterListsOnlyFoldersAndNeverHoldsUpTheWindow()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        const QString folder = QDir(m_root.path()).filePath(QStringLiteral("completed"));
+        QDir().mkpath(folder + QStringLiteral("/sub"));
+        QFile(folder + QStringLiteral("/file.pdf")).open(QIODevice::WriteOnly);
+        typed.replace(QStringLiteral("FOLDER"), folder);
+        expected.replace(QStringLiteral("FOLDER"), folder);
+        if (!QFileInfo(expected).isDir())
+            QSKIP("this machine has no such folder");
         COptionSettingDlg dialog(nullptr);
-        QCompleter* completer = dialog.OutputPathEdit()->completer();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLineEdit* edit = dialog.OutputPathEdit();
+        edit->clear();
+        edit->setFocus();
+        auto* completer = qobject_cast<CFolderCompleter*>(edit->completer());
         QVERIFY(completer);
-        auto* folders = qobject_cast<QFileSystemModel*>(completer->model());
-        QVERIFY(folders);
-        QVERIFY(folders->filter() & QDir::AllDirs);
-        QVERIFY(!(folders->filter() & QDir::Files));
+        QSignalSpy listed(completer, &CFolderCompleter::FoldersListed);
+
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClicks(edit, typed);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(listed.wait(10000));
+        const QStringList completions = qobject_cast<QStringListModel*>(completer->model())->stringList();
+        QVERIFY2(completions.contains(expected), qPrintable(completions.join(u' ')));
+        for (const QString& path : completions)
+            QVERIFY2(!QFileInfo(path).isFile(), qPrintable(path));
     }
 
     void aboutShowsVersionCopyrightLicenceAndLinks()

@@ -7,6 +7,7 @@
 #include "app/ConvertPDF.h"
 #include "app/EmbeddedTool.h"
 #include "app/OptionSettings.h"
+#include "app/SessionMemory.h"
 #include "res/Commands.h"
 #include "ui/FolvaraView.h"
 #include "ui/JobListModel.h"
@@ -20,6 +21,7 @@
 #include "tests/ui/UiTestMain.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -30,8 +32,10 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStatusTipEvent>
@@ -63,6 +67,17 @@ QString WritePdf(const QString& path, int pages)
         pdf.AddPage().Text(72, 100, "Page " + std::to_string(page + 1) + " of a small test document");
     pdf.Save(path.toStdString());
     return path;
+}
+
+void WriteLocked(const QString& path)
+{
+    fixtures::PdfBuilder().AddPage().Text(72, 100, "secret text").UserPassword("open sesame").Save(path.toStdString());
+}
+
+// Until no run goes on and no question waits.
+void WaitUntilSettled(CMainFrame& frame)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!frame.Controller().IsRunning() && !frame.PasswordPrompt(), kRunTimeoutMs);
 }
 
 QString StatusText(const CFolvaraView& view, int row)
@@ -318,6 +333,8 @@ class FileListTest : public QObject
             QVERIFY2(filters.first().contains(QLatin1String(pattern)), pattern);
         QCOMPARE(filters.last(), QStringLiteral("All files (*)"));
         QVERIFY(frame.Action(ID_CONVERT)->isEnabled());
+        // The next dialog opens where this one ended.
+        QCOMPARE(folvara::app::LastDocumentFolder(), folder.filePath(QStringLiteral("chosen")));
     }
 
     void droppedFilesAndFoldersAreAdded()
@@ -467,6 +484,10 @@ class FileListTest : public QObject
             file.open(QIODevice::WriteOnly);
             file.write("Shopping list: milk, bread\n");
         }) << false << "Failed: not a PDF, XPS or CBZ document";
+        // Listed, then deleted before its turn: said as plainly as the
+        // command line says it.
+        QTest::newRow("gone since it was listed")
+            << "deleted.pdf" << Writer([](const QString&) {}) << false << "Failed: no such file";
         QTest::newRow("comic with Ignore images")
             << "comic.cbz" << Writer([](const QString& path) { fixtures::WriteCbz(path.toStdString(), 2); }) << true
             << "Failed: nothing left to convert: the document holds only pictures and 'Ignore images' is on";
@@ -527,11 +548,7 @@ class FileListTest : public QObject
         QDir(m_files.path()).mkpath(QString::fromLatin1(QTest::currentDataTag()));
         const QString path =
             m_files.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("/locked.pdf"));
-        fixtures::PdfBuilder()
-            .AddPage()
-            .Text(72, 100, "secret text")
-            .UserPassword("open sesame")
-            .Save(path.toStdString());
+        WriteLocked(path);
         view.AddFile(path);
 
         QStringList prompts;
@@ -552,9 +569,8 @@ class FileListTest : public QObject
             }));
         };
         answerNext();
-        QSignalSpy finished(&frame.Controller(), &CConvertPDF::RunFinished);
         frame.OnCommand(ID_CONVERT);
-        QVERIFY(finished.wait(kRunTimeoutMs));
+        WaitUntilSettled(frame);
 
         QCOMPARE(prompts.size(), answers.size());
         for (const QString& prompt : prompts)
@@ -565,8 +581,49 @@ class FileListTest : public QObject
             QCOMPARE(State(view, 0), ConvertItemState::Succeeded);
         else
             QCOMPARE(StatusText(view, 0), status);
-        // Never kept: not in the row.
+        // Never kept: not in the row, not in the list.
         QVERIFY(!StatusTip(view, 0).contains(QStringLiteral("sesame")));
+        QVERIFY(view.Model().Item(0).Password.isEmpty());
+    }
+
+    // The question waits for the user while the other files convert; the
+    // protected file follows once it is answered.
+    void aPasswordQuestionHoldsUpNoOtherFile()
+    {
+        if (!HaveBuilder())
+            QSKIP("this build carries no MOBI builder");
+        CMainFrame frame;
+        frame.show();
+        CFolvaraView& view = frame.View();
+        QDir(m_files.path()).mkpath(QStringLiteral("waiting"));
+        const QString locked = m_files.filePath(QStringLiteral("waiting/locked.pdf"));
+        WriteLocked(locked);
+        view.AddFile(locked);
+        view.AddFile(WritePdf(m_files.filePath(QStringLiteral("waiting/open1.pdf")), 2));
+        view.AddFile(WritePdf(m_files.filePath(QStringLiteral("waiting/open2.pdf")), 2));
+        QStringList progressTexts;
+        connect(&frame.Controller(), &CConvertPDF::ConvertStart, this,
+                [&] { progressTexts.append(frame.RunProgressText()); });
+
+        frame.OnCommand(ID_CONVERT);
+        // Nobody answers: both other files are converted meanwhile.
+        QTRY_VERIFY_WITH_TIMEOUT(State(view, 1) == ConvertItemState::Succeeded &&
+                                     State(view, 2) == ConvertItemState::Succeeded,
+                                 kRunTimeoutMs);
+        QVERIFY(frame.PasswordPrompt());
+        QCOMPARE(StatusText(view, 0), QStringLiteral("Needs a password"));
+        QCOMPARE(progressTexts.first(), QStringLiteral("0 of 3 files done"));
+        QVERIFY2(progressTexts.contains(QStringLiteral("1 of 3 files done")), qPrintable(progressTexts.join(u'|')));
+        // The row offers the question again once it is cancelled.
+        QTRY_VERIFY_WITH_TIMEOUT(!frame.Controller().IsRunning(), kRunTimeoutMs);
+        QVERIFY2(frame.Summary().startsWith(QStringLiteral("2 converted, 1 failed in ")), qPrintable(frame.Summary()));
+
+        // The user comes back and answers: the file is converted.
+        frame.PasswordPrompt()->setTextValue(QStringLiteral("open sesame"));
+        frame.PasswordPrompt()->accept();
+        WaitUntilSettled(frame);
+        QCOMPARE(State(view, 0), ConvertItemState::Succeeded);
+        QVERIFY2(StatusText(view, 0).startsWith(QStringLiteral("locked")), qPrintable(StatusText(view, 0)));
     }
 
     void openXpsAndAnExtensionlessPdfAreConverted()
@@ -636,6 +693,10 @@ class FileListTest : public QObject
         QCOMPARE(State(view, 0), ConvertItemState::Ready);
         QCOMPARE(State(view, 1), ConvertItemState::Ready);
         QVERIFY(!view.Progress().Bar()->isVisible());
+        QVERIFY2(QRegularExpression(QStringLiteral("^0 converted, 0 failed, 2 stopped in \\d+ s$"))
+                     .match(frame.Summary())
+                     .hasMatch(),
+                 qPrintable(frame.Summary()));
         QVERIFY(!view.IsConverting());
         QVERIFY(frame.Action(ID_CONVERT)->isEnabled());
         QVERIFY(!frame.Action(ID_STOP)->isEnabled());
@@ -707,23 +768,179 @@ class FileListTest : public QObject
         QVERIFY(QDir(m_output.path()).entryList({QStringLiteral(".folvara-*")}, QDir::Files | QDir::Hidden).isEmpty());
     }
 
-    void closingDuringARunStopsIt()
+    void closingDuringARunAsksAndKeepsTheUnfinishedList()
     {
         auto frame = std::make_unique<CMainFrame>();
         frame->show();
         const QString longDocument = m_files.filePath(QStringLiteral("closing.pdf"));
         fixtures::WriteLongDocument(longDocument.toStdString(), {.pages = 400});
+        const QString next = WritePdf(m_files.filePath(QStringLiteral("closing-next.pdf")), 1);
         frame->View().AddFile(longDocument);
+        frame->View().AddFile(next);
         QSignalSpy progress(&frame->Controller(), &CConvertPDF::ConvertProgress);
         frame->OnCommand(ID_CONVERT);
         QVERIFY(progress.wait(kRunTimeoutMs));
 
+        // No: the run goes on.
+        auto answer = AnswerNextMessageBox(QMessageBox::No);
+        frame->close();
+        QVERIFY(answer->shown);
+        QVERIFY(answer->text.startsWith(QStringLiteral("A conversion is running. Stop it and quit?")));
+        QVERIFY(frame->isVisible());
+        QVERIFY(frame->Controller().IsRunning());
+
+        answer = AnswerNextMessageBox(QMessageBox::Yes);
         frame->close();
         QVERIFY(!frame->isVisible());
         // Destroying the window waits for the stopped worker; nothing it
         // used is touched afterwards.
         frame.reset();
         QTest::qWait(50);
+
+        // The next start offers the list again, once.
+        CMainFrame again;
+        answer = AnswerNextMessageBox(QMessageBox::Yes);
+        again.OfferToRestoreUnfinished();
+        QVERIFY(answer->shown);
+        QCOMPARE(again.View().ItemCount(), 2);
+        QCOMPARE(again.View().Model().Item(1).SourcePath, next);
+        CMainFrame third;
+        third.OfferToRestoreUnfinished();
+        QCOMPARE(third.View().ItemCount(), 0);
+    }
+
+    // Rows that did not succeed are converted again by Convert, with the
+    // settings of now; "Convert again" redoes a finished one.
+    void failedRowsAreConvertedAgain()
+    {
+        if (!HaveBuilder())
+            QSKIP("this build carries no MOBI builder");
+        COptionSettings settings;
+        settings.IgnoreImages = true;
+        settings.Save();
+        CMainFrame frame;
+        CFolvaraView& view = frame.View();
+        QDir(m_files.path()).mkpath(QStringLiteral("again"));
+        const QString comic = m_files.filePath(QStringLiteral("again/comic.cbz"));
+        fixtures::WriteCbz(comic.toStdString(), 2);
+        view.AddFile(comic);
+        QSignalSpy finished(&frame.Controller(), &CConvertPDF::RunFinished);
+        frame.OnCommand(ID_CONVERT);
+        QVERIFY(finished.wait(kRunTimeoutMs));
+        QCOMPARE(State(view, 0), ConvertItemState::Failed);
+        QVERIFY(frame.Action(ID_CONVERT)->isEnabled());
+
+        settings.IgnoreImages = false;
+        settings.Save();
+        frame.OnCommand(ID_CONVERT);
+        QVERIFY(finished.wait(kRunTimeoutMs));
+        QCOMPARE(StatusText(view, 0), QStringLiteral("comic.mobi"));
+        QVERIFY(!frame.Action(ID_CONVERT)->isEnabled());
+
+        // Adding it again selects the row and says so.
+        QCOMPARE(view.AddFiles({comic}), 0);
+        QVERIFY(view.selectionModel()->isRowSelected(0, {}));
+        QCOMPARE(frame.Summary(), QStringLiteral("comic.cbz is on the list already."));
+
+        std::unique_ptr<QMenu> menu(frame.CreateContextMenu());
+        QAction* again = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == u"Convert again")
+                again = action;
+        QVERIFY(again && again->isEnabled());
+        again->trigger();
+        QVERIFY(finished.wait(kRunTimeoutMs));
+        QCOMPARE(StatusText(view, 0), QStringLiteral("comic (1).mobi"));
+    }
+
+    // A folder on a device that is not plugged in: nothing starts, nothing
+    // goes elsewhere.
+    void aVanishedOutputFolderStartsNoBatch()
+    {
+        const QString device = m_files.filePath(QStringLiteral("reader/documents"));
+        QVERIFY(QDir().mkpath(device));
+        COptionSettings settings;
+        settings.OutputPath = device;
+        settings.Save();
+        QVERIFY(QDir(m_files.filePath(QStringLiteral("reader"))).removeRecursively());
+
+        CMainFrame frame;
+        frame.View().AddFile(WritePdf(m_files.filePath(QStringLiteral("vanished.pdf")), 1));
+        QSignalSpy started(&frame.Controller(), &CConvertPDF::ConvertStart);
+        const auto answer = AnswerNextMessageBox(QMessageBox::Cancel);
+        frame.OnCommand(ID_CONVERT);
+        QVERIFY(answer->shown);
+        QCOMPARE(answer->text.section(u'\n', 0, 0),
+                 QStringLiteral("The output folder %1 is not available.").arg(device));
+        QVERIFY(!frame.Controller().IsRunning());
+        QTest::qWait(100);
+        QCOMPARE(started.size(), 0);
+        QCOMPARE(State(frame.View(), 0), ConvertItemState::Ready);
+        QVERIFY(!QFileInfo::exists(device));
+        QCOMPARE(COptionSettings().OutputPath, device);
+
+        settings.OutputPath = m_output.path();
+        settings.Save();
+    }
+
+    void theRunningRowIsKeptInViewUntilTheUserScrolls()
+    {
+        CFolvaraView view;
+        view.resize(400, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QDir(m_files.path()).mkpath(QStringLiteral("long-list"));
+        for (int i = 0; i < 40; ++i)
+            view.AddFile(Touch(m_files.filePath(QStringLiteral("long-list/row%1.pdf").arg(i))));
+        const auto visible = [&](int row) {
+            return view.viewport()->rect().intersects(view.visualRect(view.Model().index(row, 0)));
+        };
+        view.SetConverting(true);
+        view.ShowStart(30);
+        QVERIFY(visible(30));
+        view.ShowResult(30, {Outcome::Failed, QStringLiteral("x"), {}});
+
+        // The user scrolls back to the top: the list stays there.
+        view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        QVERIFY(!view.IsFollowingTheRun());
+        view.ShowStart(35);
+        QVERIFY(!visible(35));
+        QVERIFY(visible(0));
+        view.SetConverting(false);
+    }
+
+    void filesThatCannotBeConvertedAreRefusedWithTheirReason()
+    {
+        CMainFrame frame;
+        CFolvaraView& view = frame.View();
+        QVERIFY(!view.EmptyListHint().isEmpty());
+        QDir(m_files.path()).mkpath(QStringLiteral("refused"));
+        const QString picture = m_files.filePath(QStringLiteral("refused/photo.png"));
+        QFile file(picture);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\x89PNG\r\n\x1a\n");
+        file.close();
+        const QString missing = m_files.filePath(QStringLiteral("refused/gone.pdf"));
+        // A PDF under another name is taken.
+        const QString renamed = WritePdf(m_files.filePath(QStringLiteral("refused/scan.dat")), 1);
+
+        QCOMPARE(view.AddFiles({picture, missing, renamed}), 1);
+        QCOMPARE(frame.Summary(), QStringLiteral("photo.png was not added: not a PDF, XPS or CBZ document; "
+                                                 "gone.pdf was not added: no such file"));
+        QVERIFY(view.EmptyListHint().isEmpty());
+    }
+
+    void openFailuresSayWhatAndOfferToCopyThePath()
+    {
+        CMainFrame frame;
+        frame.show();
+        const QString book = m_output.filePath(QStringLiteral("nowhere.mobi"));
+        emit frame.View().OpenFailed(book);
+        QCOMPARE(frame.Summary(), QStringLiteral("Nothing on this computer opened %1").arg(book));
+        QVERIFY(frame.CopyPathButton()->isVisible());
+        frame.CopyPathButton()->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), book);
+        QVERIFY(!frame.CopyPathButton()->isVisible());
     }
 };
 

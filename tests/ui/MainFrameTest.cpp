@@ -7,6 +7,7 @@
 #include "res/Commands.h"
 #include "ui/CommandActions.h"
 #include "ui/FolvaraView.h"
+#include "ui/HelpWindow.h"
 #include "ui/JobListModel.h"
 #include "ui/MainToolBar.h"
 #include "ui/OptionSettingDlg.h"
@@ -32,6 +33,7 @@
 #include <QStatusBar>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QUuid>
@@ -430,16 +432,28 @@ class MainFrameTest : public QObject
         QVERIFY(QFileInfo(defaultFolder).isDir());
     }
 
-    void helpAndHomepageOpenTheirAddresses()
+    // The guide shows in the program's own window: no browser is needed.
+    void helpShowsTheGuideInItsOwnWindowAndHomepageOpensItsAddress()
     {
         DesktopRecorder desktop;
         CMainFrame frame(m_skin);
+        frame.show();
+        frame.Action(ID_HELP_DOCUMENT)->trigger();
+        CHelpWindow* help = frame.HelpWindow();
+        QVERIFY(help && help->isVisible());
+        QVERIFY(help->Browser()->source().toLocalFile().endsWith(QStringLiteral("/share/folvara/UserGuide.html")));
+        const QString guide = help->Browser()->toPlainText();
+        for (const char* part :
+             {"Folvara user guide", "EPUB", "Needs a password", "Convert again", "Ctrl+O", "F5", "--no-settings"})
+            QVERIFY2(guide.contains(QLatin1String(part)), part);
+        QVERIFY(desktop.opened.isEmpty());
+        // A second F1 raises the same window.
         frame.OnCommand(ID_HELP_DOCUMENT);
+        QCOMPARE(frame.HelpWindow(), help);
+
         frame.OnCommand(ID_HOMEPAGE);
-        QCOMPARE(desktop.opened.size(), 2);
-        QVERIFY(desktop.opened[0].isLocalFile());
-        QVERIFY(desktop.opened[0].toLocalFile().endsWith(QStringLiteral("/share/folvara/UserGuide.html")));
-        QCOMPARE(desktop.opened[1].scheme(), QStringLiteral("https"));
+        QCOMPARE(desktop.opened.size(), 1);
+        QCOMPARE(desktop.opened[0].scheme(), QStringLiteral("https"));
     }
 
     void exitClosesTheWindow()

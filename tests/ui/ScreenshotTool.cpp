@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-// Shows the window converting two documents and saves a picture of it once
-// the batch is over: the first row shows its MOBI file's link, the second
-// why it failed, and the status bar sums the batch up. Runs under a
-// throw-away HOME; scripts/screenshot.sh runs it under Xvfb.
+// Draws the real window halfway through a real batch and saves the picture:
+// the first document converted (its book's name as a link), a protected one
+// waiting for its password while the others go on, the third being
+// converted under its progress bar, the fourth waiting, and the status bar
+// counting the files done. Runs under a throw-away HOME on the offscreen
+// platform (scripts/screenshot.sh); the password question, a dialog of its
+// own, is not in the picture.
 //
 // Usage: folvara_screenshot OUTPUT.png
 #include "app/BuilderToolFile.h"
@@ -19,7 +22,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -28,8 +30,10 @@ namespace
 {
 
 constexpr int kGiveUpMs = 300000;
-// Long enough for the summary to say more than "0 s".
-constexpr int kPages = 120;
+// Long enough for its bar to be caught halfway.
+constexpr int kPages = 240;
+// The row being converted when the picture is taken.
+constexpr int kRunningRow = 2;
 
 } // namespace
 
@@ -50,31 +54,38 @@ int main(int argc, char* argv[])
     COptionSettings settings;
     settings.OutputPath = environment.MakeFolder(QStringLiteral("Documents/Kindle"));
     settings.Save();
-    const QString good = documents.filePath(QStringLiteral("Field Guide to Mosses.pdf"));
-    fixtures::WriteLongDocument(good.toStdString(), {.pages = kPages, .imagesPerPage = 1});
-    const QString damaged = documents.filePath(QStringLiteral("Annual Report 2025.pdf"));
-    fixtures::WriteDamagedFile(damaged.toStdString());
+    const QString atlas = documents.filePath(QStringLiteral("Pocket Atlas.pdf"));
+    fixtures::WriteLongDocument(atlas.toStdString(), {.pages = 2});
+    const QString locked = documents.filePath(QStringLiteral("Annual Report 2025.pdf"));
+    fixtures::PdfBuilder().AddPage().Text(72, 100, "Figures").UserPassword("ledger").Save(locked.toStdString());
+    const QString guide = documents.filePath(QStringLiteral("Field Guide to Mosses.pdf"));
+    fixtures::WriteLongDocument(guide.toStdString(), {.pages = kPages, .imagesPerPage = 1});
+    const QString notes = documents.filePath(QStringLiteral("Trail Notes.pdf"));
+    fixtures::WriteLongDocument(notes.toStdString(), {.pages = 3});
 
     CMainFrame frame(QStringLiteral(FOLVARA_SOURCE_SKIN));
-    frame.View().AddFiles({good, damaged});
+    frame.View().AddFiles({atlas, locked, guide, notes});
     frame.show();
 
     int exitCode = 1;
+    bool taken = false;
     CConvertPDF& controller = frame.Controller();
-    QObject::connect(&controller, &CConvertPDF::RunFinished, &frame, [&] {
-        // Once the summary has been drawn.
-        QTimer::singleShot(300, &frame, [&] {
-            const QPixmap picture = frame.screen()->grabWindow(frame.winId());
-            if (picture.save(target, "PNG")) {
-                std::printf("%s\n", qPrintable(target));
-                exitCode = 0;
-            } else {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(target));
-            }
-            frame.close();
-        });
+    QObject::connect(&controller, &CConvertPDF::ConvertProgress, &frame, [&](int index, int pagesDone) {
+        if (taken || index != kRunningRow || pagesDone < kPages / 2)
+            return;
+        taken = true;
+        const QPixmap picture = frame.grab();
+        if (picture.save(target, "PNG")) {
+            std::printf("%s\n", qPrintable(target));
+            exitCode = 0;
+        } else {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(target));
+        }
+        // Leaving stops the run. exit(), not quit(): quit() closes the
+        // window first, and closing during a run asks the user.
+        QTimer::singleShot(0, &application, [&exitCode] { QCoreApplication::exit(exitCode); });
     });
-    QTimer::singleShot(kGiveUpMs, &frame, &CMainFrame::close);
+    QTimer::singleShot(kGiveUpMs, &application, [] { QCoreApplication::exit(1); });
     QTimer::singleShot(500, &frame, [&] { frame.OnCommand(ID_CONVERT); });
     QApplication::exec();
     return exitCode;
