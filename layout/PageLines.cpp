@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "layout/PageLines.h"
 
+#include "layout/Characters.h"
+
 #include "layout/Bidi.h"
 #include "layout/Lists.h"
 #include "layout/Regions.h"
+#include "model/Geometry.h"
 
 #include <unicode/uchar.h>
 
@@ -36,11 +39,6 @@ constexpr float CjkSpaceShare = 0.6f;
 // The height of the stripes rows are found through, and their most.
 constexpr float StripeHeight = 8;
 constexpr std::size_t MaxStripes = 4096;
-
-bool IsBlank(char32_t c)
-{
-    return c == ' ' || c == 0xA0 || c == '\t' || (c >= 0x2000 && c <= 0x200B) || c == 0x3000;
-}
 
 bool IsMonospace(const TextStyle* style)
 {
@@ -193,11 +191,6 @@ void UnshapeArabic(std::vector<Glyph>& glyphs)
                                     g.x0 + step * static_cast<float>(i + 1), g.link});
     }
     glyphs = std::move(letters);
-}
-
-Rect Union(const Rect& a, const Rect& b)
-{
-    return Rect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 // Clips a glyph's box to the page; false when it lies wholly outside, where

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "layout/ReadingOrder.h"
 
+#include "model/Geometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -132,9 +134,7 @@ std::vector<OrderedItem> OrderPage(const std::vector<VisualLine>& lines, const s
         if (line.table.table == 0)
             continue;
         const auto [found, added] = tables.emplace(line.table.table, line.box);
-        Rect& box = found->second;
-        box = Rect{std::min(box.x0, line.box.x0), std::min(box.y0, line.box.y0), std::max(box.x1, line.box.x1),
-                   std::max(box.y1, line.box.y1)};
+        found->second = Union(found->second, line.box);
     }
     for (const VisualLine& line : lines)
         if (!line.offFlow)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "layout/ReflowLayout.h"
 
+#include "layout/Characters.h"
+
 #include "layout/Headings.h"
 #include "layout/Lists.h"
 #include "layout/Paragraphs.h"
@@ -34,11 +36,6 @@ constexpr double CodeShare = 0.9;
 constexpr float ListHangEms = 4;
 // Each level of a nested list stands about this many ems further in.
 constexpr float ListLevelEms = 2.5f;
-
-bool IsBlank(char32_t c)
-{
-    return c == ' ' || c == 0xA0 || c == '\t' || (c >= 0x2000 && c <= 0x200B) || c == 0x3000;
-}
 
 bool SameSize(float a, float b)
 {
