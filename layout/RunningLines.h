@@ -29,7 +29,9 @@ class RunningLines
     // For each line of the page, whether it is a running line: a page
     // number or a line that recurs within a page or two, standing in a band
     // and no larger than the body text (bodySize), and any other piece of a
-    // band row that holds one ("Title ... Chapter 3").
+    // band row that holds one ("Title ... Chapter 3"). A recurring line
+    // counts only where it stands at about the height it has on the other
+    // page.
     std::vector<bool> Running(const std::vector<VisualLine>& lines, const Rect& pageBox, std::int32_t pageNumber,
                               float bodySize) const;
 
@@ -45,12 +47,18 @@ class RunningLines
     static std::vector<bool> Bands(const std::vector<VisualLine>& lines, const Rect& pageBox);
 
   private:
-    // The pages a key was last seen on, in order.
+    // The pages a key was last seen on, in order, and the height it stood
+    // at on each: a running line keeps its place from page to page, where
+    // a line of body text that happens to recur does not.
     static constexpr std::size_t RecentPages = 4;
-    struct Seen {
-        std::vector<std::int32_t> pages;
+    struct Sighting {
+        std::int32_t page = 0;
+        float middle = 0; // halfway between its top and bottom
     };
-    bool Recurs(const std::u32string& key, std::int32_t pageNumber) const;
+    struct Seen {
+        std::vector<Sighting> sightings;
+    };
+    bool Recurs(const std::u32string& key, std::int32_t pageNumber, const VisualLine& line) const;
     static std::u32string Key(const VisualLine& line, std::size_t begin, std::size_t end);
     std::unordered_map<std::u32string, Seen> seen_;
     std::int32_t pagesSincePruning_ = 0;

@@ -515,6 +515,22 @@ const Case cases[] = {
      },
      "[1]\n<h1>Chapter 1</h1>\n<p>Part 1</p>\n<p>Rain.</p>\n[2]\n<p>Wind.</p>\n[3]\n<h1>Chapter 2</h1>\n"
      "<p>Snow.</p>\n[4]\n<p>Hail.</p>\n[5]\n<h1>Chapter 3</h1>\n<p>Part 2</p>\n<p>Fog.</p>\n"},
+    {"RecurringBodyLineIsNoRunningHeader",
+     [](const Styles& s) {
+         // A sentence said again near the top of the next pages, lower each
+         // time, is text; the header keeps its height on every page.
+         const char32_t* text[] = {U"Rain.", U"Wind.", U"Snow."};
+         std::vector<PageBuilder> pages(3);
+         for (int i = 0; i < 3; ++i)
+             pages[i]
+                 .Line(Left + 40, 40, U"THE RIVER", s.body)
+                 .Line(Left, Row(2 * i), U"Boats came down at dawn.", s.body)
+                 .Line(Left, Row(2 * i + 1), text[i], s.body)
+                 .Line(Left + 70, 770, std::u32string(1, U'1' + i), s.body);
+         return pages;
+     },
+     "[1]\n<p>Boats came down at dawn. Rain.</p>\n[2]\n<p>Boats came down at dawn. Wind.</p>\n[3]\n"
+     "<p>Boats came down at dawn. Snow.</p>\n"},
     {"IdenticalPagesKeepTheirText",
      [](const Styles& s) {
          // Every page says the same short thing: that is the text, not a
