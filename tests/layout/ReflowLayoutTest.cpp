@@ -383,6 +383,26 @@ const Case cases[] = {
      "[1]\n<p>The mills of the valley were these:</p>\n"
      "<table>Mill | Built |  / Upper | 1702 | 2 / Lower | 1745 |  / Old Ford | 1688 | 3 / Weir | 1790 | 1</table>\n"
      "<p>All of them ground grain.</p>\n"},
+    {"table-wider-than-the-text",
+     [](const Styles& s) {
+         // The table's last column reaches far past the text's right edge:
+         // the lines of the paragraph under it are still full.
+         PageBuilder page;
+         const float columns[] = {Left, Left + 90, Left + 170};
+         const char32_t* cells[3][3] = {{U"Upper", U"1702", U"ground rye and barley for the upper farms"},
+                                        {U"Lower", U"1745", U"ground wheat for the town and the abbey"},
+                                        {U"Weir", U"1790", U"sawed the timber that came down the river"}};
+         for (int row = 0; row < 3; ++row)
+             for (int column = 0; column < 3; ++column)
+                 page.Line(columns[column], Row(row), cells[row][column], s.body);
+         page.Line(Left, Row(5), U"The boats came down at dawn,", s.body)
+             .Line(Left, Row(6), U"loaded with grain and timber", s.body)
+             .Line(Left, Row(7), U"for the towns along the river.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<table>Upper | 1702 | ground rye and barley for the upper farms / Lower | 1745 | ground wheat for the "
+     "town and the abbey / Weir | 1790 | sawed the timber that came down the river</table>\n"
+     "<p>The boats came down at dawn, loaded with grain and timber for the towns along the river.</p>\n"},
     {"three-column-sheet",
      [](const Styles& s) {
          // A landscape sheet in three narrow columns under a title that
