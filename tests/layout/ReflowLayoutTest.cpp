@@ -403,6 +403,27 @@ const Case cases[] = {
      "[1]\n<table>Upper | 1702 | ground rye and barley for the upper farms / Lower | 1745 | ground wheat for the "
      "town and the abbey / Weir | 1790 | sawed the timber that came down the river</table>\n"
      "<p>The boats came down at dawn, loaded with grain and timber for the towns along the river.</p>\n"},
+    {"indented-abstract",
+     [](const Styles& s) {
+         // An abstract set in from both edges of the text: its lines end at
+         // its own right edge, short of the column's, and still run on.
+         // Short indented lines of a dialogue stay paragraphs of their own.
+         PageBuilder page;
+         page.Line(Left + 20, Row(0), U"A toolkit to convert", s.body)
+             .Line(Left + 20, Row(1), U"old byte encodings to", s.body)
+             .Line(Left + 20, Row(2), U"Unicode, and back to", s.body)
+             .Line(Left + 20, Row(3), U"them again.", s.body)
+             .Line(Left, Row(5), U"The package is built around an", s.body)
+             .Line(Left, Row(6), U"easy mapping compiler and runs", s.body)
+             .Line(Left, Row(7), U"everywhere.", s.body)
+             .Line(Left + Indent, Row(8), U"Yes, he said.", s.body)
+             .Line(Left + Indent, Row(9), U"No, she said.", s.body)
+             .Line(Left + Indent, Row(10), U"Why?", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>A toolkit to convert old byte encodings to Unicode, and back to them again.</p>\n"
+     "<p>The package is built around an easy mapping compiler and runs everywhere.</p>\n<p>Yes, he said.</p>\n"
+     "<p>No, she said.</p>\n<p>Why?</p>\n"},
     {"three-column-sheet",
      [](const Styles& s) {
          // A landscape sheet in three narrow columns under a title that
