@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "layout/RunningLines.h"
 
+#include "layout/Characters.h"
+#include "layout/Regions.h"
+
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -81,6 +84,19 @@ bool IsPageNumber(const VisualLine& line)
 
 } // namespace
 
+bool RunningLines::IsLightLine(const VisualLine& line)
+{
+    bool any = false;
+    for (const Glyph& g : line.glyphs) {
+        if (IsBlank(g.c))
+            continue;
+        if (!IsLight(g.style))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 std::u32string RunningLines::Key(const VisualLine& line)
 {
     return Key(line, 0, line.glyphs.size());
@@ -153,7 +169,8 @@ void RunningLines::Learn(std::int32_t pageNumber, const std::vector<VisualLine>&
 {
     const std::vector<bool> bands = Bands(lines, pageBox);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!bands[i] || lines[i].glyphs.size() > LongestRunningLine)
+        // A watermark stands anywhere on the page.
+        if ((!bands[i] && !IsLightLine(lines[i])) || lines[i].glyphs.size() > LongestRunningLine)
             continue;
         std::vector<std::u32string> keys = PartKeys(lines[i]);
         keys.push_back(Key(lines[i]));
@@ -212,6 +229,12 @@ std::vector<bool> RunningLines::Running(const std::vector<VisualLine>& lines, co
                     recurs = recurs || (!part.empty() && Recurs(part, pageNumber, lines[i]));
                 running[i] = lines[i].size < HeadingScale * bodySize && recurs;
             }
+        }
+        // Light text that recurs at its place on the pages around, over
+        // the text or beside it, is a watermark, whatever its size.
+        if (!running[i] && !lines[i].offFlow && lines[i].table.table == 0 && IsLightLine(lines[i])) {
+            const std::u32string key = Key(lines[i]);
+            running[i] = !key.empty() && Recurs(key, pageNumber, lines[i]);
         }
         allRunning = allRunning && (running[i] || lines[i].offFlow);
     }

@@ -3,6 +3,8 @@
 // band that recur on the pages next to it once digits and roman numerals are
 // set aside, and lines there that are nothing but a page number. A line set
 // as a heading is never one, nor is a page's text when all of it recurs.
+// Light text that recurs at its place from page to page, anywhere on the
+// page, is a watermark and goes the same way.
 //
 // The layout shows every page to Learn when it enters its look-ahead window
 // and asks IsRunning when the page leaves it, so a header is known from the
@@ -41,6 +43,9 @@ class RunningLines
     // The keys of the parts of a line that a wide gap parts (none for a
     // line in one piece).
     static std::vector<std::u32string> PartKeys(const VisualLine& line);
+    // Whether every character of the line is set in a light colour, as a
+    // watermark is.
+    static bool IsLightLine(const VisualLine& line);
     // For each line, whether it stands in the top or bottom band of the page:
     // within a share of the page's height from its edge, or among the first
     // or last few lines (pages set on a shorter measure than their paper).

@@ -360,6 +360,37 @@ const Case cases[] = {
      "[1]\n<p>Left column opens here and its first paragraph runs on down the column, "
      "line by line until it reaches the bottom; the right column goes on with the same paragraph to its end.</p>\n"
      "<p>A new paragraph starts here.</p>\n<h1>Margin</h1>\n"},
+    {"light-watermark-across-pages",
+     [](const Styles& s) {
+         // A light grey word set level across both columns of every page,
+         // at the same place: a watermark, left out, and no bridge between
+         // the columns. Light text on one page only stays.
+         std::vector<PageBuilder> pages(3);
+         const float right = 300;
+         const std::u32string words[] = {U"rain", U"wind", U"snow"};
+         for (int i = 0; i < 3; ++i) {
+             const std::u32string& w = words[i];
+             pages[i]
+                 .Line(120, Row(1) + 10, U"CONFIDENTIAL", s.watermark)
+                 .Line(Left, Row(0), U"In " + w + U" the left column opens", s.body)
+                 .Line(right, Row(0), U"and the right " + w + U" column goes", s.body)
+                 .Line(Left, Row(1), U"its first " + w + U" paragraph runs on", s.body)
+                 .Line(right, Row(1), U"on with the same " + w + U" paragraph", s.body)
+                 .Line(Left, Row(2), U"down the " + w + U" column, line by", s.body)
+                 .Line(right, Row(2), U"to its end, and its " + w + U" word", s.body)
+                 .Line(Left, Row(3), U"line until " + w + U" reaches the end;", s.body)
+                 .Line(right, Row(3), U"is " + w + U".", s.body);
+         }
+         pages.emplace_back().Line(Left, Row(0), U"Seen once", s.watermark);
+         return pages;
+     },
+     "[1]\n<p>In rain the left column opens its first rain paragraph runs on down the rain column, line by line until "
+     "rain reaches the end; and the right rain column goes on with the same rain paragraph to its end, and its rain "
+     "word is rain.</p>\n[2]\n<p>In wind the left column opens its first wind paragraph runs on down the wind column, "
+     "line by line until wind reaches the end; and the right wind column goes on with the same wind paragraph to its "
+     "end, and its wind word is wind.</p>\n[3]\n<p>In snow the left column opens its first snow paragraph runs on "
+     "down the snow column, line by line until snow reaches the end; and the right snow column goes on with the same "
+     "snow paragraph to its end, and its snow word is snow.</p>\n[4]\n<h1>Seen once</h1>\n"},
     {"ruled-table",
      [](const Styles& s) {
          // A table of five rows and three columns between two paragraphs,
