@@ -6,7 +6,11 @@ namespace folvara::layout
 {
 
 // A space of any width, a tab or a zero-width space: white between words.
-bool IsBlank(char32_t c);
+// Inline: the layout asks it of every character, several times.
+inline bool IsBlank(char32_t c)
+{
+    return c == ' ' || c == 0xA0 || c == '\t' || (c >= 0x2000 && c <= 0x200B) || c == 0x3000;
+}
 // A letter of any script.
 bool IsLetter(char32_t c);
 
