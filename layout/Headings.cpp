@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "layout/Headings.h"
 
+#include "layout/Characters.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -26,11 +28,6 @@ constexpr std::size_t LongestHeading = 200, LongestBoldHeading = 120, MostHeadin
 float RoundedSize(float size)
 {
     return std::round(size * 2) / 2;
-}
-
-bool IsBlank(char32_t c)
-{
-    return c == ' ' || c == 0xA0 || c == '\t' || (c >= 0x2000 && c <= 0x200B) || c == 0x3000;
 }
 
 bool IsDecoration(char32_t c)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "layout/Lists.h"
 
-#include <unicode/uchar.h>
+#include "layout/Characters.h"
 
 #include <algorithm>
 
@@ -16,11 +16,6 @@ constexpr std::size_t LongestLabel = 5;
 // stands this many ems off its text: at a line's start in prose, "A." or
 // "J." is an initial.
 constexpr float LetterLabelGapEms = 0.6f;
-
-bool IsBlank(char32_t c)
-{
-    return c == ' ' || c == 0xA0 || c == '\t' || (c >= 0x2000 && c <= 0x200B);
-}
 
 bool IsBullet(char32_t c)
 {
@@ -81,7 +76,7 @@ bool IsListLabel(const std::u32string& word)
     if (inner.empty() || inner.size() > LongestLabel)
         return false;
     const bool digits = std::all_of(inner.begin(), inner.end(), [](char32_t c) { return c >= '0' && c <= '9'; });
-    const bool letter = inner.size() == 1 && u_isalpha(static_cast<UChar32>(inner[0]));
+    const bool letter = inner.size() == 1 && IsLetter(inner[0]);
     return digits || letter || IsRoman(inner);
 }
 

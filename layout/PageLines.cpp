@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "layout/PageLines.h"
 
+#include "layout/Characters.h"
+
 #include "layout/Bidi.h"
 #include "layout/Lists.h"
 #include "layout/Regions.h"
+#include "model/Geometry.h"
 
 #include <unicode/uchar.h>
 
@@ -11,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <string_view>
@@ -36,11 +40,6 @@ constexpr float CjkSpaceShare = 0.6f;
 // The height of the stripes rows are found through, and their most.
 constexpr float StripeHeight = 8;
 constexpr std::size_t MaxStripes = 4096;
-
-bool IsBlank(char32_t c)
-{
-    return c == ' ' || c == 0xA0 || c == '\t' || (c >= 0x2000 && c <= 0x200B) || c == 0x3000;
-}
 
 bool IsMonospace(const TextStyle* style)
 {
@@ -193,11 +192,6 @@ void UnshapeArabic(std::vector<Glyph>& glyphs)
                                     g.x0 + step * static_cast<float>(i + 1), g.link});
     }
     glyphs = std::move(letters);
-}
-
-Rect Union(const Rect& a, const Rect& b)
-{
-    return Rect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 // Clips a glyph's box to the page; false when it lies wholly outside, where
@@ -485,11 +479,13 @@ bool IsCjk(char32_t c)
            (c >= 0x20000 && c <= 0x3FFFF);
 }
 
-std::vector<VisualLine> ExtractLines(const TextPage& page, bool codeGaps)
+namespace
 {
-    std::vector<Piece> pieces;
-    std::vector<VisualLine> offFlow;
-    CutPieces(page, codeGaps, pieces, offFlow);
+
+// The lines the pieces make: rows of pieces on one baseline, parted where a
+// gutter runs between them, with their places in the page's tables.
+std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pageBox, bool codeGaps)
+{
     std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.box.x0 < b.box.x0; });
     std::vector<float> sizes;
     sizes.reserve(pieces.size());
@@ -500,7 +496,7 @@ std::vector<VisualLine> ExtractLines(const TextPage& page, bool codeGaps)
 
     // Rows of pieces on one baseline, top to bottom, and the white bands
     // between their pieces.
-    std::vector<std::vector<std::size_t>> rows = GroupRows(pieces, page.pageBox);
+    std::vector<std::vector<std::size_t>> rows = GroupRows(pieces, pageBox);
     WhiteBands bands;
     for (const std::vector<std::size_t>& row : rows) {
         std::vector<WhiteBands::Span> spans;
@@ -543,7 +539,7 @@ std::vector<VisualLine> ExtractLines(const TextPage& page, bool codeGaps)
     }
 
     std::vector<VisualLine> lines;
-    lines.reserve(parts.size() + offFlow.size());
+    lines.reserve(parts.size());
     for (const std::vector<const Piece*>& part : parts) {
         VisualLine& line = lines.emplace_back();
         line.box = part.front()->box;
@@ -564,6 +560,34 @@ std::vector<VisualLine> ExtractLines(const TextPage& page, bool codeGaps)
         FinishLine(line);
     }
     MarkTables(lines, partRow, rows.size());
+    return lines;
+}
+
+// True when every character of the piece is set in a light colour.
+bool IsLightPiece(const Piece& piece)
+{
+    return std::all_of(piece.glyphs.begin(), piece.glyphs.end(),
+                       [](const Glyph& g) { return IsBlank(g.c) || IsLight(g.style); });
+}
+
+} // namespace
+
+std::vector<VisualLine> ExtractLines(const TextPage& page, bool codeGaps)
+{
+    std::vector<Piece> pieces;
+    std::vector<VisualLine> offFlow;
+    CutPieces(page, codeGaps, pieces, offFlow);
+    // Light text (a watermark across the page) makes lines of its own: it
+    // never joins the rows of the text it is drawn over, nor parts them.
+    const auto firstLight =
+        std::stable_partition(pieces.begin(), pieces.end(), [](const Piece& piece) { return !IsLightPiece(piece); });
+    std::vector<Piece> light(std::make_move_iterator(firstLight), std::make_move_iterator(pieces.end()));
+    pieces.erase(firstLight, pieces.end());
+    std::vector<VisualLine> lines = AssembleLines(pieces, page.pageBox, codeGaps);
+    for (VisualLine& line : AssembleLines(light, page.pageBox, codeGaps)) {
+        line.table = TablePlace{};
+        lines.push_back(std::move(line));
+    }
     std::sort(lines.begin(), lines.end(),
               [](const VisualLine& a, const VisualLine& b) { return a.box.y0 + a.box.y1 < b.box.y0 + b.box.y1; });
     for (VisualLine& line : offFlow) {

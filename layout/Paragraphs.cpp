@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "layout/Paragraphs.h"
 
-#include <unicode/uchar.h>
+#include "layout/Characters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,22 +18,7 @@ constexpr long MaxCodeGap = 200;
 // gap keeps one blank.
 constexpr long MostCodeLineBlanks = 400;
 
-bool IsBlank(char32_t c)
-{
-    return c == ' ' || c == 0xA0 || c == '\t' || (c >= 0x2000 && c <= 0x200B) || c == 0x3000;
-}
-
-bool IsLetter(char32_t c)
-{
-    return u_isalpha(static_cast<UChar32>(c));
-}
-
-// The width of the line's first word, which would have fitted at the end of
-
-// the line before if that one had not ended its paragraph.
-
 // The letters right before the end of the paragraph's text, up to a blank.
-
 std::u32string TrailingLetters(const FlowParagraph& paragraph, std::size_t skip)
 {
     std::u32string letters;
@@ -66,10 +51,6 @@ std::u32string LeadingLetters(const VisualLine& line)
     return letters;
 }
 
-// Ends the paragraph's text so that the next line follows: a soft hyphen is
-
-// dropped, a hyphen inside a broken word too, else one ordinary space.
-
 bool SameLink(const std::shared_ptr<const folvara::model::LinkTarget>& a,
               const std::shared_ptr<const folvara::model::LinkTarget>& b)
 {
@@ -77,7 +58,6 @@ bool SameLink(const std::shared_ptr<const folvara::model::LinkTarget>& a,
 }
 
 // Appends one character, merging runs of one style and link.
-
 void AppendChar(FlowParagraph& paragraph, char32_t c, const TextStyle* style,
                 const std::shared_ptr<const folvara::model::LinkTarget>& link)
 {
@@ -86,20 +66,6 @@ void AppendChar(FlowParagraph& paragraph, char32_t c, const TextStyle* style,
         paragraph.pieces.push_back(FlowPiece{style, {}, 0, link});
     paragraph.pieces.back().text += c;
 }
-
-// Appends the line's text, without blanks at its ends and without soft
-
-// hyphens inside it, merging runs of one style.
-
-// The width of one character of a code line: the median width of its
-
-// letters, which a fixed-width font gives all the same.
-
-// Appends a code line's text with its blanks rebuilt from where its letters
-
-// stand: a gap as wide as n characters becomes n spaces, whatever blanks
-
-// (one, or none at all) the text extraction gave for it.
 
 } // namespace
 

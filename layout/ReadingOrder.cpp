@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "layout/ReadingOrder.h"
 
+#include "model/Geometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -132,9 +134,7 @@ std::vector<OrderedItem> OrderPage(const std::vector<VisualLine>& lines, const s
         if (line.table.table == 0)
             continue;
         const auto [found, added] = tables.emplace(line.table.table, line.box);
-        Rect& box = found->second;
-        box = Rect{std::min(box.x0, line.box.x0), std::min(box.y0, line.box.y0), std::max(box.x1, line.box.x1),
-                   std::max(box.y1, line.box.y1)};
+        found->second = Union(found->second, line.box);
     }
     for (const VisualLine& line : lines)
         if (!line.offFlow)
@@ -142,10 +142,17 @@ std::vector<OrderedItem> OrderPage(const std::vector<VisualLine>& lines, const s
     for (const PageImage& image : images)
         place(image.box, OrderedItem{nullptr, &image});
 
-    // The edges of each column, from the lines that stand in it.
+    // The edges of each column, from the lines of text that stand in it: a
+    // table wider than the text would set the edge out of the text's reach,
+    // and every line would end short of it. A column of tables alone takes
+    // their edges.
     std::vector<float> columnX0(columns, right), columnX1(columns, left);
+    std::vector<bool> hasText(columns, false);
     for (const Placed& p : placed)
-        if (p.item.line && p.column >= 0) {
+        if (p.item.line && p.column >= 0 && p.item.line->table.table == 0)
+            hasText[p.column] = true;
+    for (const Placed& p : placed)
+        if (p.item.line && p.column >= 0 && (p.item.line->table.table == 0 || !hasText[p.column])) {
             columnX0[p.column] = std::min(columnX0[p.column], p.box.x0);
             columnX1[p.column] = std::max(columnX1[p.column], p.box.x1);
         }

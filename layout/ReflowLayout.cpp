@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "layout/ReflowLayout.h"
 
+#include "layout/Characters.h"
+
 #include "layout/Headings.h"
+#include "layout/IndentedBlocks.h"
 #include "layout/Lists.h"
 #include "layout/Paragraphs.h"
 
@@ -34,11 +37,6 @@ constexpr double CodeShare = 0.9;
 constexpr float ListHangEms = 4;
 // Each level of a nested list stands about this many ems further in.
 constexpr float ListLevelEms = 2.5f;
-
-bool IsBlank(char32_t c)
-{
-    return c == ' ' || c == 0xA0 || c == '\t' || (c >= 0x2000 && c <= 0x200B) || c == 0x3000;
-}
 
 bool SameSize(float a, float b)
 {
@@ -91,7 +89,7 @@ void ReflowLayout::LayOut(WaitingPage& page)
     const std::vector<bool> running = running_.Running(page.lines, page.pageBox, page.number, headings_.BodySize());
     std::size_t index = 0;
     std::erase_if(page.lines, [&](const VisualLine&) { return running[index++]; });
-    const std::vector<OrderedItem> order = OrderPage(page.lines, page.images, rightToLeftLines_ > leftToRightLines_);
+    std::vector<OrderedItem> order = OrderPage(page.lines, page.images, rightToLeftLines_ > leftToRightLines_);
 
     // Footnotes: the small lines at the foot of a column that has body text.
     const float body = headings_.BodySize();
@@ -135,6 +133,12 @@ void ReflowLayout::LayOut(WaitingPage& page)
         std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
         pitch = steps[steps.size() / 2];
     }
+
+    // Footnotes and code keep their column's edges.
+    std::vector<bool> apart = footnote;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        apart[i] = apart[i] || (order[i].line && IsCodeLine(*order[i].line));
+    MeasureIndentedBlocks(order, apart, pitch);
 
     std::vector<const VisualLine*> notes;
     for (std::size_t i = 0; i < order.size(); ++i) {

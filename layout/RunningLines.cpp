@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "layout/RunningLines.h"
 
+#include "layout/Characters.h"
+#include "layout/Regions.h"
+
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -30,6 +33,15 @@ constexpr std::int32_t RunReach = 2;
 constexpr float HeadingScale = 1.15f;
 // Parts of a band line stand apart by a gap of this many ems.
 constexpr float PartGapEms = 0.9f;
+// A running line stands at the same height on every page, within this
+// share of its size; body text that recurs (a sentence repeated near the
+// top of two pages) stands higher or lower.
+constexpr float SamePlaceShare = 0.4f;
+
+float Middle(const VisualLine& line)
+{
+    return (line.box.y0 + line.box.y1) / 2;
+}
 
 bool IsRomanDigit(char32_t c)
 {
@@ -71,6 +83,19 @@ bool IsPageNumber(const VisualLine& line)
 }
 
 } // namespace
+
+bool RunningLines::IsLightLine(const VisualLine& line)
+{
+    bool any = false;
+    for (const Glyph& g : line.glyphs) {
+        if (IsBlank(g.c))
+            continue;
+        if (!IsLight(g.style))
+            return false;
+        any = true;
+    }
+    return any;
+}
 
 std::u32string RunningLines::Key(const VisualLine& line)
 {
@@ -144,7 +169,8 @@ void RunningLines::Learn(std::int32_t pageNumber, const std::vector<VisualLine>&
 {
     const std::vector<bool> bands = Bands(lines, pageBox);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!bands[i] || lines[i].glyphs.size() > LongestRunningLine)
+        // A watermark stands anywhere on the page.
+        if ((!bands[i] && !IsLightLine(lines[i])) || lines[i].glyphs.size() > LongestRunningLine)
             continue;
         std::vector<std::u32string> keys = PartKeys(lines[i]);
         keys.push_back(Key(lines[i]));
@@ -152,26 +178,29 @@ void RunningLines::Learn(std::int32_t pageNumber, const std::vector<VisualLine>&
             if (key.empty())
                 continue;
             Seen& seen = seen_[std::move(key)];
-            if (seen.pages.empty() || seen.pages.back() != pageNumber) {
-                if (seen.pages.size() == RecentPages)
-                    seen.pages.erase(seen.pages.begin());
-                seen.pages.push_back(pageNumber);
+            if (seen.sightings.empty() || seen.sightings.back().page != pageNumber) {
+                if (seen.sightings.size() == RecentPages)
+                    seen.sightings.erase(seen.sightings.begin());
+                seen.sightings.push_back(Sighting{pageNumber, Middle(lines[i])});
             }
         }
     }
     if (++pagesSincePruning_ >= ForgetAfter) {
         pagesSincePruning_ = 0;
-        std::erase_if(seen_, [&](const auto& entry) { return entry.second.pages.back() + ForgetAfter < pageNumber; });
+        std::erase_if(seen_,
+                      [&](const auto& entry) { return entry.second.sightings.back().page + ForgetAfter < pageNumber; });
     }
 }
 
-bool RunningLines::Recurs(const std::u32string& key, std::int32_t pageNumber) const
+bool RunningLines::Recurs(const std::u32string& key, std::int32_t pageNumber, const VisualLine& line) const
 {
     const auto found = seen_.find(key);
     if (found == seen_.end())
         return false;
-    return std::any_of(found->second.pages.begin(), found->second.pages.end(), [&](std::int32_t page) {
-        return page != pageNumber && std::abs(page - pageNumber) <= RunReach;
+    const float middle = Middle(line), tolerance = SamePlaceShare * std::max(line.size, 1.0f);
+    return std::any_of(found->second.sightings.begin(), found->second.sightings.end(), [&](const Sighting& seen) {
+        return seen.page != pageNumber && std::abs(seen.page - pageNumber) <= RunReach &&
+               std::fabs(seen.middle - middle) <= tolerance;
     });
 }
 
@@ -195,11 +224,17 @@ std::vector<bool> RunningLines::Running(const std::vector<VisualLine>& lines, co
             } else {
                 // The whole line recurs, or one of its parts does (the
                 // chapter's name beside the book's title).
-                bool recurs = Recurs(key, pageNumber);
+                bool recurs = Recurs(key, pageNumber, lines[i]);
                 for (const std::u32string& part : PartKeys(lines[i]))
-                    recurs = recurs || (!part.empty() && Recurs(part, pageNumber));
+                    recurs = recurs || (!part.empty() && Recurs(part, pageNumber, lines[i]));
                 running[i] = lines[i].size < HeadingScale * bodySize && recurs;
             }
+        }
+        // Light text that recurs at its place on the pages around, over
+        // the text or beside it, is a watermark, whatever its size.
+        if (!running[i] && !lines[i].offFlow && lines[i].table.table == 0 && IsLightLine(lines[i])) {
+            const std::u32string key = Key(lines[i]);
+            running[i] = !key.empty() && Recurs(key, pageNumber, lines[i]);
         }
         allRunning = allRunning && (running[i] || lines[i].offFlow);
     }

@@ -3,6 +3,8 @@
 // band that recur on the pages next to it once digits and roman numerals are
 // set aside, and lines there that are nothing but a page number. A line set
 // as a heading is never one, nor is a page's text when all of it recurs.
+// Light text that recurs at its place from page to page, anywhere on the
+// page, is a watermark and goes the same way.
 //
 // The layout shows every page to Learn when it enters its look-ahead window
 // and asks IsRunning when the page leaves it, so a header is known from the
@@ -29,7 +31,9 @@ class RunningLines
     // For each line of the page, whether it is a running line: a page
     // number or a line that recurs within a page or two, standing in a band
     // and no larger than the body text (bodySize), and any other piece of a
-    // band row that holds one ("Title ... Chapter 3").
+    // band row that holds one ("Title ... Chapter 3"). A recurring line
+    // counts only where it stands at about the height it has on the other
+    // page.
     std::vector<bool> Running(const std::vector<VisualLine>& lines, const Rect& pageBox, std::int32_t pageNumber,
                               float bodySize) const;
 
@@ -39,18 +43,27 @@ class RunningLines
     // The keys of the parts of a line that a wide gap parts (none for a
     // line in one piece).
     static std::vector<std::u32string> PartKeys(const VisualLine& line);
+    // Whether every character of the line is set in a light colour, as a
+    // watermark is.
+    static bool IsLightLine(const VisualLine& line);
     // For each line, whether it stands in the top or bottom band of the page:
     // within a share of the page's height from its edge, or among the first
     // or last few lines (pages set on a shorter measure than their paper).
     static std::vector<bool> Bands(const std::vector<VisualLine>& lines, const Rect& pageBox);
 
   private:
-    // The pages a key was last seen on, in order.
+    // The pages a key was last seen on, in order, and the height it stood
+    // at on each: a running line keeps its place from page to page, where
+    // a line of body text that happens to recur does not.
     static constexpr std::size_t RecentPages = 4;
-    struct Seen {
-        std::vector<std::int32_t> pages;
+    struct Sighting {
+        std::int32_t page = 0;
+        float middle = 0; // halfway between its top and bottom
     };
-    bool Recurs(const std::u32string& key, std::int32_t pageNumber) const;
+    struct Seen {
+        std::vector<Sighting> sightings;
+    };
+    bool Recurs(const std::u32string& key, std::int32_t pageNumber, const VisualLine& line) const;
     static std::u32string Key(const VisualLine& line, std::size_t begin, std::size_t end);
     std::unordered_map<std::u32string, Seen> seen_;
     std::int32_t pagesSincePruning_ = 0;

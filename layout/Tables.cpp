@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "layout/Tables.h"
 
+#include "model/Geometry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -60,7 +62,7 @@ Rect Extent(const std::vector<Rect>& row)
 {
     Rect box = row.front();
     for (const Rect& r : row)
-        box = Rect{std::min(box.x0, r.x0), std::min(box.y0, r.y0), std::max(box.x1, r.x1), std::max(box.y1, r.y1)};
+        box = Union(box, r);
     return box;
 }
 

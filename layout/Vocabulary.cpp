@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "layout/Vocabulary.h"
 
+#include "layout/Characters.h"
+
 #include <unicode/uchar.h>
 
 namespace folvara::layout
 {
 namespace
 {
-
-bool IsLetter(char32_t c)
-{
-    return u_isalpha(static_cast<UChar32>(c));
-}
 
 std::u32string Lower(const std::u32string& word)
 {

@@ -36,7 +36,9 @@ independent extractor reads (recall and hyphen figures only).
 
 Then, unless --no-docs, up to N (default 8, at most two a package) of
 Debian's documentation PDFs under /usr/share/doc are converted and their words compared, page by page,
-with pdftotext's: words found in order.
+with pdftotext's: words found in order, and ("aside") the same with the
+lines pdftotext reads as running headers, footers and page numbers left out
+of its text, as a reflowed book leaves them out.
 
 Only the standard library; needs pdftotext and pdfinfo (poppler-utils).
 """
@@ -552,13 +554,46 @@ def pages_of_book(book):
     return result
 
 
+EDGE_LINES = 2  # lines at a page's top and at its foot where running lines stand
+RUN_REACH = 2  # a running line recurs within this many pages
+
+
+def running_lines_aside(page_lines):
+    """Page number -> the words of its lines (pdftotext's, in its order)
+    without the running ones: among a page's first and last EDGE_LINES lines,
+    a number alone (a page number), or a line that recurs among those of a
+    page within RUN_REACH once digits are set aside."""
+    def key(line):
+        return "".join(c for c in normalise(line).lower() if c.isalpha())
+
+    def edges(lines):
+        return set(range(min(EDGE_LINES, len(lines)))) | set(range(max(0, len(lines) - EDGE_LINES), len(lines)))
+
+    edge_keys = {number: {key(lines[i]) for i in edges(lines)} for number, lines in page_lines.items()}
+    result = {}
+    for number, lines in page_lines.items():
+        kept = []
+        for i, line in enumerate(lines):
+            if i in edges(lines):
+                k = key(line)
+                roman = k and all(c in "ivxlcdm" for c in k) and len(k) <= 6
+                if not k or roman:
+                    continue  # a page number
+                if any(k in edge_keys.get(other, ()) for other in range(number - RUN_REACH, number + RUN_REACH + 1)
+                       if other != number):
+                    continue
+            kept.extend(word(t) for t in raw_tokens(line))
+        result[number] = kept
+    return result
+
+
 def debian_docs_table(converter, work, layouts, limit):
     # Some packages' folders are links to another's: count each file once.
     sources = sorted({os.path.realpath(p) for p in glob.glob("/usr/share/doc/**/*.pdf*", recursive=True)
                       if p.endswith(".pdf") or p.endswith(".pdf.gz")})
     print()
     print(f"{'Debian documentation (against pdftotext)':44} {'pages':>6} {'words':>8} " +
-          " ".join(f"{layout + ' in order':>20} {'s':>5}" for layout, _ in layouts))
+          " ".join(f"{layout + ' in order':>20} {'aside':>6} {'s':>5}" for layout, _ in layouts))
     totals = collections.Counter()
     used = 0
     per_package = collections.Counter()
@@ -579,10 +614,15 @@ def debian_docs_table(converter, work, layouts, limit):
                 continue
         pages = page_count(pdf)
         expected = {}
+        page_lines = {}
         for number in range(1, pages + 1):
             text = subprocess.run(["pdftotext", "-enc", "UTF-8", "-f", str(number), "-l", str(number), pdf, "-"],
                                   capture_output=True, text=True).stdout
             expected[number] = [word(t) for t in raw_tokens(text)]
+            page_lines[number] = [line for line in text.split("\n") if raw_tokens(line)]
+        # The same pages without the lines pdftotext reads as running
+        # headers and footers, which a reflowed book leaves out.
+        aside = running_lines_aside(page_lines)
         total = sum(map(len, expected.values()))
         if total < 100:
             continue  # a picture or a form: nothing to read in order
@@ -599,14 +639,24 @@ def debian_docs_table(converter, work, layouts, limit):
             found = pages_of_book(read_book(folder))
             matched = sum(len(lcs_pairs(words, found.get(number, []))) for number, words in expected.items())
             totals[layout] += matched
-            cells.append(f"{fmt(matched / total if total else 1.0):>20} {seconds:5.1f}")
+            matched_aside = sum(len(lcs_pairs(words, found.get(number, []))) for number, words in aside.items())
+            totals[layout + " aside"] += matched_aside
+            total_aside = sum(map(len, aside.values()))
+            cells.append(f"{fmt(matched / total if total else 1.0):>20} "
+                         f"{fmt(matched_aside / total_aside if total_aside else 1.0):>6} {seconds:5.1f}")
             shutil.rmtree(os.path.dirname(folder), ignore_errors=True)
         totals["words"] += total
+        totals["words aside"] += sum(map(len, aside.values()))
         label = os.path.relpath(source, "/usr/share/doc")
         print(f"{label[:44]:44} {pages:>6} {total:>8} " + " ".join(cells))
     if totals["words"]:
         print(f"{'all':44} {'':>6} {totals['words']:>8} " +
-              " ".join(f"{fmt(totals[layout] / totals['words']):>20} {'':>5}" for layout, _ in layouts))
+              " ".join(f"{fmt(totals[layout] / totals['words']):>20} "
+                       f"{fmt(totals[layout + ' aside'] / max(totals['words aside'], 1)):>6} {'':>5}"
+                       for layout, _ in layouts))
+        print("aside: the same, with the lines pdftotext reads as running headers, footers and page numbers "
+              "(a page's first or last two lines that are a number, or recur at a page's edge within two pages "
+              "once digits are set aside) left out of its text")
 
 
 def main():

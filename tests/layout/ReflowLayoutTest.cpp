@@ -360,6 +360,37 @@ const Case cases[] = {
      "[1]\n<p>Left column opens here and its first paragraph runs on down the column, "
      "line by line until it reaches the bottom; the right column goes on with the same paragraph to its end.</p>\n"
      "<p>A new paragraph starts here.</p>\n<h1>Margin</h1>\n"},
+    {"light-watermark-across-pages",
+     [](const Styles& s) {
+         // A light grey word set level across both columns of every page,
+         // at the same place: a watermark, left out, and no bridge between
+         // the columns. Light text on one page only stays.
+         std::vector<PageBuilder> pages(3);
+         const float right = 300;
+         const std::u32string words[] = {U"rain", U"wind", U"snow"};
+         for (int i = 0; i < 3; ++i) {
+             const std::u32string& w = words[i];
+             pages[i]
+                 .Line(120, Row(1) + 10, U"CONFIDENTIAL", s.watermark)
+                 .Line(Left, Row(0), U"In " + w + U" the left column opens", s.body)
+                 .Line(right, Row(0), U"and the right " + w + U" column goes", s.body)
+                 .Line(Left, Row(1), U"its first " + w + U" paragraph runs on", s.body)
+                 .Line(right, Row(1), U"on with the same " + w + U" paragraph", s.body)
+                 .Line(Left, Row(2), U"down the " + w + U" column, line by", s.body)
+                 .Line(right, Row(2), U"to its end, and its " + w + U" word", s.body)
+                 .Line(Left, Row(3), U"line until " + w + U" reaches the end;", s.body)
+                 .Line(right, Row(3), U"is " + w + U".", s.body);
+         }
+         pages.emplace_back().Line(Left, Row(0), U"Seen once", s.watermark);
+         return pages;
+     },
+     "[1]\n<p>In rain the left column opens its first rain paragraph runs on down the rain column, line by line until "
+     "rain reaches the end; and the right rain column goes on with the same rain paragraph to its end, and its rain "
+     "word is rain.</p>\n[2]\n<p>In wind the left column opens its first wind paragraph runs on down the wind column, "
+     "line by line until wind reaches the end; and the right wind column goes on with the same wind paragraph to its "
+     "end, and its wind word is wind.</p>\n[3]\n<p>In snow the left column opens its first snow paragraph runs on "
+     "down the snow column, line by line until snow reaches the end; and the right snow column goes on with the same "
+     "snow paragraph to its end, and its snow word is snow.</p>\n[4]\n<h1>Seen once</h1>\n"},
     {"ruled-table",
      [](const Styles& s) {
          // A table of five rows and three columns between two paragraphs,
@@ -383,6 +414,47 @@ const Case cases[] = {
      "[1]\n<p>The mills of the valley were these:</p>\n"
      "<table>Mill | Built |  / Upper | 1702 | 2 / Lower | 1745 |  / Old Ford | 1688 | 3 / Weir | 1790 | 1</table>\n"
      "<p>All of them ground grain.</p>\n"},
+    {"table-wider-than-the-text",
+     [](const Styles& s) {
+         // The table's last column reaches far past the text's right edge:
+         // the lines of the paragraph under it are still full.
+         PageBuilder page;
+         const float columns[] = {Left, Left + 90, Left + 170};
+         const char32_t* cells[3][3] = {{U"Upper", U"1702", U"ground rye and barley for the upper farms"},
+                                        {U"Lower", U"1745", U"ground wheat for the town and the abbey"},
+                                        {U"Weir", U"1790", U"sawed the timber that came down the river"}};
+         for (int row = 0; row < 3; ++row)
+             for (int column = 0; column < 3; ++column)
+                 page.Line(columns[column], Row(row), cells[row][column], s.body);
+         page.Line(Left, Row(5), U"The boats came down at dawn,", s.body)
+             .Line(Left, Row(6), U"loaded with grain and timber", s.body)
+             .Line(Left, Row(7), U"for the towns along the river.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<table>Upper | 1702 | ground rye and barley for the upper farms / Lower | 1745 | ground wheat for the "
+     "town and the abbey / Weir | 1790 | sawed the timber that came down the river</table>\n"
+     "<p>The boats came down at dawn, loaded with grain and timber for the towns along the river.</p>\n"},
+    {"indented-abstract",
+     [](const Styles& s) {
+         // An abstract set in from both edges of the text: its lines end at
+         // its own right edge, short of the column's, and still run on.
+         // Short indented lines of a dialogue stay paragraphs of their own.
+         PageBuilder page;
+         page.Line(Left + 20, Row(0), U"A toolkit to convert", s.body)
+             .Line(Left + 20, Row(1), U"old byte encodings to", s.body)
+             .Line(Left + 20, Row(2), U"Unicode, and back to", s.body)
+             .Line(Left + 20, Row(3), U"them again.", s.body)
+             .Line(Left, Row(5), U"The package is built around an", s.body)
+             .Line(Left, Row(6), U"easy mapping compiler and runs", s.body)
+             .Line(Left, Row(7), U"everywhere.", s.body)
+             .Line(Left + Indent, Row(8), U"Yes, he said.", s.body)
+             .Line(Left + Indent, Row(9), U"No, she said.", s.body)
+             .Line(Left + Indent, Row(10), U"Why?", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>A toolkit to convert old byte encodings to Unicode, and back to them again.</p>\n"
+     "<p>The package is built around an easy mapping compiler and runs everywhere.</p>\n<p>Yes, he said.</p>\n"
+     "<p>No, she said.</p>\n<p>Why?</p>\n"},
     {"three-column-sheet",
      [](const Styles& s) {
          // A landscape sheet in three narrow columns under a title that
@@ -515,6 +587,22 @@ const Case cases[] = {
      },
      "[1]\n<h1>Chapter 1</h1>\n<p>Part 1</p>\n<p>Rain.</p>\n[2]\n<p>Wind.</p>\n[3]\n<h1>Chapter 2</h1>\n"
      "<p>Snow.</p>\n[4]\n<p>Hail.</p>\n[5]\n<h1>Chapter 3</h1>\n<p>Part 2</p>\n<p>Fog.</p>\n"},
+    {"RecurringBodyLineIsNoRunningHeader",
+     [](const Styles& s) {
+         // A sentence said again near the top of the next pages, lower each
+         // time, is text; the header keeps its height on every page.
+         const char32_t* text[] = {U"Rain.", U"Wind.", U"Snow."};
+         std::vector<PageBuilder> pages(3);
+         for (int i = 0; i < 3; ++i)
+             pages[i]
+                 .Line(Left + 40, 40, U"THE RIVER", s.body)
+                 .Line(Left, Row(2 * i), U"Boats came down at dawn.", s.body)
+                 .Line(Left, Row(2 * i + 1), text[i], s.body)
+                 .Line(Left + 70, 770, std::u32string(1, U'1' + i), s.body);
+         return pages;
+     },
+     "[1]\n<p>Boats came down at dawn. Rain.</p>\n[2]\n<p>Boats came down at dawn. Wind.</p>\n[3]\n"
+     "<p>Boats came down at dawn. Snow.</p>\n"},
     {"IdenticalPagesKeepTheirText",
      [](const Styles& s) {
          // Every page says the same short thing: that is the text, not a

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+// What the layout's rules ask of a single character.
+#pragma once
+
+namespace folvara::layout
+{
+
+// A space of any width, a tab or a zero-width space: white between words.
+// Inline: the layout asks it of every character, several times.
+inline bool IsBlank(char32_t c)
+{
+    return c == ' ' || c == 0xA0 || c == '\t' || (c >= 0x2000 && c <= 0x200B) || c == 0x3000;
+}
+// A letter of any script.
+bool IsLetter(char32_t c);
+
+} // namespace folvara::layout
