@@ -20,6 +20,8 @@ struct ConvertRunOptions {
     std::optional<QString> Password;
     std::optional<int> OutputFormat; // OutputFormatMobi or OutputFormatEpub
     std::optional<bool> CoverFromFirstPage;
+    // How many files are converted at once (folvara-cli -j).
+    std::optional<int> FilesAtOnce;
     // Write each file's OEBPS package into OutputFolder/NAME/ and build no MOBI.
     bool OebpsOnly = false;
 };

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
 
 namespace
 {
@@ -16,6 +19,7 @@ const QString kKeepLines = QStringLiteral("Keep line breaks");
 const QString kOutputPath = QStringLiteral("Output Path");
 const QString kOutputFormat = QStringLiteral("Output format");
 const QString kCoverFromFirstPage = QStringLiteral("Cover from first page");
+const QString kFilesAtOnce = QStringLiteral("Files at once");
 
 QSettings OpenStore()
 {
@@ -49,6 +53,9 @@ void COptionSettings::Load()
     const qlonglong format = store.value(kOutputFormat).toLongLong(&isNumber);
     OutputFormat = isNumber && format == OutputFormatEpub ? OutputFormatEpub : OutputFormatMobi;
     CoverFromFirstPage = !store.contains(kCoverFromFirstPage) || ReadSwitch(store, kCoverFromFirstPage);
+    const qlonglong filesAtOnce = store.value(kFilesAtOnce).toLongLong(&isNumber);
+    FilesAtOnce = isNumber ? BoundFilesAtOnce(static_cast<int>(std::clamp<qlonglong>(filesAtOnce, 0, kMostFilesAtOnce)))
+                           : DefaultFilesAtOnce();
     const QString stored = store.value(kOutputPath).toString();
     if (IsFolder(stored))
         OutputPath = stored;
@@ -66,6 +73,7 @@ void COptionSettings::Save() const
     store.setValue(kOutputPath, OutputPath);
     store.setValue(kOutputFormat, OutputFormat);
     store.setValue(kCoverFromFirstPage, CoverFromFirstPage ? 1 : 0);
+    store.setValue(kFilesAtOnce, BoundFilesAtOnce(FilesAtOnce));
 }
 
 ConversionOptions COptionSettings::ToConversionOptions() const
@@ -115,4 +123,14 @@ QString OutputFolderToOpen()
 bool IsFolder(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+int DefaultFilesAtOnce()
+{
+    return BoundFilesAtOnce(std::min(QThread::idealThreadCount(), kDefaultMostFilesAtOnce));
+}
+
+int BoundFilesAtOnce(int files)
+{
+    return std::clamp(files, 1, kMostFilesAtOnce);
 }

@@ -3,8 +3,9 @@
 // output folder, the book's format and its cover, kept with QSettings
 // (organization "Vantrelle", application "Folvara") under the value names
 // "Ignore images", "Ignore font size", "Ignore font color", "Keep line
-// breaks", "Output Path", "Output format" (0 MOBI, 1 EPUB) and "Cover from
-// first page". Nothing is cached: every user makes a COptionSettings, which
+// breaks", "Output Path", "Output format" (0 MOBI, 1 EPUB), "Cover from
+// first page" and "Files at once" (how many files a batch converts at the
+// same time). Nothing is cached: every user makes a COptionSettings, which
 // reads the store when made, and writes all values only on Save.
 //
 // Threads: any; each load or save reads or writes whole values. Never throws.
@@ -21,8 +22,8 @@ class COptionSettings
     COptionSettings();
 
     // Missing or unreadable values give the defaults: switches off, the
-    // cover on, MOBI, and the default output folder (created) when the stored
-    // path is not a folder.
+    // cover on, MOBI, DefaultFilesAtOnce(), and the default output folder
+    // (created) when the stored path is not a folder.
     void Load();
     // Writes all values; failures are not reported.
     void Save() const;
@@ -41,7 +42,21 @@ class COptionSettings
     // EPUB for Send to Kindle (e-mail or the app).
     int OutputFormat = OutputFormatMobi;
     bool CoverFromFirstPage = true;
+    // Files converted at the same time, each with its own engine and builder
+    // run; 1 to kMostFilesAtOnce.
+    int FilesAtOnce = 1;
 };
+
+// A batch converts up to this many files at once by default (the machine's
+// cores, but no more: each file holds its pages and pictures in memory)...
+inline constexpr int kDefaultMostFilesAtOnce = 4;
+// ...and never more than this, whatever is stored or asked for.
+inline constexpr int kMostFilesAtOnce = 8;
+
+// The machine's cores, at most kDefaultMostFilesAtOnce.
+int DefaultFilesAtOnce();
+// files brought into 1..kMostFilesAtOnce.
+int BoundFilesAtOnce(int files);
 
 // Documents folder, then "Vantrelle", then "Folvara", as a path only: the
 // folder is made when a book is written into it.
