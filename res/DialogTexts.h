@@ -13,6 +13,10 @@ inline constexpr const char* kIgnoreFontSizeText = QT_TRANSLATE_NOOP("Folvara", 
 inline constexpr const char* kIgnoreFontColorText = QT_TRANSLATE_NOOP("Folvara", "Ignore font color");
 inline constexpr const char* kKeepLinesText = QT_TRANSLATE_NOOP("Folvara", "Keep the PDF's line breaks");
 inline constexpr const char* kCoverFromFirstPageText = QT_TRANSLATE_NOOP("Folvara", "Cover from the first page");
+inline constexpr const char* kFilesAtOnceText = QT_TRANSLATE_NOOP("Folvara", "Files at once:");
+inline constexpr const char* kFilesAtOnceTip = QT_TRANSLATE_NOOP(
+    "Folvara", "How many files are converted at the same time. More is faster on a computer with several cores but "
+               "needs more memory; a very long document waits until it can run alone.");
 inline constexpr const char* kMobiFormatText = QT_TRANSLATE_NOOP("Folvara", "Kindle book (MOBI)");
 inline constexpr const char* kEpubFormatText = QT_TRANSLATE_NOOP("Folvara", "EPUB (for Send to Kindle)");
 inline constexpr const char* kBrowseText = QT_TRANSLATE_NOOP("Folvara", "&Browse...");

@@ -16,9 +16,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace
@@ -48,9 +50,9 @@ COptionSettingDlg::COptionSettingDlg(QWidget* owner)
       m_ignoreFontColor(new QCheckBox(Text(kIgnoreFontColorText), this)),
       m_keepLines(new QCheckBox(Text(kKeepLinesText), this)),
       m_coverFromFirstPage(new QCheckBox(Text(kCoverFromFirstPageText), this)), m_bookFormat(new QComboBox(this)),
-      m_outputPath(new QLineEdit(this)), m_browse(new QPushButton(Text(kBrowseText), this)),
-      m_open(new QPushButton(Text(kOpenText), this)), m_ok(new QPushButton(Text(kOkText), this)),
-      m_cancel(new QPushButton(Text(kCancelText), this))
+      m_filesAtOnce(new QSpinBox(this)), m_outputPath(new QLineEdit(this)),
+      m_browse(new QPushButton(Text(kBrowseText), this)), m_open(new QPushButton(Text(kOpenText), this)),
+      m_ok(new QPushButton(Text(kOkText), this)), m_cancel(new QPushButton(Text(kCancelText), this))
 {
     setWindowTitle(Text(kSettingsTitle));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -66,6 +68,16 @@ COptionSettingDlg::COptionSettingDlg(QWidget* owner)
     m_bookFormat->addItem(Text(kMobiFormatText), OutputFormatMobi);
     m_bookFormat->addItem(Text(kEpubFormatText), OutputFormatEpub);
     formatLayout->addWidget(m_bookFormat);
+    auto* filesAtOnceLabel = new QLabel(Text(kFilesAtOnceText), this);
+    filesAtOnceLabel->setBuddy(m_filesAtOnce);
+    m_filesAtOnce->setRange(1, kMostFilesAtOnce);
+    m_filesAtOnce->setToolTip(Text(kFilesAtOnceTip));
+    filesAtOnceLabel->setToolTip(m_filesAtOnce->toolTip());
+    auto* filesAtOnceRow = new QHBoxLayout;
+    filesAtOnceRow->addWidget(filesAtOnceLabel);
+    filesAtOnceRow->addWidget(m_filesAtOnce);
+    filesAtOnceRow->addStretch();
+    formatLayout->addLayout(filesAtOnceRow);
 
     auto* pathGroup = new QGroupBox(Text(kOutputPathGroup), this);
     auto* pathLayout = new QGridLayout(pathGroup);
@@ -104,6 +116,7 @@ COptionSettingDlg::COptionSettingDlg(QWidget* owner)
     m_keepLines->setChecked(m_settings.KeepLines);
     m_coverFromFirstPage->setChecked(m_settings.CoverFromFirstPage);
     m_bookFormat->setCurrentIndex(m_bookFormat->findData(m_settings.OutputFormat));
+    m_filesAtOnce->setValue(m_settings.FilesAtOnce);
     m_outputPath->setText(QDir::toNativeSeparators(m_settings.OutputPath));
     m_outputPath->setCompleter(MakeFolderCompleter(this));
 }
@@ -133,6 +146,7 @@ void COptionSettingDlg::OnOk()
     m_settings.KeepLines = m_keepLines->isChecked();
     m_settings.CoverFromFirstPage = m_coverFromFirstPage->isChecked();
     m_settings.OutputFormat = m_bookFormat->currentData().toInt();
+    m_settings.FilesAtOnce = m_filesAtOnce->value();
     const QString typed = QDir::fromNativeSeparators(m_outputPath->text());
 
     // Nothing is saved while the folder cannot be made: the rejected path

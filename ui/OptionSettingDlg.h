@@ -16,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 
 class COptionSettingDlg : public QDialog
 {
@@ -33,6 +34,7 @@ class COptionSettingDlg : public QDialog
     QCheckBox* CoverFromFirstPageBox() const { return m_coverFromFirstPage; }
     // Items in the order of the format values: MOBI, EPUB.
     QComboBox* BookFormatBox() const { return m_bookFormat; }
+    QSpinBox* FilesAtOnceBox() const { return m_filesAtOnce; }
     QLineEdit* OutputPathEdit() const { return m_outputPath; }
     QPushButton* BrowseButton() const { return m_browse; }
     QPushButton* OpenButton() const { return m_open; }
@@ -51,6 +53,7 @@ class COptionSettingDlg : public QDialog
     QCheckBox* m_keepLines;
     QCheckBox* m_coverFromFirstPage;
     QComboBox* m_bookFormat;
+    QSpinBox* m_filesAtOnce;
     QLineEdit* m_outputPath;
     QPushButton* m_browse;
     QPushButton* m_open;
