@@ -88,12 +88,11 @@ timed() {
   /usr/bin/time -f "%e %U %S" -o "$work/timed" "$@" >/dev/null 2>&1 || true
   awk '{printf "%.3f %.3f", $1, $2 + $3}' "$work/timed"
 }
-stext() { mutool draw -q -F stext -o /dev/null "$1"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a / b; else printf "-"}'; }
 for manual in "${manuals[@]}"; do
   stextWall=() stextCpu=() oursWall=() oursCpu=() olderWall=() olderCpu=()
   for round in $(seq 1 "$rounds"); do
-    read -r wall cpu <<<"$(timed stext "$manual")"
+    read -r wall cpu <<<"$(timed mutool draw -q -F stext -o /dev/null "$manual")"
     stextWall+=("$wall") stextCpu+=("$cpu")
     rm -rf "$work/manual-out"
     read -r wall cpu <<<"$(timed "$cli" -q -o "$work/manual-out" "$manual")"
