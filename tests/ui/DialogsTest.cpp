@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTranslator>
 
@@ -65,6 +66,9 @@ class DialogsTest : public QObject
         QCOMPARE(dialog.BrowseButton()->text(), QStringLiteral("&Browse..."));
         QCOMPARE(dialog.OpenButton()->text(), QStringLiteral("&Open"));
         QVERIFY(dialog.OkButton()->isDefault());
+        QCOMPARE(dialog.FilesAtOnceBox()->value(), DefaultFilesAtOnce());
+        QCOMPARE(dialog.FilesAtOnceBox()->maximum(), kMostFilesAtOnce);
+        QVERIFY(!dialog.FilesAtOnceBox()->toolTip().isEmpty());
     }
 
     void okMakesTheFolderOrWarnsAndSavesNothing_data()
@@ -101,6 +105,7 @@ class DialogsTest : public QObject
         dialog.show();
         dialog.IgnoreImagesBox()->setChecked(true);
         dialog.IgnoreFontColorBox()->setChecked(true);
+        dialog.FilesAtOnceBox()->setValue(1);
         dialog.OutputPathEdit()->setText(typed.startsWith(u'~') || typed.isEmpty() ? typed : path);
         std::shared_ptr<MessageBoxAnswer> answer = AnswerNextMessageBox(QMessageBox::Ok);
         QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
@@ -115,6 +120,7 @@ class DialogsTest : public QObject
             QVERIFY(stored.IgnoreImages);
             QVERIFY(!stored.IgnoreFontSize);
             QVERIFY(stored.IgnoreFontColor);
+            QCOMPARE(stored.FilesAtOnce, 1);
             return;
         }
         QCOMPARE(answer->text, QStringLiteral("Failed to create output path.\nPlease input a valid path."));
