@@ -37,6 +37,8 @@ const QString kStopped = QStringLiteral("stopped");
 // (large pictures: scans, comics), waits until it is the only file running.
 constexpr std::int32_t kPagesToRunAlone = 500;
 constexpr qint64 kBytesToRunAlone = 64 * 1024 * 1024;
+// Tries at claiming a package folder's name that others take meanwhile.
+constexpr int kPackageNameAttempts = 100;
 
 // A file's work folder goes when the file is done, whatever the outcome.
 struct WorkFolderCleanup {
@@ -223,7 +225,13 @@ std::int32_t CConvertPDF::GetOutputFolder(FileRun& run, std::string& folder)
     // page is read, not after its last.
     run.outputFailure = folvara::app::prepareOutputFolder(outputFolder);
     if (m_runOptions.OebpsOnly) {
-        run.oebpsFolder = MakeUniqueFileName(outputFolder, BaseNameOf(run.source), QString());
+        // Claimed by making it: a file converted at the same time may have
+        // found the same free name.
+        for (int attempt = 0; attempt < kPackageNameAttempts; ++attempt) {
+            run.oebpsFolder = MakeUniqueFileName(outputFolder, BaseNameOf(run.source), QString());
+            if (QDir().mkdir(run.oebpsFolder) || !QFileInfo::exists(run.oebpsFolder))
+                break;
+        }
     } else {
         run.workFolder = MakeFileWorkFolder(run.index);
         if (run.workFolder.isEmpty() && run.outputFailure.isEmpty())

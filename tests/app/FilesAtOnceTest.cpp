@@ -203,6 +203,28 @@ TEST_F(FilesAtOnceTest, TwoAtOnceMakeTheSameBooksUnderTheSameNamesAsOneAfterAnot
     }
 }
 
+TEST_F(FilesAtOnceTest, PackagesOfOneNameMadeAtOnceGetFoldersOfTheirOwn)
+{
+    const QString output = environment.MakeFolder("out");
+    CConvertPDF controller;
+    ConvertRunOptions options;
+    options.FilesAtOnce = 2;
+    options.OutputFolder = output;
+    options.OebpsOnly = true;
+    ASSERT_TRUE(controller.SetRunOptions(options));
+    Recorder recorder(controller);
+    recorder.Run({Item(Document("a/book.pdf", 3)), Item(Document("b/book.pdf", 3)), Item(Document("c/book.pdf", 3))});
+
+    QStringList produced;
+    for (const Event& event : recorder.events)
+        if (event.id == WM_CONVERT_DONE)
+            produced << QFileInfo(event.path).fileName();
+    produced.sort();
+    EXPECT_EQ(produced, (QStringList{"book", "book (1)", "book (2)"}));
+    for (const QString& folder : produced)
+        EXPECT_TRUE(QFileInfo::exists(output + "/" + folder + "/content.opf")) << folder.toStdString();
+}
+
 TEST_F(FilesAtOnceTest, StopEndsEveryRunningFileAndStartsNoOther)
 {
     const QString output = environment.MakeFolder("out");
