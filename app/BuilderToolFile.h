@@ -44,6 +44,13 @@ class CBuilderToolFile
 
   private:
     void WriteTool();
+    // True when the file at m_toolPath holds the tool: read whole the first
+    // time, afterwards taken as unchanged while its identity (device, inode,
+    // mode, size, modification time) is the one seen then.
+    bool ToolFileIsCurrent();
+
+    // What identifies the file last seen holding the tool; empty when none was.
+    QByteArray m_verifiedIdentity;
 
     const QByteArray m_image;
     QByteArray m_tool; // the unscrambled tool, once the writer has made it

@@ -4,9 +4,11 @@
 #include "app/BookWriter.h"
 #include "app/ConvertMessages.h"
 #include "app/ConvertWorker.h"
+#include "app/InOrderResults.h"
 #include "app/MobiBuilder.h"
 #include "app/OptionSettings.h"
 #include "app/OutputFile.h"
+#include "app/RunAloneGate.h"
 #include "app/UniqueFileName.h"
 #include "app/WorkFolder.h"
 #include "engine/PDFParser.h"
@@ -14,9 +16,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSemaphore>
 
+#include <thread>
 #include <utility>
+#include <vector>
 
 using folvara::app::BuilderFailure;
 using folvara::app::ConvertFailure;
@@ -28,57 +33,83 @@ namespace
 
 const QString kStopped = QStringLiteral("stopped");
 
-// The work folder goes when a file is done, whatever the outcome.
+// A document of more pages than this, or a file larger than kBytesToRunAlone
+// (large pictures: scans, comics), waits until it is the only file running.
+constexpr std::int32_t kPagesToRunAlone = 500;
+constexpr qint64 kBytesToRunAlone = 64 * 1024 * 1024;
+// Tries at claiming a package folder's name that others take meanwhile.
+constexpr int kPackageNameAttempts = 100;
+
+// A file's work folder goes when the file is done, whatever the outcome.
 struct WorkFolderCleanup {
-    bool active;
+    QString folder;
     ~WorkFolderCleanup()
     {
-        if (active)
-            DeleteWorkFolder();
+        if (!folder.isEmpty())
+            QDir(folder).removeRecursively();
     }
 };
 
 } // namespace
 
+struct CConvertPDF::RunTurns {
+    explicit RunTurns(const std::atomic<bool>& stopRequested) : gate(stopRequested) {}
+
+    folvara::app::InOrderResults results;
+    folvara::app::RunAloneGate gate;
+};
+
+struct CConvertPDF::FileRun {
+    std::int32_t index = 0;
+    QString source;
+    QString password;              // the entry's own, when the user gave one
+    QString workFolder;            // this file's, in the process's work folder
+    QString oebpsFolder;           // where the engine writes the package
+    QString outputFailure;         // why the file cannot be written
+    QStringList messages;          // MuPDF's, about this file
+    int format = OutputFormatMobi; // read with the options, when the file starts
+    bool alone = false;            // runs alone (RunAloneGate::RunAlone)
+    std::function<void()> finish;  // the file's end, in its turn
+};
+
 // The engine sees the controller through this interface only; status codes
-// end here.
+// end here. One per file, on that file's thread.
 class CConvertPDF::EngineHost final : public IParseWrapperCallback
 {
   public:
-    explicit EngineHost(CConvertPDF& owner) : m_owner(owner) {}
+    EngineHost(CConvertPDF& owner, FileRun& run, RunTurns& turns) : m_owner(owner), m_run(run), m_turns(turns) {}
 
-    void GetOutputFolder(std::string& folder) override { m_owner.GetOutputFolder(folder); }
-    void GetOptions(ConversionOptions& options) override { m_owner.GetOptions(options); }
-    void BeginFile(std::int32_t index) override { m_owner.BeginFile(index); }
+    void GetOutputFolder(std::string& folder) override { m_owner.GetOutputFolder(m_run, folder); }
+    void GetOptions(ConversionOptions& options) override { m_owner.GetOptions(m_run, options); }
+    void BeginFile(std::int32_t /*index*/) override { m_owner.BeginFile(m_run); }
     std::int32_t ReportProgress(std::int32_t pagesDone) override
     {
-        m_owner.ReportProgress(pagesDone);
+        m_owner.ReportProgress(m_run, pagesDone);
         return 1;
     }
     std::int32_t ReportPageCount(std::int32_t pageCount) override
     {
-        m_owner.ReportPageCount(pageCount);
+        m_owner.ReportPageCount(m_run, pageCount, m_turns);
         return 1;
     }
-    void EndFile(const std::string& sourcePath, std::int32_t index, std::int32_t proceed,
+    void EndFile(const std::string& sourcePath, std::int32_t /*index*/, std::int32_t proceed,
                  const ConversionStatus& status) override
     {
         if (proceed != 0)
-            m_owner.EndFile(sourcePath, index, status);
+            m_run.finish = m_owner.EndFile(m_run, sourcePath, status);
     }
     // The engine stops at its first page when the file cannot be written anyway.
-    bool IsStopRequested() override { return m_owner.m_stopRequested || !m_owner.m_outputFailure.isEmpty(); }
+    bool IsStopRequested() override { return m_owner.m_stopRequested || !m_run.outputFailure.isEmpty(); }
     bool GetPassword(const std::string& /*sourcePath*/, int attempt, std::string& password) override
     {
-        return m_owner.GetPassword(attempt, password);
+        return m_owner.GetPassword(m_run, attempt, password);
     }
-    void ReportMessage(const std::string& message) override
-    {
-        m_owner.m_currentMessages.append(QString::fromStdString(message));
-    }
+    void ReportMessage(const std::string& message) override { m_run.messages.append(QString::fromStdString(message)); }
 
   private:
     CConvertPDF& m_owner;
+    FileRun& m_run;
+    RunTurns& m_turns;
 };
 
 CConvertPDF::CConvertPDF(QObject* parent)
@@ -134,16 +165,52 @@ bool CConvertPDF::IsRunning() const
 
 void CConvertPDF::RunJobs(const ConvertItemList& jobs)
 {
-    EngineHost host(*this);
-    for (qsizetype index = 0; index < jobs.size() && !m_stopRequested; ++index) {
-        const ConvertItem& item = jobs[index];
-        if (item.State != ConvertItemState::Ready)
-            continue;
-        m_currentSource = item.SourcePath;
-        m_currentPassword = item.Password;
-        const QByteArray path = item.NativePath.isEmpty() ? QFile::encodeName(item.SourcePath) : item.NativePath;
-        ConvertJobItem(host, path.toStdString(), static_cast<std::int32_t>(index));
+    std::vector<std::int32_t> ready;
+    for (qsizetype index = 0; index < jobs.size(); ++index)
+        if (jobs[index].State == ConvertItemState::Ready)
+            ready.push_back(static_cast<std::int32_t>(index));
+    const int filesAtOnce = BoundFilesAtOnce(m_runOptions.FilesAtOnce.value_or(COptionSettings().FilesAtOnce));
+    const std::size_t threadCount = std::min<std::size_t>(static_cast<std::size_t>(filesAtOnce), ready.size());
+
+    RunTurns turns(m_stopRequested);
+    // Each thread takes the next file of the list until none is left; the
+    // files' ends are reported in list order whatever order they finish in.
+    std::atomic<std::size_t> next = 0;
+    const auto convertFiles = [&] {
+        for (std::size_t ordinal = next++; ordinal < ready.size(); ordinal = next++) {
+            if (m_stopRequested || !turns.gate.Enter()) {
+                turns.results.Publish(ordinal, {});
+                continue;
+            }
+            const std::int32_t index = ready[ordinal];
+            ConvertFile(jobs[index], index, ordinal, turns);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t helper = 1; helper < threadCount; ++helper)
+        helpers.emplace_back(convertFiles);
+    convertFiles();
+    for (std::thread& helper : helpers)
+        helper.join();
+    DeleteWorkFolder();
+}
+
+void CConvertPDF::ConvertFile(const ConvertItem& item, std::int32_t index, std::size_t ordinal, RunTurns& turns)
+{
+    FileRun run;
+    run.index = index;
+    run.source = item.SourcePath;
+    run.password = item.Password;
+    const QByteArray path = item.NativePath.isEmpty() ? QFile::encodeName(item.SourcePath) : item.NativePath;
+    // A file of large pictures is known by its size before it is opened.
+    if (QFileInfo(item.SourcePath).size() > kBytesToRunAlone) {
+        turns.gate.RunAlone();
+        run.alone = true;
     }
+    EngineHost host(*this, run, turns);
+    ConvertJobItem(host, path.toStdString(), index);
+    turns.gate.Leave();
+    turns.results.Publish(ordinal, std::move(run.finish));
 }
 
 void CConvertPDF::OnWorkerFinished()
@@ -153,28 +220,33 @@ void CConvertPDF::OnWorkerFinished()
     emit RunFinished();
 }
 
-std::int32_t CConvertPDF::GetOutputFolder(std::string& folder)
+std::int32_t CConvertPDF::GetOutputFolder(FileRun& run, std::string& folder)
 {
     const QString outputFolder = m_runOptions.OutputFolder.value_or(COptionSettings().OutputPath);
     // A folder that cannot take the result fails the file before its first
     // page is read, not after its last.
-    m_outputFailure = folvara::app::prepareOutputFolder(outputFolder);
+    run.outputFailure = folvara::app::prepareOutputFolder(outputFolder);
     if (m_runOptions.OebpsOnly) {
-        m_currentOebpsFolder = MakeUniqueFileName(outputFolder, BaseNameOf(m_currentSource), QString());
+        // Claimed by making it: a file converted at the same time may have
+        // found the same free name.
+        for (int attempt = 0; attempt < kPackageNameAttempts; ++attempt) {
+            run.oebpsFolder = MakeUniqueFileName(outputFolder, BaseNameOf(run.source), QString());
+            if (QDir().mkdir(run.oebpsFolder) || !QFileInfo::exists(run.oebpsFolder))
+                break;
+        }
     } else {
-        QString workFolder;
-        GetWorkFolder(workFolder);
-        m_currentOebpsFolder = GetOebpsFolder();
-        // Every file starts from an empty package folder.
-        QDir(m_currentOebpsFolder).removeRecursively();
+        run.workFolder = MakeFileWorkFolder(run.index);
+        if (run.workFolder.isEmpty() && run.outputFailure.isEmpty())
+            run.outputFailure = QStringLiteral("the work folder cannot be made");
+        run.oebpsFolder = OebpsFolderIn(run.workFolder);
     }
-    if (m_outputFailure.isEmpty())
-        m_outputFailure = folvara::app::makeFolder(m_currentOebpsFolder);
-    folder = m_currentOebpsFolder.toStdString();
-    return m_outputFailure.isEmpty() ? 1 : 0;
+    if (run.outputFailure.isEmpty())
+        run.outputFailure = folvara::app::makeFolder(run.oebpsFolder);
+    folder = run.oebpsFolder.toStdString();
+    return run.outputFailure.isEmpty() ? 1 : 0;
 }
 
-void CConvertPDF::GetOptions(ConversionOptions& options)
+void CConvertPDF::GetOptions(FileRun& run, ConversionOptions& options)
 {
     COptionSettings settings = m_runOptions.IgnoreStoredSettings ? COptionSettings::Defaults() : COptionSettings();
     settings.IgnoreImages = m_runOptions.IgnoreImages.value_or(settings.IgnoreImages);
@@ -186,7 +258,7 @@ void CConvertPDF::GetOptions(ConversionOptions& options)
     settings.UseScanText = m_runOptions.UseScanText.value_or(settings.UseScanText);
     settings.PagesAsPictures = m_runOptions.PagesAsPictures.value_or(settings.PagesAsPictures);
     // The format decides at the end of the file how the package is packed.
-    m_currentFormat = settings.OutputFormat;
+    run.format = settings.OutputFormat;
     // The engine fills OutputFolder; the host fills the rest.
     std::string outputFolder = std::move(options.OutputFolder);
     options = settings.ToConversionOptions();
@@ -196,28 +268,30 @@ void CConvertPDF::GetOptions(ConversionOptions& options)
     options.MakeSink = MakeBookWriter;
 }
 
-void CConvertPDF::BeginFile(std::int32_t index)
+void CConvertPDF::BeginFile(FileRun& run)
 {
-    m_currentIndex = index;
-    m_currentMessages.clear();
-    m_currentOebpsFolder.clear();
-    m_outputFailure.clear();
+    const std::int32_t index = run.index;
     Send([this, index] { emit ConvertStart(index); });
 }
 
-void CConvertPDF::ReportProgress(std::int32_t pagesDone)
+void CConvertPDF::ReportProgress(const FileRun& run, std::int32_t pagesDone)
 {
-    const int index = m_currentIndex;
+    const int index = run.index;
     Post([this, index, pagesDone] { emit ConvertProgress(index, pagesDone); });
 }
 
-void CConvertPDF::ReportPageCount(std::int32_t pageCount)
+void CConvertPDF::ReportPageCount(FileRun& run, std::int32_t pageCount, RunTurns& turns)
 {
-    const int index = m_currentIndex;
+    const int index = run.index;
     Post([this, index, pageCount] { emit ConvertRange(index, pageCount); });
+    // Its pages are read one after another from here on: the others finish first.
+    if (pageCount > kPagesToRunAlone && !run.alone) {
+        turns.gate.RunAlone();
+        run.alone = true;
+    }
 }
 
-bool CConvertPDF::GetPassword(int attempt, std::string& password)
+bool CConvertPDF::GetPassword(const FileRun& run, int attempt, std::string& password)
 {
     if (m_stopRequested)
         return false;
@@ -229,91 +303,118 @@ bool CConvertPDF::GetPassword(int attempt, std::string& password)
         return true;
     }
     // So is one the user gave for this entry.
-    if (!m_currentPassword.isEmpty()) {
+    if (!run.password.isEmpty()) {
         if (attempt > 1)
             return false;
-        password = m_currentPassword.toStdString();
+        password = run.password.toStdString();
         return true;
     }
     if (!m_passwordProvider)
         return false;
+    // Files converted at the same time ask one after another.
+    const std::lock_guard oneQuestion(m_passwordMutex);
+    if (m_stopRequested)
+        return false;
     // Shared: Send gives up waiting when the controller goes away.
     const auto given = std::make_shared<std::optional<QString>>();
-    const QString source = m_currentSource;
-    Send([this, given, source, attempt] { *given = m_passwordProvider(source, attempt); });
+    const QString sourcePath = run.source;
+    Send([this, given, sourcePath, attempt] { *given = m_passwordProvider(sourcePath, attempt); });
     if (!*given || m_stopRequested)
         return false;
     password = (*given)->toStdString();
     return true;
 }
 
-void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, const ConversionStatus& status)
+std::function<void()> CConvertPDF::EndFile(FileRun& run, const std::string& sourcePath, const ConversionStatus& status)
 {
-    if (!m_currentMessages.isEmpty()) {
-        const QStringList messages = std::exchange(m_currentMessages, {});
-        Send([this, index, messages] { emit ConvertMessages(index, messages); });
-    }
+    const std::int32_t index = run.index;
     const bool oebpsOnly = m_runOptions.OebpsOnly;
-    const WorkFolderCleanup cleanup{!oebpsOnly};
-    const auto fail = [&](const ConvertFailure& failure) {
-        // A half-written package is no result.
-        if (oebpsOnly && !m_currentOebpsFolder.isEmpty())
-            QDir(m_currentOebpsFolder).removeRecursively();
+    // Shared by the steps below: the folder goes once the file's end has run.
+    const auto cleanup = std::make_shared<WorkFolderCleanup>();
+    if (!oebpsOnly)
+        cleanup->folder = run.workFolder;
+    const QStringList messages = std::exchange(run.messages, {});
+    const auto reportMessages = [this, index, messages] {
+        if (!messages.isEmpty())
+            Send([this, index, messages] { emit ConvertMessages(index, messages); });
+    };
+    const auto reportFailure = [this, index, reportMessages, cleanup](const ConvertFailure& failure) {
+        reportMessages();
         Send([this, index, failure] { emit ConvertResult(index, failure); });
     };
+    const auto fail = [&](const ConvertFailure& failure) -> std::function<void()> {
+        // A half-written package is no result.
+        if (oebpsOnly && !run.oebpsFolder.isEmpty())
+            QDir(run.oebpsFolder).removeRecursively();
+        return [reportFailure, failure] { reportFailure(failure); };
+    };
 
-    if (!m_outputFailure.isEmpty())
-        return fail({Outcome::Failed, QStringLiteral("the output folder cannot be written: ") + m_outputFailure, {}});
+    if (!run.outputFailure.isEmpty())
+        return fail({Outcome::Failed, QStringLiteral("the output folder cannot be written: ") + run.outputFailure, {}});
     if (status.code == E_ABORT || m_stopRequested)
         return fail({Outcome::Stopped, kStopped, {}});
     if (!::Succeeded(status.code))
         return fail(EngineFailure(status.reason));
-    if (m_currentOebpsFolder.isEmpty())
+    if (run.oebpsFolder.isEmpty())
         return fail({Outcome::Failed, QStringLiteral("the conversion engine is not available"), {}});
 
-    QString produced;
     QStringList lostParts{QString::fromStdString(status.damage)};
+    // Places the book (when it is made) and reports the file: in list order,
+    // so books of the same name are named as one after another would name them.
+    const auto report = [this, index, reportMessages, cleanup](QString produced, QStringList lost) {
+        reportMessages();
+        lost.removeAll(QString());
+        if (!lost.isEmpty()) {
+            const QString note = QString::fromUtf8(folvara::app::kConvertedWithDamage) + QStringLiteral(": ") +
+                                 lost.join(QStringLiteral("; "));
+            Send([this, index, note] { emit ConvertDamaged(index, note); });
+        }
+        Send([this, index, produced] { emit ConvertDone(index, produced); });
+    };
     if (oebpsOnly) {
-        produced = m_currentOebpsFolder;
-    } else if (m_currentFormat == OutputFormatEpub) {
-        // The output folder is the one stored now, at the end of the file.
-        const QString outputFolder = m_runOptions.OutputFolder.value_or(COptionSettings().OutputPath);
-        if (const QString failure = folvara::app::prepareOutputFolder(outputFolder); !failure.isEmpty())
-            return fail({Outcome::Failed, QStringLiteral("the output folder cannot be written: ") + failure, {}});
-        // Made in the work folder under a short name, then placed like a
-        // MOBI book: the final name is claimed only once the book is whole.
-        const QString sourceName = BaseNameOf(QString::fromStdString(sourcePath));
-        QString workFolder;
-        GetWorkFolder(workFolder);
-        const QString book = workFolder + QStringLiteral("/book.epub");
+        const QString produced = run.oebpsFolder;
+        return [report, produced, lostParts] { report(produced, lostParts); };
+    }
+    const QString sourceName = BaseNameOf(QString::fromStdString(sourcePath));
+    if (run.format == OutputFormatEpub) {
+        // Made in the file's work folder under a short name, then placed like
+        // a MOBI book: the final name is claimed only once the book is whole.
+        const QString book = run.workFolder + QStringLiteral("/book.epub");
         std::string error;
-        if (!folvara::oebps::writeEpubArchive(m_currentOebpsFolder.toStdString(), QFile::encodeName(book).toStdString(),
+        if (!folvara::oebps::writeEpubArchive(run.oebpsFolder.toStdString(), QFile::encodeName(book).toStdString(),
                                               sourceName.toStdString(), error))
             return fail({Outcome::Failed, QString::fromStdString(error), {}});
-        if (const QString failure =
-                folvara::app::placeFileAsNew(book, outputFolder, sourceName, QStringLiteral(".epub"), produced);
-            !failure.isEmpty())
-            return fail(
-                {Outcome::Failed, QString(folvara::app::kOutputNotWritable) + QStringLiteral(": ") + failure, {}});
-    } else {
-        CMobiBuilder builder(m_currentOebpsFolder);
-        if (!builder.Run(&m_stopRequested))
-            return fail(builder.WasStopped() ? ConvertFailure{Outcome::Stopped, kStopped, {}}
-                                             : BuilderFailure(builder.Reason()));
+        return [this, report, reportFailure, book, sourceName, lostParts] {
+            // The output folder is the one stored now, at the end of the file.
+            const QString outputFolder = m_runOptions.OutputFolder.value_or(COptionSettings().OutputPath);
+            QString produced;
+            QString failure = folvara::app::prepareOutputFolder(outputFolder);
+            if (!failure.isEmpty()) {
+                reportFailure({Outcome::Failed, QStringLiteral("the output folder cannot be written: ") + failure, {}});
+                return;
+            }
+            failure = folvara::app::placeFileAsNew(book, outputFolder, sourceName, QStringLiteral(".epub"), produced);
+            if (!failure.isEmpty()) {
+                reportFailure(
+                    {Outcome::Failed, QString(folvara::app::kOutputNotWritable) + QStringLiteral(": ") + failure, {}});
+                return;
+            }
+            report(produced, lostParts);
+        };
+    }
+    const auto builder = std::make_shared<CMobiBuilder>(run.oebpsFolder);
+    if (!builder->Run(&m_stopRequested))
+        return fail(builder->WasStopped() ? ConvertFailure{Outcome::Stopped, kStopped, {}}
+                                          : BuilderFailure(builder->Reason()));
+    return [this, report, reportFailure, builder, sourcePath, lostParts] {
         // The output folder is the one stored now, at the end of the file.
         const QString outputFolder = m_runOptions.OutputFolder.value_or(COptionSettings().OutputPath);
-        if (!builder.MoveResult(outputFolder, QString::fromStdString(sourcePath)))
-            return fail(BuilderFailure(builder.Reason()));
-        produced = builder.OutputPath();
-        lostParts << builder.LeftOut();
-    }
-    lostParts.removeAll(QString());
-    if (!lostParts.isEmpty()) {
-        const QString note = QString::fromUtf8(folvara::app::kConvertedWithDamage) + QStringLiteral(": ") +
-                             lostParts.join(QStringLiteral("; "));
-        Send([this, index, note] { emit ConvertDamaged(index, note); });
-    }
-    Send([this, index, produced] { emit ConvertDone(index, produced); });
+        if (!builder->MoveResult(outputFolder, QString::fromStdString(sourcePath))) {
+            reportFailure(BuilderFailure(builder->Reason()));
+            return;
+        }
+        report(builder->OutputPath(), lostParts + QStringList{builder->LeftOut()});
+    };
 }
 
 void CConvertPDF::Send(std::function<void()> emitter)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // The conversion controller: takes the window's job list, converts its Ready
-// entries one after another on a worker thread, and tells the window about
+// entries on a worker thread, several at once ("Files at once", or the run
+// options' FilesAtOnce; a file of very many pages or large pictures waits
+// until it can run alone), and tells the window about
 // every file through the WM_CONVERT_* messages (ConvertMessages.h), delivered
 // as the signals below on the thread that made the controller.
 //
@@ -9,6 +11,9 @@
 // host interface is implemented inside, on the worker thread; no engine type
 // reaches the users of this header. Nothing here throws.
 //
+// Files converted at the same time send their ConvertStart, ConvertRange and
+// ConvertProgress side by side; everything from ConvertMessages on comes
+// file after file in list order, and books are named in that order too.
 // Per file, in this order: ConvertStart (sent), ConvertRange (posted),
 // ConvertProgress for pages 1..N (posted), ConvertMessages (sent; only when
 // MuPDF said something about the file), then exactly one of
@@ -39,9 +44,11 @@
 #include <QStringList>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -81,9 +88,9 @@ class CConvertPDF : public QObject
     // Starts a run over a copy of list. False, changing nothing, while a run
     // is in progress.
     bool Start(const ConvertItemList& list);
-    // Asks the run to end: the engine stops between pages, a running builder
-    // is ended, the file being converted is reported with E_ABORT, and no
-    // further file starts. Returns at once; RunFinished follows.
+    // Asks the run to end: every engine stops between pages, every running
+    // builder is ended, the files being converted are reported with E_ABORT,
+    // and no further file starts. Returns at once; RunFinished follows.
     void Stop();
     bool IsRunning() const;
 
@@ -102,6 +109,9 @@ class CConvertPDF : public QObject
   private:
     // The engine's host interface over the members below; defined inside.
     class EngineHost;
+    // What the files of one run share: their turns to finish, and the gate
+    // that lets a heavy file run alone; defined inside.
+    struct RunTurns;
 
     void RunJobs(const ConvertItemList& jobs);
     void OnWorkerFinished();
@@ -111,27 +121,29 @@ class CConvertPDF : public QObject
     // Runs emitter on this object's thread later; does not wait.
     void Post(std::function<void()> emitter);
 
-    // The engine's host operations, on the worker thread.
+    // One file being converted: what its engine run and its end need.
+    struct FileRun;
+    // Converts the Ready entry at list position index; the file's end waits
+    // for its turn (ordinal) among the files of the run.
+    void ConvertFile(const ConvertItem& item, std::int32_t index, std::size_t ordinal, RunTurns& turns);
+
+    // The engine's host operations, on the file's conversion thread.
     // 1 when the folder is ready, 0 when the file cannot be written.
-    std::int32_t GetOutputFolder(std::string& folder);
-    void GetOptions(ConversionOptions& options);
-    void BeginFile(std::int32_t index);
-    void ReportProgress(std::int32_t pagesDone);
-    void ReportPageCount(std::int32_t pageCount);
-    void EndFile(const std::string& sourcePath, std::int32_t index, const ConversionStatus& status);
-    bool GetPassword(int attempt, std::string& password);
+    std::int32_t GetOutputFolder(FileRun& run, std::string& folder);
+    void GetOptions(FileRun& run, ConversionOptions& options);
+    void BeginFile(FileRun& run);
+    void ReportProgress(const FileRun& run, std::int32_t pagesDone);
+    void ReportPageCount(FileRun& run, std::int32_t pageCount, RunTurns& turns);
+    // What the file's end does once its turn has come, from the status the
+    // engine gave.
+    std::function<void()> EndFile(FileRun& run, const std::string& sourcePath, const ConversionStatus& status);
+    bool GetPassword(const FileRun& run, int attempt, std::string& password);
 
     QPointer<QObject> m_notifyWindow;
     ConvertRunOptions m_runOptions;
     bool m_running = false; // from Start until RunFinished; this thread only
-    std::int32_t m_currentIndex = 0;
-    QString m_currentSource;
-    QString m_currentPassword; // the entry's own, for the file being converted
-    QString m_currentOebpsFolder;
-    QString m_outputFailure;       // why the current file cannot be written; worker thread only
-    QStringList m_currentMessages; // MuPDF's, for the file being converted
     PasswordProvider m_passwordProvider;
-    int m_currentFormat = OutputFormatMobi; // of the file being converted (GetOptions)
+    std::mutex m_passwordMutex; // one password question at a time
     std::atomic<bool> m_stopRequested = false;
     std::atomic<bool> m_closing = false;
     std::unique_ptr<CConvertWorker> m_worker;

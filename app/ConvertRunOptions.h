@@ -26,6 +26,8 @@ struct ConvertRunOptions {
     // (folvara-cli --no-settings), so that a script gives the same book on
     // every machine.
     bool IgnoreStoredSettings = false;
+    // How many files are converted at once (folvara-cli -j).
+    std::optional<int> FilesAtOnce;
     // Write each file's OEBPS package into OutputFolder/NAME/ and build no MOBI.
     bool OebpsOnly = false;
 };

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
 
 namespace
 {
@@ -18,6 +21,7 @@ const QString kOutputFormat = QStringLiteral("Output format");
 const QString kCoverFromFirstPage = QStringLiteral("Cover from first page");
 const QString kUseScanText = QStringLiteral("Use scan text");
 const QString kPagesAsPictures = QStringLiteral("Pages as pictures");
+const QString kFilesAtOnce = QStringLiteral("Files at once");
 
 QSettings OpenStore()
 {
@@ -44,6 +48,7 @@ COptionSettings COptionSettings::Defaults()
 {
     COptionSettings defaults{NoLoad{}};
     defaults.OutputPath = DefaultOutputFolderPath();
+    defaults.FilesAtOnce = DefaultFilesAtOnce();
     return defaults;
 }
 
@@ -63,6 +68,9 @@ void COptionSettings::Load()
     PagesAsPictures = isNumber && (pages == PagesAsPicturesAlways || pages == PagesAsPicturesNever)
                           ? static_cast<int>(pages)
                           : PagesAsPicturesAutomatic;
+    const qlonglong filesAtOnce = store.value(kFilesAtOnce).toLongLong(&isNumber);
+    FilesAtOnce = isNumber ? BoundFilesAtOnce(static_cast<int>(std::clamp<qlonglong>(filesAtOnce, 0, kMostFilesAtOnce)))
+                           : DefaultFilesAtOnce();
     const QString stored = store.value(kOutputPath).toString();
     if (!stored.trimmed().isEmpty())
         OutputPath = stored;
@@ -82,6 +90,7 @@ void COptionSettings::Save() const
     store.setValue(kCoverFromFirstPage, CoverFromFirstPage ? 1 : 0);
     store.setValue(kUseScanText, UseScanText ? 1 : 0);
     store.setValue(kPagesAsPictures, PagesAsPictures);
+    store.setValue(kFilesAtOnce, BoundFilesAtOnce(FilesAtOnce));
 }
 
 ConversionOptions COptionSettings::ToConversionOptions() const
@@ -146,4 +155,14 @@ QString OutputFolderProblem(const QString& folder)
 bool IsFolder(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+int DefaultFilesAtOnce()
+{
+    return BoundFilesAtOnce(std::min(QThread::idealThreadCount(), kDefaultMostFilesAtOnce));
+}
+
+int BoundFilesAtOnce(int files)
+{
+    return std::clamp(files, 1, kMostFilesAtOnce);
 }

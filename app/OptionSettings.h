@@ -4,8 +4,9 @@
 // (organization "Vantrelle", application "Folvara") under the value names
 // "Ignore images", "Ignore font size", "Ignore font color", "Keep line
 // breaks", "Output Path", "Output format" (0 MOBI, 1 EPUB), "Cover from
-// first page", "Use scan text" and "Pages as pictures" (0 automatic, 1
-// always, 2 never). Nothing is cached: every user makes a COptionSettings, which
+// first page", "Use scan text", "Pages as pictures" (0 automatic, 1
+// always, 2 never) and "Files at once" (how many files a batch converts at
+// the same time). Nothing is cached: every user makes a COptionSettings, which
 // reads the store when made, and writes all values only on Save.
 //
 // Threads: any; each load or save reads or writes whole values. Never throws.
@@ -24,10 +25,11 @@ class COptionSettings
     static COptionSettings Defaults();
 
     // Missing or unreadable values give the defaults: switches off, the
-    // cover on, MOBI, and the default output folder when no path is stored.
-    // A stored folder that is missing now (a reader that is not plugged in)
-    // is kept as it is: the books must not go elsewhere without a word, so
-    // whoever writes there checks it first (OutputFolderProblem).
+    // cover on, MOBI, DefaultFilesAtOnce(), and the default output folder
+    // when no path is stored. A stored folder that is missing now (a reader
+    // that is not plugged in) is kept as it is: the books must not go
+    // elsewhere without a word, so whoever writes there checks it first
+    // (OutputFolderProblem).
     void Load();
     // Writes all values; failures are not reported.
     void Save() const;
@@ -50,12 +52,26 @@ class COptionSettings
     bool UseScanText = false;
     // PagesAsPicturesAutomatic, PagesAsPicturesAlways or PagesAsPicturesNever.
     int PagesAsPictures = PagesAsPicturesAutomatic;
+    // Files converted at the same time, each with its own engine and builder
+    // run; 1 to kMostFilesAtOnce.
+    int FilesAtOnce = 1;
 
   private:
     struct NoLoad {
     };
     explicit COptionSettings(NoLoad) {}
 };
+
+// A batch converts up to this many files at once by default (the machine's
+// cores, but no more: each file holds its pages and pictures in memory)...
+inline constexpr int kDefaultMostFilesAtOnce = 4;
+// ...and never more than this, whatever is stored or asked for.
+inline constexpr int kMostFilesAtOnce = 8;
+
+// The machine's cores, at most kDefaultMostFilesAtOnce.
+int DefaultFilesAtOnce();
+// files brought into 1..kMostFilesAtOnce.
+int BoundFilesAtOnce(int files);
 
 // Documents folder, then "Vantrelle", then "Folvara", as a path only: the
 // folder is made when a book is written into it.

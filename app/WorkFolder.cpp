@@ -64,9 +64,21 @@ bool GetWorkFolder(QString& folder)
     return QFileInfo(folder).isDir();
 }
 
-QString GetOebpsFolder()
+QString MakeFileWorkFolder(int index)
 {
-    return WorkFolderPath() + QStringLiteral("/OEBPS");
+    QString processFolder;
+    if (!GetWorkFolder(processFolder))
+        return {};
+    const QString folder = processFolder + QStringLiteral("/file-%1").arg(index);
+    // Every file starts from an empty folder.
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+QString OebpsFolderIn(const QString& fileWorkFolder)
+{
+    return fileWorkFolder + QStringLiteral("/OEBPS");
 }
 
 void DeleteWorkFolder()

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-// The per-process work folder in which one file's OEBPS package is made:
+// The per-process work folder in which the files' OEBPS packages are made:
 // the data folder (QStandardPaths::GenericDataLocation), "Vantrelle",
 // "FOLVARA", then this process's id, so that programs running at the same
-// time never touch each other's files.
+// time never touch each other's files. Each file being converted has a
+// sub-folder of its own there ("file-" and its list position), so files
+// converted at the same time never touch each other's either.
 //
-// Threads: the conversion worker. Never throws.
+// Threads: the conversion threads. Never throws.
 #pragma once
 
 #include <QString>
@@ -25,8 +27,12 @@ void sweepStaleWorkFolders();
 
 } // namespace folvara::app
 
-// The work folder's "OEBPS" sub-folder (not created here).
-QString GetOebpsFolder();
+// The work folder of the file at list position index, made (with the folders
+// on the way) and emptied; empty when it cannot be made.
+QString MakeFileWorkFolder(int index);
+
+// The "OEBPS" sub-folder of a file's work folder (not created here).
+QString OebpsFolderIn(const QString& fileWorkFolder);
 
 // Removes the work folder and everything in it; "Vantrelle" and "FOLVARA"
 // stay.

@@ -42,6 +42,7 @@ enum class OptionId {
     Quiet,
     Verbose,
     PasswordFile,
+    Jobs,
     Version,
 };
 
@@ -110,6 +111,8 @@ constexpr OptionRow kOptions[] = {
      QT_TRANSLATE_NOOP("CommandLine",
                        "Open password-protected documents with the password on the first line of <file>."),
      "file"},
+    {OptionId::Jobs, "j", "jobs",
+     QT_TRANSLATE_NOOP("CommandLine", "Convert <n> files at once (1 to 8; without it, one after another)."), "n"},
     {OptionId::Version, nullptr, "version", QT_TRANSLATE_NOOP("CommandLine", "Displays version information."), nullptr},
 };
 
@@ -269,6 +272,18 @@ CommandLineOutcome InterpretCommandLine(const QStringList& arguments)
         else
             return UsageError(CommandLine::tr("unknown value '%1' for --pages-as-pictures (auto, always or never)")
                                   .arg(options.Value(OptionId::PagesAsPictures)));
+    }
+    // One file after another unless -j asks for more: the progress lines
+    // follow one file at a time.
+    request.runOptions.FilesAtOnce = 1;
+    if (options.IsSet(OptionId::Jobs)) {
+        bool isNumber = false;
+        const int files = options.Value(OptionId::Jobs).toInt(&isNumber);
+        if (!isNumber || files < 1 || files > kMostFilesAtOnce)
+            return UsageError(CommandLine::tr("-j needs a number of files from 1 to %1, not '%2'")
+                                  .arg(kMostFilesAtOnce)
+                                  .arg(options.Value(OptionId::Jobs)));
+        request.runOptions.FilesAtOnce = files;
     }
     request.runOptions.OebpsOnly = options.IsSet(OptionId::OebpsOnly);
     request.quiet = options.IsSet(OptionId::Quiet);

@@ -26,7 +26,8 @@ struct ConversionRecord {
         : ctx(context), callback(reportTo), styles(context, sheet), sink(std::move(pageSink)),
           ignoreImages(options.IgnoreImages), coverFromFirstPage(options.CoverFromFirstPage != 0),
           pictureEffort(options.OutputFormat == OutputFormatEpub ? engine::PngEffort::Small : engine::PngEffort::Fast),
-          photoFormat(options.OutputFormat == OutputFormatEpub ? engine::PhotoFormat::Jpeg : engine::PhotoFormat::Png),
+          photoFormat(options.OutputFormat == OutputFormatEpub ? engine::PhotoFormat::Jpeg
+                                                               : engine::PhotoFormat::JpegSources),
           pagesAsPictures(options.PagesAsPictures), useScanText(options.UseScanText != 0)
     {
     }

@@ -66,12 +66,19 @@ bool DrawCover(fz_context* ctx, fz_document* document, std::vector<unsigned char
     };
     if (!draw(fit, fz_device_rgb(ctx)))
         return false;
-    // A page without colour makes a grey JPEG: a third of the samples.
+    // A page without colour makes a grey JPEG: a third of the samples. The
+    // drawn pixels are converted, not drawn a second time.
     fz_colorspace* space = fz_device_rgb(ctx);
     if (IsGrey(fz_pixmap_samples(ctx, pixmap.get()), fz_pixmap_width(ctx, pixmap.get()),
                fz_pixmap_height(ctx, pixmap.get()), fz_pixmap_stride(ctx, pixmap.get()))) {
         space = fz_device_gray(ctx);
-        if (!draw(fit, space))
+        if (!Guarded(
+                ctx,
+                [&] {
+                    pixmap.reset(
+                        fz_convert_pixmap(ctx, pixmap.get(), space, nullptr, nullptr, fz_default_color_params, 0));
+                },
+                error))
             return false;
     }
     for (const float shrink : CoverShrinkSteps) {

@@ -163,13 +163,19 @@ enum class PhotoKind {
     ManyColours, // came losslessly but holds many colours: the smaller of JPEG and PNG
 };
 
-PhotoKind KindOf(fz_context* ctx, fz_image* image, fz_pixmap* pixels)
+// JPEG streams only, in PhotoFormat::JpegSources; pictures that came
+// losslessly are then line art whatever their colours.
+PhotoKind KindOf(fz_context* ctx, fz_image* image, fz_pixmap* pixels, PhotoFormat photos)
 {
+    if (photos == PhotoFormat::Png)
+        return PhotoKind::None;
     if (image->mask || image->use_colorkey)
         return PhotoKind::None;
     fz_compressed_buffer* stream = fz_compressed_image_buffer(ctx, image);
     if (stream && (stream->params.type == FZ_IMAGE_JPEG || stream->params.type == FZ_IMAGE_JPX))
         return PhotoKind::JpegStream;
+    if (photos == PhotoFormat::JpegSources)
+        return PhotoKind::None;
     return HasManyColours(ctx, pixels) ? PhotoKind::ManyColours : PhotoKind::None;
 }
 
@@ -266,7 +272,7 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
         }
         fz_pixmap* pixels = converted ? converted.get() : decoded.get();
         std::vector<unsigned char> png, jpeg;
-        const PhotoKind kind = state.photos == PhotoFormat::Jpeg ? KindOf(ctx, image, pixels) : PhotoKind::None;
+        const PhotoKind kind = KindOf(ctx, image, pixels, state.photos);
         const bool photograph = kind != PhotoKind::None && EncodePhotograph(ctx, pixels, jpeg, nullptr);
         // A picture drawn losslessly may still be a pattern (a chart's
         // gradient, a comic's flat colours scaled down) that PNG holds in

@@ -19,9 +19,11 @@ namespace engine
 {
 
 // How photographs are saved: as PNG like every picture (the MOBI builder
-// makes its own JPEG of each), or as JPEG (an EPUB's, which readers show
-// as they are).
-enum class PhotoFormat { Png, Jpeg };
+// makes its own JPEG of each); as JPEG (an EPUB's, which readers show as
+// they are); or as JPEG only those that came as JPEG streams, scans and
+// photographs (a MOBI's: the builder keeps such a JPEG as it is for the
+// screen, so the picture is encoded once, not as PNG and again as JPEG).
+enum class PhotoFormat { Png, Jpeg, JpegSources };
 
 // Replays list with the identity transform, limited to area (the page's
 // bounds in whole units): items and clips that do not meet the area are

@@ -5,6 +5,8 @@
 #include "mobi/PictureBudget.h"
 #include "mobi/PictureDecoder.h"
 
+#include <utility>
+
 namespace folvara::mobi
 {
 
@@ -77,6 +79,35 @@ std::optional<ConvertedImage> fit(const Source& source, std::size_t limit, std::
     return ConvertedImage{std::move(jpeg->data), jpeg->width, jpeg->height};
 }
 
+// The copies of a picture whose file is itself the screen copy (a baseline
+// JFIF or GIF that fits the screen and the record): only the MOBI 6 copy
+// needs pixels, and they are decoded straight at its size. Nothing when the
+// file is no such picture.
+std::optional<PictureCopies> keepAsScreenCopy(std::string_view file, PictureBudget* budget, std::string& reason)
+{
+    std::string ignored;
+    const std::optional<PictureInfo> info = inspectPicture(file, ignored);
+    if (!info || info->width > kScreenPictureWidth || info->height > kScreenPictureHeight ||
+        file.size() > kMaxScreenImageRecord ||
+        !((info->format == PictureFormat::Jpeg && isBaselineJfif(file)) || info->format == PictureFormat::Gif))
+        return std::nullopt;
+    ConvertedImage large{Bytes(file.begin(), file.end()), info->width, info->height};
+    if (file.size() <= kMaxImageRecord)
+        return PictureCopies{std::move(large), std::nullopt};
+    std::optional<PictureBudget::Lease> lease;
+    if (budget)
+        lease.emplace(budget->reserve(pictureMemory(*info, kMobi6ScreenWidth, kMobi6ScreenHeight)));
+    std::optional<DecodedPicture> decoded = decodePicture(file, kMobi6ScreenWidth, kMobi6ScreenHeight, reason);
+    if (!decoded)
+        return std::nullopt;
+    const Source reduced{{}, std::move(*decoded), false, std::move(lease)};
+    std::optional<JpegTrial> trial;
+    std::optional<ConvertedImage> small = fit(reduced, kMaxImageRecord, trial, reason);
+    if (!small)
+        return std::nullopt;
+    return PictureCopies{std::move(*small), std::move(large)};
+}
+
 } // namespace
 
 std::optional<ConvertedImage> convertImage(std::string_view file, std::string& reason, std::size_t limit)
@@ -91,6 +122,15 @@ std::optional<ConvertedImage> convertImage(std::string_view file, std::string& r
 std::optional<PictureCopies> convertPicture(std::string_view file, bool bothParts, PictureBudget* budget,
                                             std::string& reason)
 {
+    if (bothParts) {
+        std::string keepReason;
+        if (std::optional<PictureCopies> kept = keepAsScreenCopy(file, budget, keepReason))
+            return kept;
+        if (!keepReason.empty()) {
+            reason = std::move(keepReason);
+            return std::nullopt;
+        }
+    }
     const std::optional<Source> source = decode(file, budget, reason);
     if (!source)
         return std::nullopt;

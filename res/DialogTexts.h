@@ -24,6 +24,10 @@ inline constexpr const char* kPagesAsPicturesNever = QT_TRANSLATE_NOOP("Folvara"
 inline constexpr const char* kPagesAsPicturesTip =
     QT_TRANSLATE_NOOP("Folvara", "Write each page as one picture fitted to the screen: automatic for slides, posters "
                                  "and dense sheets; always for every document (comics drawn as PDF); never.");
+inline constexpr const char* kFilesAtOnceText = QT_TRANSLATE_NOOP("Folvara", "Files at once:");
+inline constexpr const char* kFilesAtOnceTip = QT_TRANSLATE_NOOP(
+    "Folvara", "How many files are converted at the same time. More is faster on a computer with several cores but "
+               "needs more memory; a very long document waits until it can run alone.");
 inline constexpr const char* kMobiFormatText = QT_TRANSLATE_NOOP("Folvara", "Kindle book (MOBI)");
 inline constexpr const char* kEpubFormatText = QT_TRANSLATE_NOOP("Folvara", "EPUB (for Send to Kindle)");
 inline constexpr const char* kBrowseText = QT_TRANSLATE_NOOP("Folvara", "&Browse...");

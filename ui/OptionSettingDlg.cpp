@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace
@@ -38,7 +39,7 @@ COptionSettingDlg::COptionSettingDlg(QWidget* owner)
       m_keepLines(new QCheckBox(Text(kKeepLinesText), this)),
       m_coverFromFirstPage(new QCheckBox(Text(kCoverFromFirstPageText), this)),
       m_scanText(new QCheckBox(Text(kScanTextText), this)), m_pagesAsPictures(new QComboBox(this)),
-      m_bookFormat(new QComboBox(this)), m_outputPath(new QLineEdit(this)),
+      m_bookFormat(new QComboBox(this)), m_filesAtOnce(new QSpinBox(this)), m_outputPath(new QLineEdit(this)),
       m_browse(new QPushButton(Text(kBrowseText), this)), m_open(new QPushButton(Text(kOpenText), this)),
       m_ok(new QPushButton(Text(kOkText), this)), m_cancel(new QPushButton(Text(kCancelText), this))
 {
@@ -69,6 +70,16 @@ COptionSettingDlg::COptionSettingDlg(QWidget* owner)
     m_bookFormat->addItem(Text(kMobiFormatText), OutputFormatMobi);
     m_bookFormat->addItem(Text(kEpubFormatText), OutputFormatEpub);
     formatLayout->addWidget(m_bookFormat);
+    auto* filesAtOnceLabel = new QLabel(Text(kFilesAtOnceText), this);
+    filesAtOnceLabel->setBuddy(m_filesAtOnce);
+    m_filesAtOnce->setRange(1, kMostFilesAtOnce);
+    m_filesAtOnce->setToolTip(Text(kFilesAtOnceTip));
+    filesAtOnceLabel->setToolTip(m_filesAtOnce->toolTip());
+    auto* filesAtOnceRow = new QHBoxLayout;
+    filesAtOnceRow->addWidget(filesAtOnceLabel);
+    filesAtOnceRow->addWidget(m_filesAtOnce);
+    filesAtOnceRow->addStretch();
+    formatLayout->addLayout(filesAtOnceRow);
 
     auto* pathGroup = new QGroupBox(Text(kOutputPathGroup), this);
     auto* pathLayout = new QGridLayout(pathGroup);
@@ -109,6 +120,7 @@ COptionSettingDlg::COptionSettingDlg(QWidget* owner)
     m_scanText->setChecked(m_settings.UseScanText);
     m_pagesAsPictures->setCurrentIndex(m_pagesAsPictures->findData(m_settings.PagesAsPictures));
     m_bookFormat->setCurrentIndex(m_bookFormat->findData(m_settings.OutputFormat));
+    m_filesAtOnce->setValue(m_settings.FilesAtOnce);
     m_outputPath->setText(QDir::toNativeSeparators(m_settings.OutputPath));
     new CFolderCompleter(m_outputPath);
 
@@ -157,6 +169,7 @@ void COptionSettingDlg::OnOk()
     m_settings.UseScanText = m_scanText->isChecked();
     m_settings.PagesAsPictures = m_pagesAsPictures->currentData().toInt();
     m_settings.OutputFormat = m_bookFormat->currentData().toInt();
+    m_settings.FilesAtOnce = m_filesAtOnce->value();
     const QString typed = QDir::fromNativeSeparators(m_outputPath->text());
 
     // Nothing is saved while the folder cannot be made: the rejected path

@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 
 class COptionSettingDlg : public QDialog
 {
@@ -38,6 +39,7 @@ class COptionSettingDlg : public QDialog
     QComboBox* PagesAsPicturesBox() const { return m_pagesAsPictures; }
     // Items in the order of the format values: MOBI, EPUB.
     QComboBox* BookFormatBox() const { return m_bookFormat; }
+    QSpinBox* FilesAtOnceBox() const { return m_filesAtOnce; }
     QLineEdit* OutputPathEdit() const { return m_outputPath; }
     QPushButton* BrowseButton() const { return m_browse; }
     QPushButton* OpenButton() const { return m_open; }
@@ -58,6 +60,7 @@ class COptionSettingDlg : public QDialog
     QCheckBox* m_scanText;
     QComboBox* m_pagesAsPictures;
     QComboBox* m_bookFormat;
+    QSpinBox* m_filesAtOnce;
     QLineEdit* m_outputPath;
     QPushButton* m_browse;
     QPushButton* m_open;

@@ -87,6 +87,10 @@ jede Datei umgewandelt wurde, manche aber nur zum Teil (beschädigte Dokumente).
         <translation>Den Büchern kein Titelbild aus der ersten Seite geben.</translation>
     </message>
     <message>
+        <source>Convert &lt;n&gt; files at once (1 to 8; without it, one after another).</source>
+        <translation>&lt;n&gt; Dateien gleichzeitig umwandeln (1 bis 8; ohne diese Angabe eine nach der anderen).</translation>
+    </message>
+    <message>
         <source>Write each file&apos;s OEBPS package into &lt;dir&gt;/NAME/ and build no MOBI file.</source>
         <translation>Das OEBPS-Paket jeder Datei nach &lt;dir&gt;/NAME/ schreiben und keine MOBI-Datei bauen.</translation>
     </message>
@@ -129,6 +133,10 @@ jede Datei umgewandelt wurde, manche aber nur zum Teil (beschädigte Dokumente).
     <message>
         <source>--%1 and --%2 contradict each other</source>
         <translation>--%1 und --%2 widersprechen sich</translation>
+    </message>
+    <message>
+        <source>-j needs a number of files from 1 to %1, not &apos;%2&apos;</source>
+        <translation>-j braucht eine Anzahl Dateien von 1 bis %1, nicht „%2“</translation>
     </message>
     <message>
         <source>unknown format &apos;%1&apos; (mobi or epub)</source>
@@ -212,6 +220,14 @@ jede Datei umgewandelt wurde, manche aber nur zum Teil (beschädigte Dokumente).
     <message>
         <source>Cover from the first page</source>
         <translation>Titelbild aus der ersten Seite</translation>
+    </message>
+    <message>
+        <source>Files at once:</source>
+        <translation>Dateien gleichzeitig:</translation>
+    </message>
+    <message>
+        <source>How many files are converted at the same time. More is faster on a computer with several cores but needs more memory; a very long document waits until it can run alone.</source>
+        <translation>Wie viele Dateien gleichzeitig umgewandelt werden. Mehr ist auf einem Rechner mit mehreren Kernen schneller, braucht aber mehr Speicher; ein sehr langes Dokument wartet, bis es allein laufen kann.</translation>
     </message>
     <message>
         <source>Kindle book (MOBI)</source>

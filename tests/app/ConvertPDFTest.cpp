@@ -145,6 +145,9 @@ class ConvertPDFTest : public testing::Test
     {
         QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Vantrelle", "Folvara");
         store.setValue("Output Path", output);
+        // One file after another unless a test says otherwise: the sequences
+        // below are those of one file at a time.
+        store.setValue("Files at once", 1);
     }
 
     QString TwoPagePdf(const QString& name) const

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QThread>
+
+#include <algorithm>
 
 namespace
 {
@@ -33,6 +36,7 @@ TEST_F(OptionSettingsTest, FirstLoadGivesDefaultsButMakesNoFolderAndNoStore)
     EXPECT_FALSE(settings.KeepLines);
     EXPECT_EQ(settings.OutputFormat, OutputFormatMobi);
     EXPECT_TRUE(settings.CoverFromFirstPage);
+    EXPECT_EQ(settings.FilesAtOnce, std::min(QThread::idealThreadCount(), kDefaultMostFilesAtOnce));
     EXPECT_EQ(settings.OutputPath, DefaultFolder());
     EXPECT_FALSE(QFileInfo::exists(DefaultFolder()));
     EXPECT_TRUE(Store().allKeys().isEmpty());
@@ -49,6 +53,7 @@ TEST_F(OptionSettingsTest, SaveWritesAllValuesAndLoadReadsThemBack)
     settings.OutputPath = chosen;
     settings.OutputFormat = OutputFormatEpub;
     settings.CoverFromFirstPage = false;
+    settings.FilesAtOnce = 3;
     settings.Save();
 
     const QSettings store = Store();
@@ -59,10 +64,12 @@ TEST_F(OptionSettingsTest, SaveWritesAllValuesAndLoadReadsThemBack)
     EXPECT_EQ(store.value("Output Path").toString(), chosen);
     EXPECT_EQ(store.value("Output format").toInt(), 1);
     EXPECT_EQ(store.value("Cover from first page").toInt(), 0);
+    EXPECT_EQ(store.value("Files at once").toInt(), 3);
 
     const COptionSettings loaded;
     EXPECT_EQ(loaded.OutputFormat, OutputFormatEpub);
     EXPECT_FALSE(loaded.CoverFromFirstPage);
+    EXPECT_EQ(loaded.FilesAtOnce, 3);
     EXPECT_TRUE(loaded.IgnoreFontColor);
     EXPECT_TRUE(loaded.KeepLines);
     EXPECT_FALSE(loaded.IgnoreImages);
@@ -84,6 +91,22 @@ TEST_F(OptionSettingsTest, AnyNonZeroNumberIsSetAndIsSavedBackAsOne)
     EXPECT_EQ(settings.OutputFormat, OutputFormatMobi);
     settings.Save();
     EXPECT_EQ(Store().value("Ignore images").toInt(), 1);
+}
+
+TEST_F(OptionSettingsTest, FilesAtOnceOutsideItsRangeIsBroughtIntoIt)
+{
+    const struct {
+        QVariant stored;
+        int loaded;
+    } cases[] = {{0, 1},
+                 {-3, 1},
+                 {kMostFilesAtOnce + 1, kMostFilesAtOnce},
+                 {"1e9", DefaultFilesAtOnce()},
+                 {"many", DefaultFilesAtOnce()}};
+    for (const auto& c : cases) {
+        Store().setValue("Files at once", c.stored);
+        EXPECT_EQ(COptionSettings().FilesAtOnce, c.loaded) << c.stored.toString().toStdString();
+    }
 }
 
 // A reader that is not plugged in must not send the books elsewhere: the

@@ -36,35 +36,38 @@ class Refused : public testing::TestWithParam<RefusedCase>
 {
 };
 
-INSTANTIATE_TEST_SUITE_P(CommandLine, Refused,
-                         testing::Values(RefusedCase{"no_files", {}, "no FILE given"},
-                                         RefusedCase{"unknown_option", {"--bogus", "a.pdf"}, "bogus"},
-                                         RefusedCase{"output_without_folder", {"a.pdf", "-o"}, "Missing value"},
-                                         RefusedCase{"empty_output", {"-o", "", "a.pdf"}, "the output folder is empty"},
-                                         RefusedCase{"contradicting_images",
-                                                     {"--ignore-images", "--keep-images", "a.pdf"},
-                                                     "--ignore-images and --keep-images contradict each other"},
-                                         RefusedCase{"contradicting_colours",
-                                                     {"--keep-font-color", "--ignore-font-color", "a.pdf"},
-                                                     "--ignore-font-color and --keep-font-color contradict each other"},
-                                         RefusedCase{"contradicting_layouts",
-                                                     {"--reflow", "--keep-lines", "a.pdf"},
-                                                     "--keep-lines and --reflow contradict each other"},
-                                         RefusedCase{"contradicting_covers",
-                                                     {"--no-cover", "--cover", "a.pdf"},
-                                                     "--cover and --no-cover contradict each other"},
-                                         RefusedCase{
-                                             "unknown_format", {"--format", "pdf", "a.pdf"}, "unknown format 'pdf'"},
-                                         RefusedCase{"contradicting_scan_text",
-                                                     {"--scan-text", "--no-scan-text", "a.pdf"},
-                                                     "--scan-text and --no-scan-text contradict each other"},
-                                         RefusedCase{"unknown_pages_as_pictures",
-                                                     {"--pages-as-pictures", "sometimes", "a.pdf"},
-                                                     "unknown value 'sometimes' for --pages-as-pictures"},
-                                         RefusedCase{"missing_password_file",
-                                                     {"--password-file", "/no/such/file", "a.pdf"},
-                                                     "cannot read the password file /no/such/file"}),
-                         [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Refused,
+    testing::Values(
+        RefusedCase{"no_files", {}, "no FILE given"}, RefusedCase{"unknown_option", {"--bogus", "a.pdf"}, "bogus"},
+        RefusedCase{"output_without_folder", {"a.pdf", "-o"}, "Missing value"},
+        RefusedCase{"empty_output", {"-o", "", "a.pdf"}, "the output folder is empty"},
+        RefusedCase{"contradicting_images",
+                    {"--ignore-images", "--keep-images", "a.pdf"},
+                    "--ignore-images and --keep-images contradict each other"},
+        RefusedCase{"contradicting_colours",
+                    {"--keep-font-color", "--ignore-font-color", "a.pdf"},
+                    "--ignore-font-color and --keep-font-color contradict each other"},
+        RefusedCase{"contradicting_layouts",
+                    {"--reflow", "--keep-lines", "a.pdf"},
+                    "--keep-lines and --reflow contradict each other"},
+        RefusedCase{
+            "contradicting_covers", {"--no-cover", "--cover", "a.pdf"}, "--cover and --no-cover contradict each other"},
+        RefusedCase{"unknown_format", {"--format", "pdf", "a.pdf"}, "unknown format 'pdf'"},
+        RefusedCase{"contradicting_scan_text",
+                    {"--scan-text", "--no-scan-text", "a.pdf"},
+                    "--scan-text and --no-scan-text contradict each other"},
+        RefusedCase{"unknown_pages_as_pictures",
+                    {"--pages-as-pictures", "sometimes", "a.pdf"},
+                    "unknown value 'sometimes' for --pages-as-pictures"},
+        RefusedCase{"no_files_at_once", {"-j", "0", "a.pdf"}, "-j needs a number of files from 1 to 8, not '0'"},
+        RefusedCase{
+            "too_many_files_at_once", {"--jobs", "9", "a.pdf"}, "-j needs a number of files from 1 to 8, not '9'"},
+        RefusedCase{"files_at_once_not_a_number", {"-j", "two", "a.pdf"}, "not 'two'"},
+        RefusedCase{"missing_password_file",
+                    {"--password-file", "/no/such/file", "a.pdf"},
+                    "cannot read the password file /no/such/file"}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.label); });
 
 // A usage error comes back as a value: the process goes on.
 TEST_P(Refused, WithItsReason)
@@ -173,6 +176,13 @@ TEST(CommandLine, NoSettingsTakesTheDefaultsAndTheDefaultFolderUnlessOneIsGiven)
 
     const CommandLineOutcome given = Interpret({"--no-settings", "-o", "/tmp/books", "a.pdf"});
     EXPECT_EQ(given.request.runOptions.OutputFolder, QStringLiteral("/tmp/books"));
+}
+
+TEST(CommandLine, FilesAreConvertedOneAfterAnotherUnlessJobsAsksForMore)
+{
+    EXPECT_EQ(Interpret({"a.pdf", "b.pdf"}).request.runOptions.FilesAtOnce, 1);
+    EXPECT_EQ(Interpret({"-j", "2", "a.pdf", "b.pdf"}).request.runOptions.FilesAtOnce, 2);
+    EXPECT_EQ(Interpret({"--jobs", "8", "a.pdf"}).request.runOptions.FilesAtOnce, 8);
 }
 
 TEST(CommandLine, ThePasswordComesFromTheFilesFirstLine)

@@ -322,9 +322,10 @@ TEST(SavedPictures, APictureThatCannotBeDecodedIsSkippedAndTheOthersAreCaptured)
 
 // An EPUB keeps a photograph (a picture that came as JPEG, or one of many
 // colours) as JPEG, which takes a fraction of a PNG's bytes; line art and
-// patterns that PNG holds in fewer bytes stay PNG, and a book for the MOBI
-// builder gets PNG throughout (it makes its own JPEG of each).
-TEST(SavedPictures, AnEpubKeepsPhotographsAsJpeg)
+// patterns that PNG holds in fewer bytes stay PNG. A book for the MOBI
+// builder gets JPEG only for pictures that came as JPEG (encoded once; the
+// builder keeps them), PNG for the rest (it makes its own JPEG of each).
+TEST(SavedPictures, PhotographsAreKeptAsJpegWhereTheFormatAllows)
 {
     TemporaryFolder folder;
     // A comic book archive of one photograph.
@@ -376,8 +377,13 @@ TEST(SavedPictures, AnEpubKeepsPhotographsAsJpeg)
         std::int32_t format;
         const char* picture;
     } cases[] = {
-        {comic, OutputFormatEpub, "image-1.jpg"},        {pngComic, OutputFormatEpub, "image-1.jpg"},
-        {patternComic, OutputFormatEpub, "image-1.png"}, {comic, 0, "image-1.png"},
+        {comic, OutputFormatEpub, "image-1.jpg"},
+        {pngComic, OutputFormatEpub, "image-1.jpg"},
+        {patternComic, OutputFormatEpub, "image-1.png"},
+        // A MOBI's scans stay JPEG (the builder keeps them as they are);
+        // pictures that came losslessly stay PNG for the builder to judge.
+        {comic, OutputFormatMobi, "image-1.jpg"},
+        {pngComic, OutputFormatMobi, "image-1.png"},
         {pdf, OutputFormatEpub, "image-1.png"},
     };
     for (const auto& c : cases) {

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -69,6 +70,9 @@ class DialogsTest : public QObject
         QCOMPARE(dialog.BrowseButton()->text(), QStringLiteral("&Browse..."));
         QCOMPARE(dialog.OpenButton()->text(), QStringLiteral("&Open"));
         QVERIFY(dialog.OkButton()->isDefault());
+        QCOMPARE(dialog.FilesAtOnceBox()->value(), DefaultFilesAtOnce());
+        QCOMPARE(dialog.FilesAtOnceBox()->maximum(), kMostFilesAtOnce);
+        QVERIFY(!dialog.FilesAtOnceBox()->toolTip().isEmpty());
     }
 
     void okMakesTheFolderOrWarnsAndSavesNothing_data()
@@ -107,6 +111,7 @@ class DialogsTest : public QObject
         dialog.show();
         dialog.IgnoreImagesBox()->setChecked(true);
         dialog.IgnoreFontColorBox()->setChecked(true);
+        dialog.FilesAtOnceBox()->setValue(1);
         dialog.OutputPathEdit()->setText(typed.startsWith(u'~') || typed.isEmpty() ? typed : path);
         std::shared_ptr<MessageBoxAnswer> answer = AnswerNextMessageBox(QMessageBox::Ok);
         QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
@@ -121,6 +126,7 @@ class DialogsTest : public QObject
             QVERIFY(stored.IgnoreImages);
             QVERIFY(!stored.IgnoreFontSize);
             QVERIFY(stored.IgnoreFontColor);
+            QCOMPARE(stored.FilesAtOnce, 1);
             return;
         }
         // The path and the reason, then what to do.
