@@ -113,7 +113,7 @@ class Recorder : public QObject
 
 ConvertItem Item(const QString& path)
 {
-    return ConvertItem{path, ConvertItemState::Ready, {}, {}};
+    return ConvertItem{path, ConvertItemState::Ready, {}, {}, {}};
 }
 
 // A book's bytes with its dates made equal: the database's creation and
