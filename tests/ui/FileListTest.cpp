@@ -123,6 +123,9 @@ class FileListTest : public QObject
     {
         COptionSettings settings;
         settings.OutputPath = m_output.path();
+        // The window's cases follow one file after another; files converted
+        // side by side are the controller's cases.
+        settings.FilesAtOnce = 1;
         settings.Save();
     }
 
