@@ -8,6 +8,7 @@
 #include "engine/LinkSpans.h"
 #include "engine/MuPdf.h"
 #include "engine/PageDamage.h"
+#include "engine/PagePictures.h"
 #include "engine/PageTree.h"
 #include "engine/PrintedTitle.h"
 #include "engine/StopWatch.h"
@@ -194,6 +195,10 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
         (record.ignoreImages ||
          engine::CaptureImages(ctx, list.get(), CaptureArea(bounds), *record.sink, record.pictureEffort, images, &error,
                                &cookie, record.photoFormat, &tooLarge));
+    // Drawings and formulas become pictures; glyphs without meaning leave the text.
+    if (captured)
+        engine::DrawPagePictures(ctx, list.get(), bounds, *record.sink, record.pictureEffort, !record.ignoreImages,
+                                 text, images, &cookie);
     if (cookie.abort)
         return Stopped();
     if (tooLarge > 0 && (record.unreadablePages.empty() || record.unreadablePages.back() != number))
