@@ -74,15 +74,18 @@ bool IsMathsSymbol(std::int32_t c)
 struct Glyph {
     const TextChar* ch;
     const TextStyle* style;
+    bool maths; // set in a maths font, without meaning, or a maths symbol
 };
 
 std::vector<Glyph> Glyphs(const TextLine& line)
 {
     std::vector<Glyph> glyphs;
-    for (const TextSpan& span : line.spans)
+    for (const TextSpan& span : line.spans) {
+        const bool mathsFont = IsMathsFont(span.style);
         for (const TextChar& ch : span.chars)
             if (ch.c != ' ')
-                glyphs.push_back(Glyph{&ch, span.style});
+                glyphs.push_back(Glyph{&ch, span.style, mathsFont || HasNoMeaning(ch.c) || IsMathsSymbol(ch.c)});
+    }
     return glyphs;
 }
 
@@ -140,6 +143,20 @@ struct FormulaLine {
 
 } // namespace
 
+bool MayHoldFormulas(const TextPage& page)
+{
+    for (const TextBlock& block : page.blocks)
+        for (const TextLine& line : block.lines)
+            for (const TextSpan& span : line.spans) {
+                if (IsMathsFont(span.style))
+                    return true;
+                for (const TextChar& ch : span.chars)
+                    if (HasNoMeaning(ch.c) || IsMathsSymbol(ch.c))
+                        return true;
+            }
+    return false;
+}
+
 bool HasNoMeaning(std::int32_t c)
 {
     // Control characters come from fonts whose codes were taken for
@@ -168,7 +185,7 @@ std::vector<Rect> FindDisplayFormulas(const TextPage& page)
             std::size_t maths = 0;
             Rect box = glyphs.front().ch->box;
             for (const Glyph& glyph : glyphs) {
-                maths += IsMathsFont(glyph.style) || HasNoMeaning(glyph.ch->c) || IsMathsSymbol(glyph.ch->c);
+                maths += glyph.maths;
                 box = Union(box, glyph.ch->box);
             }
             const float share = float(maths) / float(glyphs.size());

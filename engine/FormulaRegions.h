@@ -19,6 +19,11 @@ namespace engine
 // code taken for a character), and the supplementary private use planes.
 bool HasNoMeaning(std::int32_t c);
 
+// False for a page with no glyph in a maths font, no maths symbol and no
+// glyph without meaning: a cheap look that spares a page of plain text
+// the search for formulas.
+bool MayHoldFormulas(const TextPage& page);
+
 // The boxes of the page's display formulas, top first, each a little
 // larger than its glyphs so that rules and accents above and below them
 // are in it.

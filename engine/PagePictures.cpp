@@ -89,6 +89,7 @@ void DrawPagePictures(fz_context* ctx, fz_display_list* list, fz_rect bounds, fo
                       fz_cookie* cookie)
 {
     bool changed = false;
+    const bool formulas = MayHoldFormulas(text);
     if (blockPictures) {
         std::vector<DrawingMark> marks;
         std::string error;
@@ -97,9 +98,9 @@ void DrawPagePictures(fz_context* ctx, fz_display_list* list, fz_rect bounds, fo
         std::vector<Rect> figures = FindFigureRegions(marks, text);
         for (Rect& figure : figures)
             figure = Widened(figure, DrawingMargin);
-        std::vector<Rect> formulas = FindDisplayFormulas(text);
+        std::vector<Rect> displays = formulas ? FindDisplayFormulas(text) : std::vector<Rect>();
         // A formula inside a drawing is part of the drawing.
-        std::erase_if(formulas, [&](const Rect& formula) { return InAny(formula, figures); });
+        std::erase_if(displays, [&](const Rect& formula) { return InAny(formula, figures); });
         const float pageWidth = std::max(bounds.x1 - bounds.x0, 1.0f);
         std::vector<Rect> drawn;
         // A picture captured inside a drawing is drawn with it.
@@ -116,7 +117,7 @@ void DrawPagePictures(fz_context* ctx, fz_display_list* list, fz_rect bounds, fo
         };
         for (const Rect& figure : figures)
             draw(figure, ScreenWidth / pageWidth);
-        for (const Rect& formula : formulas) {
+        for (const Rect& formula : displays) {
             float size = 0;
             for (const TextBlock& block : text.blocks)
                 for (const TextLine& line : block.lines)
@@ -130,7 +131,7 @@ void DrawPagePictures(fz_context* ctx, fz_display_list* list, fz_rect bounds, fo
             changed = true;
         }
     }
-    for (const GlyphRun& run : FindGlyphsWithoutMeaning(text)) {
+    for (const GlyphRun& run : formulas ? FindGlyphsWithoutMeaning(text) : std::vector<GlyphRun>()) {
         TextSpan& span = text.blocks[run.block].lines[run.line].spans[run.span];
         const float size = span.style ? std::max(span.style->size, 1.0f) : 1.0f;
         const std::int32_t number =
