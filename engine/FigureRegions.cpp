@@ -36,6 +36,8 @@ constexpr float PageShareOfABackground = 0.8f;
 // Pages that paint more marks than this are counted no further: the first
 // ones already show where the drawings are.
 constexpr std::size_t MostMarks = 20000;
+// Marks far apart from each other make at most this many clusters.
+constexpr std::size_t MostClusters = 500;
 // A rule longer than this share of the page's width (or height) is a frame
 // or a separator, which joins no marks.
 constexpr float LongestJoiningRule = 0.75f;
@@ -323,6 +325,8 @@ std::vector<Cluster> Clusters(const std::vector<DrawingMark>& marks, const Rect&
     const float longestHigh = LongestJoiningRule * (page.y1 - page.y0);
     std::vector<Cluster> clusters;
     for (const DrawingMark& mark : marks) {
+        if (clusters.size() >= MostClusters)
+            break; // the rest of a scatter of marks is left out: joining costs clusters times marks
         if (mark.kind == MarkKind::Rule && (Width(mark.box) > longestWide || Height(mark.box) > longestHigh))
             continue;
         Cluster joined{mark.box, mark.kind == MarkKind::Drawing ? 1 : 0, mark.kind == MarkKind::Panel ? 1 : 0, 1};

@@ -63,12 +63,18 @@ void Tidy(TextPage& text)
     std::erase_if(text.blocks, [](const TextBlock& block) { return block.lines.empty(); });
 }
 
-void RemoveTextInside(TextPage& text, const std::vector<Rect>& regions)
+// Takes out the characters inside the regions. For drawings only lines
+// that stand inside one lose them: a line of text that runs past a drawing
+// (its middle outside) stays whole.
+void RemoveTextInside(TextPage& text, const std::vector<Rect>& regions, bool wholeLinesOnly)
 {
     for (TextBlock& block : text.blocks)
-        for (TextLine& line : block.lines)
+        for (TextLine& line : block.lines) {
+            if (wholeLinesOnly && !InAny(line.box, regions))
+                continue;
             for (TextSpan& span : line.spans)
                 std::erase_if(span.chars, [&](const TextChar& ch) { return InAny(ch.box, regions); });
+        }
 }
 
 Rect Widened(const Rect& r, float margin)
@@ -102,21 +108,23 @@ void DrawPagePictures(fz_context* ctx, fz_display_list* list, fz_rect bounds, fo
         // A formula inside a drawing is part of the drawing.
         std::erase_if(displays, [&](const Rect& formula) { return InAny(formula, figures); });
         const float pageWidth = std::max(bounds.x1 - bounds.x0, 1.0f);
-        std::vector<Rect> drawn;
         // A picture captured inside a drawing is drawn with it.
         std::erase_if(images, [&](const PageImage& image) { return InAny(image.box, figures); });
+        // Returns whether the region is now a picture or its text should
+        // go all the same (it would stand in the flow as scattered labels
+        // or symbols).
         const auto draw = [&](const Rect& region, float scale) {
             if (cookie && cookie->abort)
-                return;
+                return false;
             const std::int32_t number = DrawRegion(ctx, list, region, scale, effort, sink, cookie);
             if (number > 0)
                 images.push_back(PageImage{WholeUnits(region), number});
-            // The text goes even when the picture could not be kept: it
-            // would stand in the flow as scattered labels or symbols.
-            drawn.push_back(region);
+            return true;
         };
+        std::vector<Rect> drawnFigures, drawnFormulas;
         for (const Rect& figure : figures)
-            draw(figure, ScreenWidth / pageWidth);
+            if (draw(figure, ScreenWidth / pageWidth))
+                drawnFigures.push_back(figure);
         for (const Rect& formula : displays) {
             float size = 0;
             for (const TextBlock& block : text.blocks)
@@ -124,12 +132,12 @@ void DrawPagePictures(fz_context* ctx, fz_display_list* list, fz_rect bounds, fo
                     for (const TextSpan& span : line.spans)
                         if (span.style && CentreInside(span.box, formula))
                             size = std::max(size, span.style->size);
-            draw(formula, FormulaPixelsPerEm / std::max(size, 1.0f));
+            if (draw(formula, FormulaPixelsPerEm / std::max(size, 1.0f)))
+                drawnFormulas.push_back(formula);
         }
-        if (!drawn.empty()) {
-            RemoveTextInside(text, drawn);
-            changed = true;
-        }
+        RemoveTextInside(text, drawnFigures, true);
+        RemoveTextInside(text, drawnFormulas, false);
+        changed = !drawnFigures.empty() || !drawnFormulas.empty();
     }
     for (const GlyphRun& run : formulas ? FindGlyphsWithoutMeaning(text) : std::vector<GlyphRun>()) {
         TextSpan& span = text.blocks[run.block].lines[run.line].spans[run.span];
