@@ -409,7 +409,22 @@ std::vector<Rect> FindFigureRegions(const std::vector<DrawingMark>& marks, const
     std::vector<Rect> regions;
     if (marks.empty())
         return regions;
-    for (Cluster& cluster : Clusters(marks, text.pageBox)) {
+    // A panel with text over it highlights that text (a shaded word, a
+    // table's shaded row): it is no bar of a chart.
+    std::vector<DrawingMark> drawn;
+    drawn.reserve(marks.size());
+    for (const DrawingMark& mark : marks) {
+        const bool behindText =
+            mark.kind == MarkKind::Panel &&
+            std::any_of(text.blocks.begin(), text.blocks.end(), [&](const TextBlock& block) {
+                return Meets(block.box, mark.box, 0) &&
+                       std::any_of(block.lines.begin(), block.lines.end(),
+                                   [&](const TextLine& line) { return Inside(line.box, mark.box); });
+            });
+        if (!behindText)
+            drawn.push_back(mark);
+    }
+    for (Cluster& cluster : Clusters(drawn, text.pageBox)) {
         if (cluster.drawings == 0 && cluster.panels < PanelsOfAChart)
             continue;
         if (Width(cluster.box) < SmallestFigureSide || Height(cluster.box) < SmallestFigureSide)
