@@ -26,6 +26,9 @@ constexpr int PanelsOfAChart = 3;
 // around a passage (a box with rounded corners), which stays text.
 constexpr int MarksOfAFrame = 4;
 constexpr std::size_t CharactersOfAFramedPassage = 120;
+// Lines of text covering more than this share of a cluster make it a
+// passage, whatever marks it has.
+constexpr float TextShareOfAPassage = 0.35f;
 // A line of text beside a drawing, this close (page units) and at most
 // this long, is one of its labels.
 constexpr float LabelReach = 10.0f;
@@ -432,6 +435,7 @@ std::vector<Rect> FindFigureRegions(const std::vector<DrawingMark>& marks, const
         // Labels: every line inside, and short lines beside it (a second
         // round finds an axis's title beyond its tick labels).
         std::size_t characters = 0;
+        float textArea = 0; // of the lines inside the cluster
         Rect region = cluster.box;
         std::vector<const TextLine*> taken;
         for (int round = 0; round < LabelRounds; ++round) {
@@ -445,8 +449,10 @@ std::vector<Rect> FindFigureRegions(const std::vector<DrawingMark>& marks, const
                         continue;
                     if (Inside(line.box, reach) ||
                         (words.size() <= LongestLabel && Meets(line.box, reach, LabelReach))) {
-                        if (Inside(line.box, cluster.box))
+                        if (Inside(line.box, cluster.box)) {
                             characters += words.size();
+                            textArea += Width(line.box) * Height(line.box);
+                        }
                         region = Union(region, line.box);
                         taken.push_back(&line);
                     }
@@ -454,6 +460,10 @@ std::vector<Rect> FindFigureRegions(const std::vector<DrawingMark>& marks, const
         }
         // Boxes around text, and shaded rows of a table, stay text.
         if ((cluster.drawings <= MarksOfAFrame) && characters > CharactersOfAFramedPassage)
+            continue;
+        // Text that fills much of the cluster is a passage with decoration
+        // (a contents page's dots, a boxed listing), not a drawing.
+        if (textArea > TextShareOfAPassage * Width(cluster.box) * Height(cluster.box))
             continue;
         regions.push_back(region);
     }

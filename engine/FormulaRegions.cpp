@@ -71,6 +71,13 @@ bool IsMathsSymbol(std::int32_t c)
            (c >= 0x1D400 && c <= 0x1D7FF);
 }
 
+// Blanks and dots say nothing about a line: a contents page's leader dots
+// may be set in a maths font.
+bool IsIgnored(std::int32_t c)
+{
+    return c == ' ' || c == '.' || c == 0x00B7 || c == 0x2026 || c == 0x22C5;
+}
+
 struct Glyph {
     const TextChar* ch;
     const TextStyle* style;
@@ -83,7 +90,7 @@ std::vector<Glyph> Glyphs(const TextLine& line)
     for (const TextSpan& span : line.spans) {
         const bool mathsFont = IsMathsFont(span.style);
         for (const TextChar& ch : span.chars)
-            if (ch.c != ' ')
+            if (!IsIgnored(ch.c))
                 glyphs.push_back(Glyph{&ch, span.style, mathsFont || HasNoMeaning(ch.c) || IsMathsSymbol(ch.c)});
     }
     return glyphs;
