@@ -5,7 +5,9 @@ engine (folvara-engine-bench convert) and checks that nothing crashes or
 hangs, and how many of the words pdftotext finds on each page appear, in
 order, in that page's part of the page files the engine wrote (and, to
 tell reading-order differences such as table columns from lost text, how
-many appear on that page in any order).
+many appear on that page in any order), and how many U+FFFD characters
+the page files hold (a glyph the engine could not read, which no book
+should show).
 
     bench/engine-docs.py [BUILD_DIR] [--timeout SECONDS]   (default: build, 600)
 
@@ -74,6 +76,15 @@ def page_file_words(folder):
     return {number: words("".join(parts)) for number, parts in pages.items()}
 
 
+def replacement_characters(folder):
+    """How many U+FFFD characters the page files hold."""
+    count = 0
+    for name in glob.glob(os.path.join(folder, "page-*.html")):
+        with open(name, encoding="utf-8", errors="replace") as page:
+            count += page.read().count("\ufffd")
+    return count
+
+
 def matched_in_order(expected, found):
     """How many of expected appear in found in the same order."""
     matcher = difflib.SequenceMatcher(None, expected, found, autojunk=False)
@@ -98,8 +109,9 @@ def main():
 
     sources = sorted(p for p in glob.glob("/usr/share/doc/**/*.pdf*", recursive=True)
                      if p.endswith(".pdf") or p.endswith(".pdf.gz"))
-    total_expected = total_matched = total_present = failures = 0
-    print(f"{'document':44} {'pages':>6} {'seconds':>8} {'words':>8} {'in order':>9} {'on page':>8}  status")
+    total_expected = total_matched = total_present = failures = total_replacements = 0
+    print(f"{'document':44} {'pages':>6} {'seconds':>8} {'words':>8} {'in order':>9} {'on page':>8} {'U+FFFD':>7}"
+          f"  status")
     with tempfile.TemporaryDirectory() as work:
         for index, source in enumerate(sources):
             pdf = os.path.join(work, f"doc-{index}.pdf")
@@ -127,6 +139,8 @@ def main():
             text = subprocess.run(["pdftotext", "-q", pdf, "-"], capture_output=True).stdout
             expected_pages = [words(page) for page in text.decode("utf-8", errors="replace").split("\f")]
             found_pages = page_file_words(oebps)
+            replacements = replacement_characters(oebps)
+            total_replacements += replacements
             expected = [word for page in expected_pages for word in page]
             matched = sum(matched_in_order(page, found_pages.get(number, []))
                           for number, page in enumerate(expected_pages, start=1))
@@ -138,12 +152,14 @@ def main():
             share = 100.0 * matched / len(expected) if expected else 100.0
             name = os.path.relpath(source, "/usr/share/doc")
             on_page = 100.0 * anywhere / len(expected) if expected else 100.0
-            print(f"{name[:44]:44} {pages:>6} {seconds:8.1f} {len(expected):8d} {share:8.1f}% {on_page:7.1f}%  {status}")
+            print(f"{name[:44]:44} {pages:>6} {seconds:8.1f} {len(expected):8d} {share:8.1f}% {on_page:7.1f}%"
+                  f" {replacements:7d}  {status}")
             shutil.rmtree(oebps, ignore_errors=True)
     share = 100.0 * total_matched / total_expected if total_expected else 100.0
     on_page = 100.0 * total_present / total_expected if total_expected else 100.0
     print(f"all: {total_matched} of {total_expected} words in order ({share:.1f}%, target 98%),"
-          f" {total_present} on their page in any order ({on_page:.1f}%); {failures} crashed or hung")
+          f" {total_present} on their page in any order ({on_page:.1f}%); {total_replacements} U+FFFD (target 0);"
+          f" {failures} crashed or hung")
     return 1 if failures else 0
 
 

@@ -4,15 +4,16 @@
 #include "engine/CoverPicture.h"
 #include "engine/DamagedPictures.h"
 #include "engine/DocumentFactsReader.h"
+#include "engine/FigurePictures.h"
 #include "engine/ImageCapture.h"
 #include "engine/LinkSpans.h"
 #include "engine/MuPdf.h"
 #include "engine/PageDamage.h"
-#include "engine/PagePicture.h"
 #include "engine/PageTree.h"
 #include "engine/PrintedTitle.h"
 #include "engine/StopWatch.h"
 #include "engine/TextCapture.h"
+#include "engine/WholePage.h"
 #include "engine/XpsCoreProperties.h"
 
 #include <mupdf/pdf.h>
@@ -205,6 +206,10 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
         (record.ignoreImages || whole == engine::WholePage::TextWithoutPicture ||
          engine::CaptureImages(ctx, list.get(), CaptureArea(bounds), *record.sink, record.pictureEffort, images, &error,
                                &cookie, record.photoFormat, &tooLarge));
+    // Drawings and formulas become pictures; glyphs without meaning leave the text.
+    if (captured)
+        engine::DrawFigurePictures(ctx, list.get(), bounds, *record.sink, record.pictureEffort, !record.ignoreImages,
+                                   text, images, &cookie);
     if (cookie.abort)
         return Stopped();
     if (tooLarge > 0 && (record.unreadablePages.empty() || record.unreadablePages.back() != number))

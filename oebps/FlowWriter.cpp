@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "oebps/FlowWriter.h"
 
+#include "model/InlinePicture.h"
+
 #include "oebps/PageFile.h"
 #include "oebps/Paragraph.h"
 #include "oebps/XmlText.h"
@@ -54,7 +56,7 @@ void AppendCodeChar(std::string& out, char32_t c, bool& afterBlank)
         afterBlank = true;
         return;
     }
-    AppendXmlTextChar(out, static_cast<std::int32_t>(c));
+    AppendPageTextChar(out, static_cast<std::int32_t>(c));
     afterBlank = false;
 }
 
@@ -162,7 +164,11 @@ void CFlowWriter::WriteParagraph(const FlowParagraph& paragraph)
                 AppendCodeChar(out, c, afterBlank);
                 continue;
             }
-            AppendXmlTextChar(out, static_cast<std::int32_t>(c));
+            if (folvara::model::IsInlinePicture(c)) {
+                AppendInlinePicture(out, target_.ImageFile(folvara::model::InlinePictureNumber(c)));
+                continue;
+            }
+            AppendPageTextChar(out, static_cast<std::int32_t>(c));
             if (level > 0)
                 AppendUtf8(title, static_cast<std::int32_t>(c)); // escaped where the navigation is written
         }
@@ -230,7 +236,7 @@ void CFlowWriter::AppendPieces(std::string& out, const std::vector<FlowPiece>& p
         if (!href.empty())
             out += "<a href=\"" + XmlEscaped(href) + "\">";
         for (const char32_t c : piece.text)
-            AppendXmlTextChar(out, static_cast<std::int32_t>(c));
+            AppendPageTextChar(out, static_cast<std::int32_t>(c));
         if (!href.empty())
             out += "</a>";
         if (piece.style)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "oebps/Paragraph.h"
 
+#include "model/InlinePicture.h"
+
 #include "oebps/PageFile.h"
 #include "oebps/WebAddress.h"
 #include "oebps/XmlText.h"
@@ -82,7 +84,12 @@ void CParagraph::CloseLink()
 
 void CParagraph::AppendChar(std::int32_t codePoint)
 {
-    AppendXmlTextChar(text_, codePoint);
+    // The engine's inline pictures are PNG files.
+    if (const std::int32_t picture = folvara::model::InlinePictureNumber(static_cast<char32_t>(codePoint))) {
+        AppendInlinePicture(text_, "image-" + std::to_string(picture) + ".png");
+        return;
+    }
+    AppendPageTextChar(text_, codePoint);
 }
 
 void CParagraph::Flush()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "oebps/XmlText.h"
 
+#include "model/InlinePicture.h"
+
 #include <cstdio>
 
 namespace
@@ -113,6 +115,26 @@ void AppendXmlTextChar(std::string& out, std::int32_t codePoint)
     }
     if (IsXmlChar(codePoint))
         AppendUtf8(out, codePoint);
+}
+
+void AppendPageTextChar(std::string& out, std::int32_t codePoint)
+{
+    if (!IsScalarValue(codePoint) || codePoint == ReplacementCharacter || codePoint >= 0xF0000)
+        return;
+    AppendXmlTextChar(out, codePoint);
+}
+
+void AppendInlinePicture(std::string& out, std::string_view fileName)
+{
+    char size[96];
+    std::snprintf(size, sizeof size, "height:%.2fem;vertical-align:-%.2fem",
+                  static_cast<double>(folvara::model::InlinePictureHeightEm),
+                  static_cast<double>(folvara::model::InlinePictureDropEm));
+    out += "<img alt=\"\" src=\"";
+    out += XmlEscaped(fileName);
+    out += "\" style=\"";
+    out += size;
+    out += "\" />";
 }
 
 std::string XmlEscaped(std::string_view utf8)

@@ -19,6 +19,17 @@ inline constexpr std::int32_t ReplacementCharacter = 0xFFFD;
 // for a non-scalar value, else its UTF-8 bytes. Quotes stay as they are.
 void AppendXmlTextChar(std::string& out, std::int32_t codePoint);
 
+// Appends a character of the document's text: as AppendXmlTextChar, but
+// what names no character a reader could show (U+FFFD, a value that is no
+// scalar value, the supplementary private use planes, where the engine's
+// inline pictures live) is dropped: no book shows a replacement character.
+void AppendPageTextChar(std::string& out, std::int32_t codePoint);
+
+// Appends the image element of an inline picture whose file is fileName:
+// as tall as the band the engine drew, standing on the line as the glyphs
+// did.
+void AppendInlinePicture(std::string& out, std::string_view fileName);
+
 // Appends the code point's UTF-8 bytes as they are (no escaping, no check
 // for XML); nothing for a value above U+10FFFF.
 void AppendUtf8(std::string& out, std::int32_t codePoint);

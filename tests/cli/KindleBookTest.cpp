@@ -324,4 +324,45 @@ TEST_F(KindleBookTest, ACodeListingKeepsItsLinesAndColumnsInBothParts)
     }
 }
 
+// A labelled drawing with its caption, and a paragraph with glyphs that
+// have no Unicode meaning: a picture for the drawing, one inside the line
+// for the glyphs, and neither labels nor replacement characters in the text.
+TEST_F(KindleBookTest, DrawingsAndGlyphsWithoutUnicodeArePicturesInBothParts)
+{
+    fixtures::PdfBuilder builder;
+    builder.AddPage()
+        .Text(72, 100, "The text before the drawing runs across the page as text does.")
+        .StrokeCircle(250, 220, 50)
+        .StrokeLine(300, 220, 420, 180)
+        .Text(240, 224, "Qa")
+        .Text(425, 178, "Qb")
+        .Text(72, 320, "Figure 1: A circle and an arrow.")
+        .Text(72, 360, "Before")
+        .Type3Glyphs(120, 360, 2)
+        .Text(150, 360, "after the symbols.");
+    builder.Save((input + "/drawing.pdf").toStdString());
+    ASSERT_EQ(RunCli({"-q", "-o", output, "drawing.pdf"}), 0);
+
+    for (const bool kf8 : {true, false}) {
+        SCOPED_TRACE(kf8 ? "KF8" : "MOBI 6");
+        const std::string text = ReadPart((output + "/drawing.mobi").toStdString(), kf8).text;
+        std::size_t pictures = 0;
+        for (std::size_t at = text.find("<img"); at != std::string::npos; at = text.find("<img", at + 1))
+            ++pictures;
+        EXPECT_EQ(pictures, 2u) << text;
+        EXPECT_EQ(text.find("\xEF\xBF\xBD"), std::string::npos);
+        EXPECT_EQ(text.find("Qa"), std::string::npos);
+        EXPECT_EQ(text.find("Qb"), std::string::npos);
+        // The caption follows the drawing; the glyphs' picture stands inside
+        // their paragraph.
+        const std::size_t drawing = text.find("<img"), caption = text.find("Figure 1:");
+        ASSERT_NE(caption, std::string::npos);
+        EXPECT_LT(drawing, caption);
+        const std::size_t inlinePicture = text.find("<img", caption);
+        EXPECT_LT(text.find("Before", caption), inlinePicture);
+        EXPECT_LT(inlinePicture, text.find("after the symbols.", caption));
+        EXPECT_EQ(text.find("</p>", text.find("Before", caption)), text.find("</p>", inlinePicture));
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // What one page's blocks become in its page file: paragraphs and spans,
 // "&nbsp;" joins, short lines, image elements and the reading order of text
 // and pictures.
+#include "model/InlinePicture.h"
 #include "oebps/HTMLGenerator.h"
 #include "tests/oebps/OebpsTestSupport.h"
 
@@ -130,15 +131,28 @@ std::vector<PageCase> Cases()
                      {},
                      "<p><span class=\"s0\">a&lt;b &amp; c&gt;\"'\xC3\xA9\xF0\x9D\x90\x80</span></p>\r\n"});
     cases.push_back(
-        {"ForbiddenAndNonScalarCharacters",
+        {"ForbiddenNonScalarAndReplacementCharactersAreDropped",
+         PageOf({Block(
+             {Line(Rect{10, 10, 50, 20}, {[] {
+                       TextSpan span = Span(S(0), U"a", Rect{10, 10, 50, 20});
+                       for (std::int32_t c : {0, 1, 0xFFFE, 0xD800, 0x110000, -1, 0xFFFD, 0x10FFFF, std::int32_t{'z'}})
+                           span.chars.push_back(TextChar{c, Rect{}});
+                       return span;
+                   }()})})}),
+         {},
+         "<p><span class=\"s0\">az</span></p>\r\n"});
+    cases.push_back(
+        {"InlinePictureInsideTheLine",
          PageOf({Block({Line(Rect{10, 10, 50, 20}, {[] {
                                  TextSpan span = Span(S(0), U"a", Rect{10, 10, 50, 20});
-                                 for (std::int32_t c : {0, 1, 0xFFFE, 0xD800, 0x110000, -1, std::int32_t{'z'}})
-                                     span.chars.push_back(TextChar{c, Rect{}});
+                                 span.chars.push_back(
+                                     TextChar{static_cast<std::int32_t>(folvara::model::InlinePictureChar(7)), Rect{}});
+                                 span.chars.push_back(TextChar{'b', Rect{}});
                                  return span;
                              }()})})}),
          {},
-         "<p><span class=\"s0\">a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz</span></p>\r\n"});
+         "<p><span class=\"s0\">a<img alt=\"\" src=\"image-7.png\" "
+         "style=\"height:1.30em;vertical-align:-0.30em\" />b</span></p>\r\n"});
     cases.push_back({"PicturesOnlyInReadingOrder",
                      PageOf({}),
                      {Image(4, Rect{10, 10, 100, 100}), Image(5, Rect{10, 200, 100, 300})},

@@ -345,6 +345,46 @@ PdfBuilder& PdfBuilder::Language(const std::string& language)
     return *this;
 }
 
+PdfBuilder& PdfBuilder::StrokeLine(float x0, float y0, float x1, float y1, float width)
+{
+    Page& page = CurrentPage();
+    page.content += "q " + Number(width) + " w " + Number(x0) + " " + Number(page.height - y0) + " m " + Number(x1) +
+                    " " + Number(page.height - y1) + " l S Q\n";
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::StrokeCircle(float centreX, float centreY, float radius, float width)
+{
+    Page& page = CurrentPage();
+    // Four Bezier curves, each a quarter; k places the control points.
+    const float k = 0.5523f * radius, x = centreX, y = page.height - centreY, r = radius;
+    const auto at = [](float px, float py) { return Number(px) + " " + Number(py) + " "; };
+    page.content += "q " + Number(width) + " w " + at(x + r, y) + "m " + at(x + r, y + k) + at(x + k, y + r) +
+                    at(x, y + r) + "c " + at(x - k, y + r) + at(x - r, y + k) + at(x - r, y) + "c " + at(x - r, y - k) +
+                    at(x - k, y - r) + at(x, y - r) + "c " + at(x + k, y - r) + at(x + r, y - k) + at(x + r, y) +
+                    "c S Q\n";
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::FillBox(Box where, const Color& color)
+{
+    Page& page = CurrentPage();
+    page.content += "q " + ColorOperator(color, false) + RectanglePath(where, page.height) + "f Q\n";
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::Type3Glyphs(float x, float baseline, int count, float size)
+{
+    Page& page = CurrentPage();
+    type3_ = true;
+    page.content += "q\nBT\n/T3 " + Number(size) + " Tf\n1 0 0 1 " + Number(x) + " " + Number(page.height - baseline) +
+                    " Tm\n<" + std::string(static_cast<std::size_t>(std::max(count, 0)) * 2, '1') + "> Tj\nET\nQ\n";
+    return *this;
+}
+
+// The Type 3 font's one glyph: a filled square.
+constexpr char Type3Square[] = "1000 0 0 0 900 900 d1 100 0 700 700 re f";
+
 void PdfBuilder::Save(const std::string& path) const
 {
     // Names and parents are worked out before MuPDF is called.
@@ -401,6 +441,31 @@ void PdfBuilder::Save(const std::string& path) const
             object = nullptr;
             fz_drop_font(ctx, font);
             font = nullptr;
+        }
+        if (type3_) {
+            // One glyph, code 0x11, a filled square named as no glyph list
+            // knows it.
+            object = pdf_add_new_dict(ctx, doc, 8);
+            pdf_dict_put(ctx, object, PDF_NAME(Type), PDF_NAME(Font));
+            pdf_dict_put(ctx, object, PDF_NAME(Subtype), PDF_NAME(Type3));
+            pdf_dict_put_rect(ctx, object, PDF_NAME(FontBBox), fz_make_rect(0, 0, 1000, 1000));
+            pdf_dict_put_matrix(ctx, object, PDF_NAME(FontMatrix), fz_scale(0.001f, 0.001f));
+            pdf_dict_put_int(ctx, object, PDF_NAME(FirstChar), 0x11);
+            pdf_dict_put_int(ctx, object, PDF_NAME(LastChar), 0x11);
+            pdf_array_push_int(ctx, pdf_dict_put_array(ctx, object, PDF_NAME(Widths), 1), 1000);
+            pdf_obj* encoding = pdf_dict_put_dict(ctx, object, PDF_NAME(Encoding), 2);
+            pdf_obj* differences = pdf_dict_put_array(ctx, encoding, PDF_NAME(Differences), 2);
+            pdf_array_push_int(ctx, differences, 0x11);
+            pdf_array_push(ctx, differences, pdf_new_name(ctx, "qzsquare"));
+            buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(Type3Square),
+                                                    sizeof Type3Square - 1);
+            pdf_obj* procs = pdf_dict_put_dict(ctx, object, PDF_NAME(CharProcs), 1);
+            pdf_dict_puts_drop(ctx, procs, "qzsquare", pdf_add_stream(ctx, doc, buffer, nullptr, 0));
+            fz_drop_buffer(ctx, buffer);
+            buffer = nullptr;
+            pdf_dict_puts(ctx, fontDict, "T3", object);
+            pdf_drop_obj(ctx, object);
+            object = nullptr;
         }
         for (size_t i = 0; i < images_.size(); ++i) {
             pixmap = NewPlainPixmap(ctx, images_[i]);

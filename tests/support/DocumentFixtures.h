@@ -77,6 +77,16 @@ class PdfBuilder
     // Draws text with its baseline starting at (x, baseline).
     PdfBuilder& Text(float x, float baseline, const std::string& text, const TextOptions& options = {});
 
+    // Line art: a straight line, a circle (four curves) and a filled
+    // rectangle, in black unless told.
+    PdfBuilder& StrokeLine(float x0, float y0, float x1, float y1, float width = 1);
+    PdfBuilder& StrokeCircle(float centreX, float centreY, float radius, float width = 1);
+    PdfBuilder& FillBox(Box where, const Color& color = Color::Gray(0));
+    // count glyphs of a Type 3 font (filled squares) whose glyph names and
+    // lack of a ToUnicode map give them no Unicode meaning, as a maths or
+    // symbol font made by METAFONT may reach a PDF.
+    PdfBuilder& Type3Glyphs(float x, float baseline, int count, float size = 12);
+
     // Adds a picture resource; the same id drawn twice is the same image.
     int AddImage(const ImageSpec& image);
     // Stretches the picture over where.
@@ -131,6 +141,7 @@ class PdfBuilder
     std::string password_;
     std::string language_;
     std::string xmp_;
+    bool type3_ = false; // a page uses the Type 3 font
 };
 
 // A document of plain text lines in Helvetica 11, imagesPerPage pictures of

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "engine/PagePicture.h"
+#include "engine/WholePage.h"
 
 #include "engine/JpegEncoding.h"
 #include "engine/MuPdf.h"

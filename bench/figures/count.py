@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: AGPL-3.0-or-later
+"""Counts in an OEBPS package what a reader sees of the ground truth's
+drawings and formulas: block and inline pictures, paragraphs made only of
+drawing labels, U+FFFD characters, and captions that follow their picture.
+
+    count.py OEBPS_FOLDER LABEL...
+"""
+import html
+import pathlib
+import re
+import sys
+
+BLOCK = re.compile(r"<(p|h[1-6]|div)\b[^>]*>(.*?)</\1>", re.S)
+CAPTION = re.compile(r"^(Figure|Fig\.)\s*\d+")
+
+
+def blocks(folder):
+    pages = sorted(folder.glob("*.html"), key=lambda p: [int(n) if n.isdigit() else n for n in re.split(r"(\d+)", p.name)])
+    for page in pages:
+        for match in BLOCK.finditer(page.read_text(encoding="utf-8")):
+            inner = match.group(2)
+            text = html.unescape(re.sub(r"<[^>]+>", "", inner)).strip()
+            yield match.group(1), inner, text
+
+
+def main():
+    folder = pathlib.Path(sys.argv[1])
+    labels = set(sys.argv[2:])
+    block_pictures = inline_pictures = fragments = replacement = 0
+    captions = captions_after = 0
+    previous_was_picture = False
+    for tag, inner, text in blocks(folder):
+        replacement += text.count("\ufffd")
+        images = inner.count("<img")
+        if tag == "div" and images and not text:
+            block_pictures += images
+            previous_was_picture = True
+            continue
+        inline_pictures += images
+        tokens = text.split()
+        if tokens and all(token in labels for token in tokens):
+            fragments += 1
+        if CAPTION.match(text):
+            captions += 1
+            captions_after += previous_was_picture
+        previous_was_picture = False
+    print(f"block pictures {block_pictures}, inline pictures {inline_pictures}, "
+          f"label paragraphs {fragments}, U+FFFD {replacement}, "
+          f"captions right after a picture {captions_after}/{captions}")
+
+
+if __name__ == "__main__":
+    main()

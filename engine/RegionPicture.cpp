@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+#include "engine/RegionPicture.h"
+
+#include "engine/MuPdf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace engine
+{
+
+namespace
+{
+
+// The largest screen a reader has, in pixels.
+constexpr float ScreenWidth = 1264;
+constexpr float ScreenHeight = 1680;
+// Channels further apart than this make a pixel coloured; closer ones are
+// the noise of anti-aliasing.
+constexpr int GreyTolerance = 6;
+
+bool IsGrey(fz_context* ctx, fz_pixmap* pixmap)
+{
+    const int width = fz_pixmap_width(ctx, pixmap), height = fz_pixmap_height(ctx, pixmap);
+    const std::ptrdiff_t stride = fz_pixmap_stride(ctx, pixmap);
+    const unsigned char* samples = fz_pixmap_samples(ctx, pixmap);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* pixel = samples + y * stride;
+        for (int x = 0; x < width; ++x, pixel += 3) {
+            const int low = std::min({pixel[0], pixel[1], pixel[2]});
+            const int high = std::max({pixel[0], pixel[1], pixel[2]});
+            if (high - low > GreyTolerance)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::int32_t DrawRegion(fz_context* ctx, fz_display_list* list, const Rect& region, float scale, PngEffort effort,
+                        folvara::model::PageSink& sink, fz_cookie* cookie)
+{
+    const float width = std::max(region.x1 - region.x0, 1.0f), height = std::max(region.y1 - region.y0, 1.0f);
+    scale = std::min({scale, ScreenWidth / width, ScreenHeight / height});
+    const fz_matrix ctm = fz_pre_translate(fz_scale(scale, scale), -region.x0, -region.y0);
+    const fz_irect pixels{0, 0, std::max(1, int(std::lround(width * scale))),
+                          std::max(1, int(std::lround(height * scale)))};
+    Pixmap drawn(ctx);
+    Pixmap grey(ctx);
+    Device device(ctx);
+    std::string error;
+    const bool ready = Guarded(
+        ctx,
+        [&] {
+            drawn.reset(fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), pixels, nullptr, 0));
+            fz_clear_pixmap_with_value(ctx, drawn.get(), 255);
+            device.reset(fz_new_draw_device(ctx, fz_identity, drawn.get()));
+            fz_run_display_list(ctx, list, device.get(), ctm, fz_rect_from_irect(pixels), cookie);
+            fz_close_device(ctx, device.get());
+            if (IsGrey(ctx, drawn.get()))
+                grey.reset(fz_convert_pixmap(ctx, drawn.get(), fz_device_gray(ctx), nullptr, nullptr,
+                                             fz_default_color_params, 0));
+        },
+        &error);
+    std::vector<unsigned char> png;
+    if (!ready || !EncodePng(ctx, grey ? grey.get() : drawn.get(), effort, png, &error)) {
+        fz_warn(ctx, "cannot draw a part of the page: %s", error.c_str());
+        return 0;
+    }
+    const std::int32_t number = sink.picture(png, &error);
+    if (number == 0)
+        fz_warn(ctx, "%s", error.c_str());
+    return number;
+}
+
+} // namespace engine

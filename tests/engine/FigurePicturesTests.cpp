@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: AGPL-3.0-or-later
+// Drawings and formulas as pictures: a page captured as the converter does
+// (text, pictures, then its drawings and formulas), with the real OEBPS
+// writer as the sink, and what is left of its text.
+#include "engine/FigurePictures.h"
+#include "engine/ImageCapture.h"
+#include "engine/StyleIndex.h"
+#include "engine/TextCapture.h"
+#include "model/InlinePicture.h"
+#include "oebps/EPubHtmlGenerator.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/support/DocumentFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using fixtures::Box;
+using fixtures::PdfBuilder;
+
+namespace
+{
+
+constexpr float PageHeight = 792;
+
+// The first page of the document the builder makes, converted up to the
+// point where the page sink takes it.
+struct ConvertedPage {
+    explicit ConvertedPage(const PdfBuilder& builder)
+    {
+        builder.Save(folder / "page.pdf");
+        std::filesystem::create_directories(folder.Path() / "OEBPS");
+        LoadedPage page(folder / "page.pdf", 0);
+        ConversionOptions options;
+        options.OutputFolder = (folder.Path() / "OEBPS").string();
+        options.NcxKind = 2;
+        CEPubHtmlGenerator generator(options);
+        engine::StyleIndex styles(page.Context(), sheet);
+        std::string error;
+        const fz_rect bounds = page.Bounds();
+        EXPECT_TRUE(engine::CaptureText(page.Context(), page.List(), bounds, styles, text, &error)) << error;
+        EXPECT_TRUE(engine::CaptureImages(page.Context(), page.List(), fz_irect{0, 0, int(bounds.x1), int(bounds.y1)},
+                                          generator, engine::PngEffort::Small, images, &error))
+            << error;
+        engine::DrawFigurePictures(page.Context(), page.List(), bounds, generator, engine::PngEffort::Small, true, text,
+                                   images);
+        for (const TextBlock& block : text.blocks)
+            for (const TextLine& line : block.lines) {
+                std::u32string words;
+                for (const TextSpan& span : line.spans)
+                    for (const TextChar& ch : span.chars)
+                        words += static_cast<char32_t>(ch.c);
+                lines.push_back(words);
+            }
+    }
+
+    bool HasLine(const std::u32string& words) const
+    {
+        return std::find(lines.begin(), lines.end(), words) != lines.end();
+    }
+
+    TemporaryFolder folder;
+    TextSheet sheet;
+    TextPage text;
+    std::vector<PageImage> images;
+    std::vector<std::u32string> lines; // what is left of the text, line by line
+};
+
+// A labelled drawing between two paragraphs: a circle, an arrow and three
+// labels, with its caption below.
+PdfBuilder DrawingWithLabels()
+{
+    PdfBuilder builder;
+    builder.AddPage()
+        .Text(72, 100, "The text before the drawing runs across the page as text does.")
+        .StrokeCircle(250, 220, 50)
+        .StrokeLine(300, 220, 420, 180)
+        .Text(240, 224, "A")
+        .Text(425, 178, "B")
+        .Text(200, 290, "radius r")
+        .Text(72, 320, "Figure 1: A circle and an arrow.")
+        .Text(72, 360, "The text after the drawing goes on as text.");
+    return builder;
+}
+
+} // namespace
+
+TEST(Drawings, ADrawingWithLabelsIsOnePictureAndItsLabelsLeaveTheText)
+{
+    const ConvertedPage page(DrawingWithLabels());
+    ASSERT_EQ(page.images.size(), 1u);
+    const Rect& box = page.images.front().box;
+    // Where it stood: the circle, the arrow and every label, above the caption.
+    EXPECT_LE(box.x0, 200);
+    EXPECT_GE(box.x1, 430);
+    EXPECT_LE(box.y0, 170);
+    EXPECT_GE(box.y1, 290);
+    EXPECT_LT(box.y1, 310);
+    EXPECT_EQ(page.lines, (std::vector<std::u32string>{
+                              U"The text before the drawing runs across the page as text does.",
+                              U"Figure 1: A circle and an arrow.", U"The text after the drawing goes on as text."}));
+    EXPECT_TRUE(std::filesystem::exists(page.folder.Path() / "OEBPS" / "image-1.png"));
+}
+
+// Lines that are no drawing: each case's page keeps all its text and gets
+// no picture.
+struct NoDrawingCase {
+    const char* name;
+    std::function<void(PdfBuilder&)> draw;
+};
+
+class NoDrawing : public testing::TestWithParam<NoDrawingCase>
+{
+};
+
+TEST_P(NoDrawing, KeepsTheTextAndMakesNoPicture)
+{
+    PdfBuilder builder;
+    builder.AddPage().Text(72, 100, "A heading").Text(72, 140, "Body text under the heading, long enough to count.");
+    GetParam().draw(builder);
+    const ConvertedPage page(builder);
+    EXPECT_TRUE(page.images.empty());
+    EXPECT_TRUE(page.HasLine(U"A heading"));
+    EXPECT_TRUE(page.HasLine(U"Body text under the heading, long enough to count."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, NoDrawing,
+    testing::Values(NoDrawingCase{"rule_under_heading", [](PdfBuilder& b) { b.StrokeLine(72, 106, 540, 106, 0.8f); }},
+                    NoDrawingCase{"underline", [](PdfBuilder& b) { b.StrokeLine(72, 102, 130, 102, 0.5f); }},
+                    NoDrawingCase{"page_frame",
+                                  [](PdfBuilder& b) {
+                                      b.StrokeLine(36, 36, 576, 36).StrokeLine(576, 36, 576, 756);
+                                      b.StrokeLine(576, 756, 36, 756).StrokeLine(36, 756, 36, 36);
+                                  }},
+                    NoDrawingCase{"table_grid",
+                                  [](PdfBuilder& b) {
+                                      for (float y : {86.0f, 110.0f, 150.0f})
+                                          b.StrokeLine(66, y, 420, y);
+                                      for (float x : {66.0f, 420.0f})
+                                          b.StrokeLine(x, 86, x, 150);
+                                  }},
+                    NoDrawingCase{"shaded_box_behind_text",
+                                  [](PdfBuilder& b) {
+                                      b.FillBox(Box{66, 84, 450, 150}, fixtures::Color::Gray(0.9f));
+                                  }}),
+    [](const testing::TestParamInfo<NoDrawingCase>& info) { return std::string(info.param.name); });
+
+TEST(Formulas, ADisplayFormulaIsAPictureAndItsNumberStaysText)
+{
+    PdfBuilder tex;
+    tex.AddPage()
+        .Text(72, 100, "The text before the formula is set in an ordinary font.")
+        .Type3Glyphs(260, 140, 3)
+        .Text(520, 140, "(3)")
+        .Text(72, 180, "The text after the formula is set in an ordinary font.");
+    const ConvertedPage page(tex);
+    ASSERT_EQ(page.images.size(), 1u);
+    EXPECT_LE(page.images.front().box.x0, 260);
+    EXPECT_LT(page.images.front().box.x1, 520);
+    EXPECT_TRUE(page.HasLine(U"(3)"));
+    EXPECT_TRUE(page.HasLine(U"The text before the formula is set in an ordinary font."));
+    EXPECT_TRUE(page.HasLine(U"The text after the formula is set in an ordinary font."));
+}
+
+TEST(Formulas, GlyphsWithoutUnicodeInsideALineBecomeOneInlinePicture)
+{
+    PdfBuilder builder;
+    builder.AddPage().Text(72, 100, "Before").Type3Glyphs(120, 100, 2).Text(150, 100, "after the symbols.");
+    const ConvertedPage page(builder);
+    EXPECT_TRUE(page.images.empty()); // inline: no block picture
+    std::u32string all;
+    for (const std::u32string& line : page.lines)
+        all += line;
+    ASSERT_EQ(std::count_if(all.begin(), all.end(), folvara::model::IsInlinePicture), 1);
+    EXPECT_EQ(all.find(U'\uFFFD'), std::u32string::npos);
+    EXPECT_NE(all.find(U"Before"), std::u32string::npos);
+    EXPECT_NE(all.find(U"after the symbols."), std::u32string::npos);
+    const char32_t picture = *std::find_if(all.begin(), all.end(), folvara::model::IsInlinePicture);
+    EXPECT_TRUE(
+        std::filesystem::exists(page.folder.Path() / "OEBPS" /
+                                ("image-" + std::to_string(folvara::model::InlinePictureNumber(picture)) + ".png")));
+}
