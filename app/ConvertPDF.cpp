@@ -18,15 +18,13 @@
 
 #include <utility>
 
-using folvara::app::BuilderFailure;
 using folvara::app::ConvertFailure;
 using folvara::app::EngineFailure;
-using folvara::app::Outcome;
+using folvara::app::Failed;
+using folvara::app::FailureKind;
 
 namespace
 {
-
-const QString kStopped = QStringLiteral("stopped");
 
 // The work folder goes when a file is done, whatever the outcome.
 struct WorkFolderCleanup {
@@ -253,13 +251,13 @@ void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, con
     };
 
     if (!m_outputFailure.isEmpty())
-        return fail({Outcome::Failed, QStringLiteral("the output folder cannot be written: ") + m_outputFailure, {}});
+        return fail(Failed(FailureKind::OutputNotWritable, {m_outputFailure}));
     if (status.code == E_ABORT || m_stopRequested)
-        return fail({Outcome::Stopped, kStopped, {}});
+        return fail(folvara::app::Stopped());
     if (!::Succeeded(status.code))
-        return fail(EngineFailure(status.reason));
+        return fail(EngineFailure(status.failure, status.detail));
     if (m_currentOebpsFolder.isEmpty())
-        return fail({Outcome::Failed, QStringLiteral("the conversion engine is not available"), {}});
+        return fail(Failed(FailureKind::EngineNotAvailable));
 
     QString produced;
     QStringList lostParts{QString::fromStdString(status.damage)};
@@ -269,7 +267,7 @@ void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, con
         // The output folder is the one stored now, at the end of the file.
         const QString outputFolder = m_runOptions.OutputFolder.value_or(COptionSettings().OutputPath);
         if (const QString failure = folvara::app::prepareOutputFolder(outputFolder); !failure.isEmpty())
-            return fail({Outcome::Failed, QStringLiteral("the output folder cannot be written: ") + failure, {}});
+            return fail(Failed(FailureKind::OutputNotWritable, {failure}));
         // Made in the work folder under a short name, then placed like a
         // MOBI book: the final name is claimed only once the book is whole.
         const QString sourceName = BaseNameOf(QString::fromStdString(sourcePath));
@@ -279,21 +277,19 @@ void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, con
         std::string error;
         if (!folvara::oebps::writeEpubArchive(m_currentOebpsFolder.toStdString(), QFile::encodeName(book).toStdString(),
                                               sourceName.toStdString(), error))
-            return fail({Outcome::Failed, QString::fromStdString(error), {}});
+            return fail(Failed(FailureKind::BookNotPacked, {QString::fromStdString(error)}));
         if (const QString failure =
                 folvara::app::placeFileAsNew(book, outputFolder, sourceName, QStringLiteral(".epub"), produced);
             !failure.isEmpty())
-            return fail(
-                {Outcome::Failed, QString(folvara::app::kOutputNotWritable) + QStringLiteral(": ") + failure, {}});
+            return fail(Failed(FailureKind::OutputNotWritable, {failure}));
     } else {
         CMobiBuilder builder(m_currentOebpsFolder);
         if (!builder.Run(&m_stopRequested))
-            return fail(builder.WasStopped() ? ConvertFailure{Outcome::Stopped, kStopped, {}}
-                                             : BuilderFailure(builder.Reason()));
+            return fail(builder.Failure());
         // The output folder is the one stored now, at the end of the file.
         const QString outputFolder = m_runOptions.OutputFolder.value_or(COptionSettings().OutputPath);
         if (!builder.MoveResult(outputFolder, QString::fromStdString(sourcePath)))
-            return fail(BuilderFailure(builder.Reason()));
+            return fail(builder.Failure());
         produced = builder.OutputPath();
         lostParts << builder.LeftOut();
     }
