@@ -2,6 +2,7 @@
 #include "app/OutputFile.h"
 
 #include "app/UniqueFileName.h"
+#include "base/FileDescriptor.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -28,6 +29,8 @@ namespace folvara::app
 {
 namespace
 {
+
+using folvara::base::FileDescriptor;
 
 // The temporary files this program makes in an output folder.
 constexpr char kPartPrefix[] = ".folvara-";
@@ -58,33 +61,6 @@ bool syncFile(const QString& path, QString& reason)
     }
     return true;
 }
-
-// A POSIX descriptor closed when it goes out of scope.
-class Descriptor
-{
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    // Closes now, so that a failure to close (a full disk on some file
-    // systems reports there) is seen.
-    bool close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
 
 bool writeAll(int fd, const char* data, ssize_t size)
 {
@@ -144,11 +120,11 @@ int moveNoReplace(const QByteArray& from, const QByteArray& to, mode_t mode)
 // that a sweep by another run leaves it alone.
 QString copyToTemporary(const QString& produced, const QString& folder, mode_t mode, QByteArray& temporary)
 {
-    const Descriptor source(::open(QFile::encodeName(produced).constData(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor source(::open(QFile::encodeName(produced).constData(), O_RDONLY | O_CLOEXEC));
     if (source.get() < 0)
         return QCoreApplication::translate("Reasons", "cannot read %1: %2").arg(produced, systemError(errno));
     temporary = QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(kPartPrefix)) + "XXXXXX" + kPartSuffix;
-    Descriptor copy(::mkostemps(temporary.data(), static_cast<int>(std::strlen(kPartSuffix)), O_CLOEXEC));
+    FileDescriptor copy(::mkostemps(temporary.data(), static_cast<int>(std::strlen(kPartSuffix)), O_CLOEXEC));
     if (copy.get() < 0)
         return QCoreApplication::translate("Reasons", "cannot write to %1: %2").arg(folder, systemError(errno));
     ::flock(copy.get(), LOCK_EX);
@@ -182,7 +158,8 @@ bool isLeftover(const QFileInfo& entry)
     constexpr int kSettleSeconds = 60;
     if (entry.lastModified().secsTo(QDateTime::currentDateTime()) < kSettleSeconds)
         return false;
-    const Descriptor file(::open(QFile::encodeName(entry.filePath()).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    const FileDescriptor file(
+        ::open(QFile::encodeName(entry.filePath()).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     return file.get() >= 0 && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
 }
 

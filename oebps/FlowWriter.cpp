@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "oebps/FlowWriter.h"
 
+#include "base/Utf8.h"
 #include "oebps/PageFile.h"
 #include "oebps/Paragraph.h"
 #include "oebps/XmlText.h"
@@ -164,7 +165,8 @@ void CFlowWriter::WriteParagraph(const FlowParagraph& paragraph)
             }
             AppendXmlTextChar(out, static_cast<std::int32_t>(c));
             if (level > 0)
-                AppendUtf8(title, static_cast<std::int32_t>(c)); // escaped where the navigation is written
+                folvara::base::appendUtf8(title,
+                                          static_cast<std::int32_t>(c)); // escaped where the navigation is written
         }
         if (!href.empty())
             out += "</a>";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "oebps/NcxCreator.h"
 
+#include "base/Utf8.h"
 #include "oebps/KindleNcxCreator.h"
 #include "oebps/NcxWriter.h"
 #include "oebps/OpfWriter.h"
@@ -100,8 +101,9 @@ std::vector<folvara::oebps::NavPoint> CNcxCreator::HeadingNavigation() const
         while (!open.empty() && open.back().first >= heading.level)
             open.pop_back();
         std::vector<folvara::oebps::NavPoint>& siblings = open.empty() ? points : *open.back().second;
-        siblings.push_back(
-            {std::string(CutAtCharBoundary(heading.title, MaxHeadingLabelBytes)), heading.file + "#" + heading.id, {}});
+        siblings.push_back({std::string(folvara::base::utf8Prefix(heading.title, MaxHeadingLabelBytes)),
+                            heading.file + "#" + heading.id,
+                            {}});
         open.emplace_back(heading.level, &siblings.back().children);
     }
     return points;
