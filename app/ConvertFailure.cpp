@@ -138,6 +138,24 @@ ConvertFailure EngineFailure(FailureKind kind, const std::string& detail)
     return Failed(kind, arguments);
 }
 
+QString UnreadablePagesNote(const std::vector<std::int32_t>& pages)
+{
+    if (pages.empty())
+        return {};
+    QStringList ranges;
+    for (std::size_t first = 0; first < pages.size();) {
+        std::size_t last = first;
+        while (last + 1 < pages.size() && pages[last + 1] == pages[last] + 1)
+            ++last;
+        ranges << (last > first ? QStringLiteral("%1\u2013%2").arg(pages[first]).arg(pages[last])
+                                : QString::number(pages[first]));
+        first = last + 1;
+    }
+    return Filled(pages.size() == 1 ? QT_TRANSLATE_NOOP("Reasons", "page %1 could not be read")
+                                    : QT_TRANSLATE_NOOP("Reasons", "pages %1 could not be read"),
+                  {ranges.join(QStringLiteral(", "))});
+}
+
 ConvertFailure BuilderError(const QString& errorLine)
 {
     ConvertFailure failure =

@@ -14,7 +14,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace folvara::app
 {
@@ -59,5 +61,10 @@ ConvertFailure BuilderError(const QString& errorLine);
 
 // The note of a book made from a document that could not be read whole.
 inline constexpr char kConvertedWithDamage[] = QT_TRANSLATE_NOOP("Reasons", "converted with damage");
+
+// The pages (from 1, ascending) that could not be read, in ranges, in the
+// user's language: "pages 3, 203–400 could not be read"; empty when there
+// are none.
+QString UnreadablePagesNote(const std::vector<std::int32_t>& pages);
 
 } // namespace folvara::app

@@ -12,6 +12,7 @@
 #include "engine/PDFParser.h"
 #include "oebps/EpubArchive.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSemaphore>
@@ -260,7 +261,7 @@ void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, con
         return fail(Failed(FailureKind::EngineNotAvailable));
 
     QString produced;
-    QStringList lostParts{QString::fromStdString(status.damage)};
+    QStringList lostParts{folvara::app::UnreadablePagesNote(status.unreadablePages)};
     if (oebpsOnly) {
         produced = m_currentOebpsFolder;
     } else if (m_currentFormat == OutputFormatEpub) {
@@ -295,8 +296,8 @@ void CConvertPDF::EndFile(const std::string& sourcePath, std::int32_t index, con
     }
     lostParts.removeAll(QString());
     if (!lostParts.isEmpty()) {
-        const QString note = QString::fromUtf8(folvara::app::kConvertedWithDamage) + QStringLiteral(": ") +
-                             lostParts.join(QStringLiteral("; "));
+        const QString note = QCoreApplication::translate("Reasons", folvara::app::kConvertedWithDamage) +
+                             QStringLiteral(": ") + lostParts.join(QStringLiteral("; "));
         Send([this, index, note] { emit ConvertDamaged(index, note); });
     }
     Send([this, index, produced] { emit ConvertDone(index, produced); });

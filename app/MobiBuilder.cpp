@@ -5,6 +5,7 @@
 #include "app/OutputFile.h"
 #include "app/UniqueFileName.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -136,7 +137,7 @@ bool CMobiBuilder::Run(const std::atomic<bool>* stopRequested)
         // The builder goes on without a table of contents it cannot read; a
         // book without its navigation is not a plain success.
         if (standardError.contains("the book has none"))
-            m_leftOut = QStringLiteral("the table of contents could not be kept");
+            m_leftOut = QCoreApplication::translate("Reasons", "the table of contents could not be kept");
         return true;
     }
     if (const QString errorLine = FirstErrorLine(standardError); !errorLine.isEmpty())

@@ -327,6 +327,6 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
     if (std::string failure = record.sink->writeError(); !failure.empty())
         return Failure(FailureKind::WriteFailed, std::move(failure));
     ConversionStatus converted;
-    converted.damage = engine::DamageNote(record.unreadablePages);
+    converted.unreadablePages = record.unreadablePages;
     return converted;
 }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // {35CF5743-F968-4EDE-A9ED-738A0D334C7D}
 inline constexpr IID IID_IPDFParser = {0x35CF5743, 0xF968, 0x4EDE, {0xA9, 0xED, 0x73, 0x8A, 0x0D, 0x33, 0x4C, 0x7D}};
@@ -28,9 +29,9 @@ struct ConversionStatus {
     HRESULT code = S_OK;
     folvara::model::FailureKind failure = folvara::model::FailureKind::None;
     std::string detail;
-    // On success, what of the document could not be read ("pages 203–400
-    // could not be read"); empty when it converted whole.
-    std::string damage;
+    // On success, the pages (from 1, ascending) that could not be read;
+    // empty when the document converted whole.
+    std::vector<std::int32_t> unreadablePages;
 };
 
 class IPDFParserCallback : public IUnknown

@@ -562,5 +562,17 @@ Kennwort:</translation>
         <source>cannot write to %1: no free name for %2</source>
         <translation>in %1 kann nicht geschrieben werden: kein freier Name für %2</translation>
     </message>
+    <message>
+        <source>page %1 could not be read</source>
+        <translation>Seite %1 konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>pages %1 could not be read</source>
+        <translation>Seiten %1 konnten nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the table of contents could not be kept</source>
+        <translation>das Inhaltsverzeichnis konnte nicht übernommen werden</translation>
+    </message>
 </context>
 </TS>

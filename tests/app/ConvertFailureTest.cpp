@@ -11,6 +11,7 @@
 #include <QTranslator>
 
 #include <ostream>
+#include <vector>
 
 using folvara::app::ConvertFailure;
 using folvara::app::Failed;
@@ -115,16 +116,33 @@ const KindCase kKindCases[] = {
      "der MOBI-Erzeuger hat keine Datei erzeugt (Exit-Status 2)"},
 };
 
-class FailureTexts : public testing::TestWithParam<KindCase>
+// An application to install the catalogues into; they go with each test.
+class WithApplication : public testing::Test
 {
   protected:
+    ~WithApplication() override
+    {
+        for (QTranslator* translator : application.findChildren<QTranslator*>())
+            QCoreApplication::removeTranslator(translator);
+    }
+    void SpeakGerman()
+    {
+        ASSERT_TRUE(folvara::app::InstallTranslations(application, QLocale(QLocale::German, QLocale::Germany)));
+    }
+
     int argc = 1;
     char name[16] = "app_tests";
     char* argv[2] = {name, nullptr};
     QCoreApplication application{argc, argv};
 };
 
+class FailureTexts : public WithApplication, public testing::WithParamInterface<KindCase>
+{
+};
+
 INSTANTIATE_TEST_SUITE_P(EveryKind, FailureTexts, testing::ValuesIn(kKindCases));
+
+using FailureTextsOfDamage = WithApplication;
 
 TEST_P(FailureTexts, EachKindReadsInEnglishAndInGerman)
 {
@@ -133,11 +151,9 @@ TEST_P(FailureTexts, EachKindReadsInEnglishAndInGerman)
     EXPECT_EQ(failure.Reason(), QString::fromUtf8(c.english));
     EXPECT_EQ(failure.Detail(), QString::fromUtf8(c.englishDetail));
 
-    ASSERT_TRUE(folvara::app::InstallTranslations(application, QLocale(QLocale::German, QLocale::Germany)));
+    SpeakGerman();
     EXPECT_EQ(failure.Reason(), QString::fromUtf8(c.german));
     EXPECT_EQ(failure.Detail(), QString::fromUtf8(c.germanDetail));
-    for (QTranslator* translator : application.findChildren<QTranslator*>())
-        QCoreApplication::removeTranslator(translator);
 }
 
 TEST(FailureMapping, TheEnginesEndsBecomeFailuresWithTheirVariablePart)
@@ -152,6 +168,28 @@ TEST(FailureMapping, TheEnginesEndsBecomeFailuresWithTheirVariablePart)
     // A part that itself reads like a placeholder stays as it is.
     EXPECT_EQ(folvara::app::EngineFailure(FailureKind::CannotReadFile, "%1 %2").Reason(),
               "cannot read the file: %1 %2");
+}
+
+TEST_F(FailureTextsOfDamage, UnreadablePagesAreNamedInRanges)
+{
+    struct Case {
+        std::vector<std::int32_t> pages;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {{}, "", ""},
+        {{3}, "page 3 could not be read", "Seite 3 konnte nicht gelesen werden"},
+        {{3, 4}, "pages 3\u20134 could not be read", "Seiten 3\u20134 konnten nicht gelesen werden"},
+        {{1, 5, 6, 7, 9},
+         "pages 1, 5\u20137, 9 could not be read",
+         "Seiten 1, 5\u20137, 9 konnten nicht gelesen werden"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(folvara::app::UnreadablePagesNote(c.pages), QString::fromUtf8(c.english)) << c.english;
+    SpeakGerman();
+    for (const Case& c : cases)
+        EXPECT_EQ(folvara::app::UnreadablePagesNote(c.pages), QString::fromUtf8(c.german)) << c.german;
 }
 
 TEST(FailureMapping, TheBuildersErrorLineStaysBesideTheReason)

@@ -9,6 +9,7 @@
 
 #include <mupdf/pdf.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <fstream>
@@ -229,7 +230,7 @@ TEST(Conversion, APageThatCannotBeLoadedIsLeftEmptyAndNamedInTheDamage)
     EXPECT_EQ(run.Reports(), (Calls{"ReportPageCount 5", "ReportProgress 1", "ReportProgress 2", "ReportProgress 3",
                                     "ReportProgress 4", "ReportProgress 5"}));
     EXPECT_EQ(run.host.lastStatus.code, S_OK);
-    EXPECT_EQ(run.host.lastStatus.damage, "page 3 could not be read");
+    EXPECT_EQ(run.host.lastStatus.unreadablePages, std::vector<std::int32_t>{3});
     const std::string pages = run.Read("page-1.html");
     EXPECT_NE(pages.find("Page number 2"), std::string::npos);
     EXPECT_NE(pages.find("five"), std::string::npos) << "the pages after the broken one are there";
@@ -244,15 +245,17 @@ TEST(Conversion, ATruncatedFileNamesThePagesItLost)
     fixtures::WriteTruncatedPdf(temp / "cut.pdf", 40, 0.75);
     Conversion run(temp / "cut.pdf");
     EXPECT_EQ(run.host.lastStatus.code, S_OK);
-    EXPECT_TRUE(run.host.lastStatus.damage.starts_with("pages ")) << run.host.lastStatus.damage;
-    EXPECT_TRUE(run.host.lastStatus.damage.ends_with("–40 could not be read")) << run.host.lastStatus.damage;
+    const std::vector<std::int32_t>& lost = run.host.lastStatus.unreadablePages;
+    ASSERT_GT(lost.size(), 1u);
+    EXPECT_EQ(lost.back(), 40);
+    EXPECT_TRUE(std::is_sorted(lost.begin(), lost.end()));
     EXPECT_NE(run.Read("page-1.html").find("Page 1 holds"), std::string::npos);
 
     TemporaryFolder whole;
     fixtures::WriteTruncatedPdf(whole / "whole.pdf", 40, 1.0);
     Conversion intact(whole / "whole.pdf");
     EXPECT_EQ(intact.host.lastStatus.code, S_OK);
-    EXPECT_EQ(intact.host.lastStatus.damage, "");
+    EXPECT_TRUE(intact.host.lastStatus.unreadablePages.empty());
 }
 
 TEST(Conversion, FilesWithNothingToReadFailWithoutAnyReportOrFile)
@@ -317,7 +320,7 @@ TEST(Conversion, AComicPageWithADamagedPictureCostsOnlyThatPage)
     Conversion run(temp / "comic.cbz");
 
     EXPECT_EQ(run.host.lastStatus.code, S_OK);
-    EXPECT_EQ(run.host.lastStatus.damage, "page 2 could not be read");
+    EXPECT_EQ(run.host.lastStatus.unreadablePages, std::vector<std::int32_t>{2});
     EXPECT_TRUE(run.Has("image-1.png"));
     EXPECT_TRUE(run.Has("image-2.png")) << "the page after the damaged one";
     EXPECT_TRUE(run.Has("content.opf"));
@@ -338,7 +341,7 @@ TEST(Conversion, APictureDeclaringTooManyPixelsIsNotDecoded)
                                                 {"page-2.png", fixtures::PngDeclaring(60, 40)}});
     Conversion run(temp / "bomb.cbz", [](RecordingHost& host) { host.options.CoverFromFirstPage = 1; });
     EXPECT_EQ(run.host.lastStatus.code, S_OK);
-    EXPECT_EQ(run.host.lastStatus.damage, "page 1 could not be read");
+    EXPECT_EQ(run.host.lastStatus.unreadablePages, std::vector<std::int32_t>{1});
     EXPECT_TRUE(run.Has("image-1.png")) << "the second page's picture";
     EXPECT_FALSE(run.Has("image-2.png"));
 }
