@@ -14,6 +14,7 @@
 #include "engine/PDFParser.h"
 #include "oebps/EpubArchive.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,15 +24,13 @@
 #include <utility>
 #include <vector>
 
-using folvara::app::BuilderFailure;
 using folvara::app::ConvertFailure;
 using folvara::app::EngineFailure;
-using folvara::app::Outcome;
+using folvara::app::Failed;
+using folvara::app::FailureKind;
 
 namespace
 {
-
-const QString kStopped = QStringLiteral("stopped");
 
 // A document of more pages than this, or a file larger than kBytesToRunAlone
 // (large pictures: scans, comics), waits until it is the only file running.
@@ -350,23 +349,23 @@ std::function<void()> CConvertPDF::EndFile(FileRun& run, const std::string& sour
     };
 
     if (!run.outputFailure.isEmpty())
-        return fail({Outcome::Failed, QStringLiteral("the output folder cannot be written: ") + run.outputFailure, {}});
+        return fail(Failed(FailureKind::OutputNotWritable, {run.outputFailure}));
     if (status.code == E_ABORT || m_stopRequested)
-        return fail({Outcome::Stopped, kStopped, {}});
+        return fail(folvara::app::Stopped());
     if (!::Succeeded(status.code))
-        return fail(EngineFailure(status.reason));
+        return fail(EngineFailure(status.failure, status.detail));
     if (run.oebpsFolder.isEmpty())
-        return fail({Outcome::Failed, QStringLiteral("the conversion engine is not available"), {}});
+        return fail(Failed(FailureKind::EngineNotAvailable));
 
-    QStringList lostParts{QString::fromStdString(status.damage)};
+    QStringList lostParts{folvara::app::UnreadablePagesNote(status.unreadablePages)};
     // Places the book (when it is made) and reports the file: in list order,
     // so books of the same name are named as one after another would name them.
     const auto report = [this, index, reportMessages, cleanup](QString produced, QStringList lost) {
         reportMessages();
         lost.removeAll(QString());
         if (!lost.isEmpty()) {
-            const QString note = QString::fromUtf8(folvara::app::kConvertedWithDamage) + QStringLiteral(": ") +
-                                 lost.join(QStringLiteral("; "));
+            const QString note = QCoreApplication::translate("Reasons", folvara::app::kConvertedWithDamage) +
+                                 QStringLiteral(": ") + lost.join(QStringLiteral("; "));
             Send([this, index, note] { emit ConvertDamaged(index, note); });
         }
         Send([this, index, produced] { emit ConvertDone(index, produced); });
@@ -383,20 +382,19 @@ std::function<void()> CConvertPDF::EndFile(FileRun& run, const std::string& sour
         std::string error;
         if (!folvara::oebps::writeEpubArchive(run.oebpsFolder.toStdString(), QFile::encodeName(book).toStdString(),
                                               sourceName.toStdString(), error))
-            return fail({Outcome::Failed, QString::fromStdString(error), {}});
+            return fail(Failed(FailureKind::BookNotPacked, {QString::fromStdString(error)}));
         return [this, report, reportFailure, book, sourceName, lostParts] {
             // The output folder is the one stored now, at the end of the file.
             const QString outputFolder = m_runOptions.OutputFolder.value_or(COptionSettings().OutputPath);
             QString produced;
             QString failure = folvara::app::prepareOutputFolder(outputFolder);
             if (!failure.isEmpty()) {
-                reportFailure({Outcome::Failed, QStringLiteral("the output folder cannot be written: ") + failure, {}});
+                reportFailure(Failed(FailureKind::OutputNotWritable, {failure}));
                 return;
             }
             failure = folvara::app::placeFileAsNew(book, outputFolder, sourceName, QStringLiteral(".epub"), produced);
             if (!failure.isEmpty()) {
-                reportFailure(
-                    {Outcome::Failed, QString(folvara::app::kOutputNotWritable) + QStringLiteral(": ") + failure, {}});
+                reportFailure(Failed(FailureKind::OutputNotWritable, {failure}));
                 return;
             }
             report(produced, lostParts);
@@ -404,13 +402,12 @@ std::function<void()> CConvertPDF::EndFile(FileRun& run, const std::string& sour
     }
     const auto builder = std::make_shared<CMobiBuilder>(run.oebpsFolder);
     if (!builder->Run(&m_stopRequested))
-        return fail(builder->WasStopped() ? ConvertFailure{Outcome::Stopped, kStopped, {}}
-                                          : BuilderFailure(builder->Reason()));
+        return fail(builder->Failure());
     return [this, report, reportFailure, builder, sourcePath, lostParts] {
         // The output folder is the one stored now, at the end of the file.
         const QString outputFolder = m_runOptions.OutputFolder.value_or(COptionSettings().OutputPath);
         if (!builder->MoveResult(outputFolder, QString::fromStdString(sourcePath))) {
-            reportFailure(BuilderFailure(builder->Reason()));
+            reportFailure(builder->Failure());
             return;
         }
         report(builder->OutputPath(), lostParts + QStringList{builder->LeftOut()});

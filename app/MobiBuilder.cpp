@@ -5,6 +5,7 @@
 #include "app/OutputFile.h"
 #include "app/UniqueFileName.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -17,6 +18,11 @@
 #ifdef Q_OS_LINUX
 #include <sys/prctl.h>
 #endif
+
+using folvara::app::BuilderError;
+using folvara::app::Failed;
+using folvara::app::FailureKind;
+using folvara::app::Stopped;
 
 namespace
 {
@@ -65,7 +71,7 @@ bool CMobiBuilder::Run(const std::atomic<bool>* stopRequested)
 {
     QString tool;
     if (!GetToolPath(tool)) {
-        m_reason = QStringLiteral("the MOBI builder is not available");
+        m_failure = Failed(FailureKind::BuilderNotAvailable);
         return false;
     }
     const std::chrono::milliseconds limit =
@@ -102,7 +108,7 @@ bool CMobiBuilder::Run(const std::atomic<bool>* stopRequested)
         process.start();
     }
     if (!process.waitForStarted()) {
-        m_reason = QStringLiteral("cannot start the MOBI builder: %1").arg(process.errorString());
+        m_failure = Failed(FailureKind::BuilderCannotStart, {process.errorString()});
         return false;
     }
 
@@ -113,9 +119,9 @@ bool CMobiBuilder::Run(const std::atomic<bool>* stopRequested)
             break;
         if (stopRequested != nullptr && *stopRequested) {
             m_stopped = true;
-            m_reason = QStringLiteral("stopped");
+            m_failure = Stopped();
         } else if (std::chrono::milliseconds(clock.elapsed()) > limit) {
-            m_reason = QStringLiteral("builder timed out");
+            m_failure = Failed(FailureKind::BuilderTimedOut);
         } else {
             continue;
         }
@@ -131,14 +137,15 @@ bool CMobiBuilder::Run(const std::atomic<bool>* stopRequested)
         // The builder goes on without a table of contents it cannot read; a
         // book without its navigation is not a plain success.
         if (standardError.contains("the book has none"))
-            m_leftOut = QStringLiteral("the table of contents could not be kept");
+            m_leftOut = QCoreApplication::translate("Reasons", "the table of contents could not be kept");
         return true;
     }
-    m_reason = FirstErrorLine(standardError);
-    if (m_reason.isEmpty())
-        m_reason = process.exitStatus() != QProcess::NormalExit
-                       ? QStringLiteral("the MOBI builder crashed")
-                       : QStringLiteral("the MOBI builder produced no file (exit status %1)").arg(process.exitCode());
+    if (const QString errorLine = FirstErrorLine(standardError); !errorLine.isEmpty())
+        m_failure = BuilderError(errorLine);
+    else if (process.exitStatus() != QProcess::NormalExit)
+        m_failure = Failed(FailureKind::BuilderCrashed);
+    else
+        m_failure = Failed(FailureKind::BuilderExitStatus, {QString::number(process.exitCode())});
     return false;
 }
 
@@ -146,14 +153,16 @@ bool CMobiBuilder::MoveResult(const QString& outputFolder, const QString& source
 {
     const QString produced = m_oebpsFolder + QLatin1Char('/') + kResultName;
     if (!QFileInfo::exists(produced)) {
-        m_reason = QStringLiteral("the MOBI builder produced no file");
+        m_failure = Failed(FailureKind::BuilderNoFile);
         return false;
     }
     // The folder may have been removed while the book was made.
-    m_reason = folvara::app::prepareOutputFolder(outputFolder);
-    if (!m_reason.isEmpty())
-        return false;
-    m_reason = folvara::app::placeFileAsNew(produced, outputFolder, BaseNameOf(sourcePath), QStringLiteral(".mobi"),
-                                            m_outputPath);
-    return m_reason.isEmpty();
+    QString reason = folvara::app::prepareOutputFolder(outputFolder);
+    if (reason.isEmpty())
+        reason = folvara::app::placeFileAsNew(produced, outputFolder, BaseNameOf(sourcePath), QStringLiteral(".mobi"),
+                                              m_outputPath);
+    if (reason.isEmpty())
+        return true;
+    m_failure = Failed(FailureKind::OutputNotWritable, {reason});
+    return false;
 }

@@ -6,9 +6,11 @@
 // the OEBPS folder: TOOL "content.opf" "-c1" "-o" "tmp.mobi". It must exit
 // within a time limit scaled to the package size, else it is ended.
 //
-// Threads: the conversion worker. Never throws; failures leave a one-line
-// Reason().
+// Threads: the conversion worker. Never throws; failures leave their kind
+// in Failure().
 #pragma once
+
+#include "app/ConvertFailure.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,19 +25,20 @@ class CMobiBuilder
 
     // Runs the tool (path from GetToolPath, which waits for it to be written)
     // and waits for it. True when the tool exited with status 0 or 1
-    // (warnings) and left "tmp.mobi"; false with Reason() otherwise: no tool,
-    // it could not start, its first "Error:" line, it was stopped
-    // (stopRequested became true) or timed out.
+    // (warnings) and left "tmp.mobi"; false with Failure() otherwise: no
+    // tool, it could not start, its first "Error:" line, it crashed or gave
+    // no file, it was stopped (stopRequested became true) or timed out.
     bool Run(const std::atomic<bool>* stopRequested = nullptr);
 
     // Moves "tmp.mobi" to a unique NAME.mobi in outputFolder (made again when
     // it has gone), NAME being the source file's name without extension,
     // never leaving a partial file there (see OutputFile.h). Sets
-    // OutputPath() on success.
+    // OutputPath() on success; else Failure() is OutputNotWritable (or
+    // BuilderNoFile).
     bool MoveResult(const QString& outputFolder, const QString& sourcePath);
 
     QString OutputPath() const { return m_outputPath; }
-    QString Reason() const { return m_reason; }
+    const folvara::app::ConvertFailure& Failure() const { return m_failure; }
     bool WasStopped() const { return m_stopped; }
     // After a successful Run: what the builder left out of the book that the
     // package held (its table of contents, when it could not read it); empty
@@ -52,7 +55,7 @@ class CMobiBuilder
   private:
     QString m_oebpsFolder;
     QString m_outputPath;
-    QString m_reason;
+    folvara::app::ConvertFailure m_failure;
     QString m_leftOut;
     bool m_stopped = false;
     std::chrono::milliseconds m_timeLimit{0};

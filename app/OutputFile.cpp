@@ -2,7 +2,9 @@
 #include "app/OutputFile.h"
 
 #include "app/UniqueFileName.h"
+#include "base/FileDescriptor.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -28,6 +30,8 @@ namespace folvara::app
 namespace
 {
 
+using folvara::base::FileDescriptor;
+
 // The temporary files this program makes in an output folder.
 constexpr char kPartPrefix[] = ".folvara-";
 constexpr char kPartSuffix[] = ".part";
@@ -48,42 +52,15 @@ bool syncFile(const QString& path, QString& reason)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        reason = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        reason = QCoreApplication::translate("Reasons", "cannot read %1: %2").arg(path, file.errorString());
         return false;
     }
     if (::fsync(file.handle()) != 0) {
-        reason = QStringLiteral("cannot write %1: %2").arg(path, systemError(errno));
+        reason = QCoreApplication::translate("Reasons", "cannot write %1: %2").arg(path, systemError(errno));
         return false;
     }
     return true;
 }
-
-// A POSIX descriptor closed when it goes out of scope.
-class Descriptor
-{
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    // Closes now, so that a failure to close (a full disk on some file
-    // systems reports there) is seen.
-    bool close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
 
 bool writeAll(int fd, const char* data, ssize_t size)
 {
@@ -143,18 +120,19 @@ int moveNoReplace(const QByteArray& from, const QByteArray& to, mode_t mode)
 // that a sweep by another run leaves it alone.
 QString copyToTemporary(const QString& produced, const QString& folder, mode_t mode, QByteArray& temporary)
 {
-    const Descriptor source(::open(QFile::encodeName(produced).constData(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor source(::open(QFile::encodeName(produced).constData(), O_RDONLY | O_CLOEXEC));
     if (source.get() < 0)
-        return QStringLiteral("cannot read %1: %2").arg(produced, systemError(errno));
+        return QCoreApplication::translate("Reasons", "cannot read %1: %2").arg(produced, systemError(errno));
     temporary = QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(kPartPrefix)) + "XXXXXX" + kPartSuffix;
-    Descriptor copy(::mkostemps(temporary.data(), static_cast<int>(std::strlen(kPartSuffix)), O_CLOEXEC));
+    FileDescriptor copy(::mkostemps(temporary.data(), static_cast<int>(std::strlen(kPartSuffix)), O_CLOEXEC));
     if (copy.get() < 0)
-        return QStringLiteral("cannot write to %1: %2").arg(folder, systemError(errno));
+        return QCoreApplication::translate("Reasons", "cannot write to %1: %2").arg(folder, systemError(errno));
     ::flock(copy.get(), LOCK_EX);
     const auto fail = [&](const QString& path, int code) {
         ::unlink(temporary.constData());
-        return QStringLiteral("cannot %1 %2: %3")
-            .arg(path == produced ? QStringLiteral("read") : QStringLiteral("write to"), path, systemError(code));
+        return (path == produced ? QCoreApplication::translate("Reasons", "cannot read %1: %2")
+                                 : QCoreApplication::translate("Reasons", "cannot write to %1: %2"))
+            .arg(path, systemError(code));
     };
     std::vector<char> buffer(1 << 20);
     for (;;) {
@@ -180,7 +158,8 @@ bool isLeftover(const QFileInfo& entry)
     constexpr int kSettleSeconds = 60;
     if (entry.lastModified().secsTo(QDateTime::currentDateTime()) < kSettleSeconds)
         return false;
-    const Descriptor file(::open(QFile::encodeName(entry.filePath()).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    const FileDescriptor file(
+        ::open(QFile::encodeName(entry.filePath()).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     return file.get() >= 0 && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
 }
 
@@ -193,14 +172,15 @@ QString makeFolder(const QString& folder)
     if (!error && !std::filesystem::is_directory(nativePath(folder), error))
         error = std::make_error_code(std::errc::not_a_directory);
     if (error)
-        return QStringLiteral("cannot make the folder %1: %2").arg(folder, QString::fromStdString(error.message()));
+        return QCoreApplication::translate("Reasons", "cannot make the folder %1: %2")
+            .arg(folder, QString::fromStdString(error.message()));
     return {};
 }
 
 QString prepareOutputFolder(const QString& folder)
 {
     if (folder.isEmpty())
-        return QStringLiteral("no output folder is set");
+        return QCoreApplication::translate("Reasons", "no output folder is set");
     if (QString reason = makeFolder(folder); !reason.isEmpty())
         return reason;
     // A real file is the only test that also holds for read-only mounts,
@@ -208,7 +188,8 @@ QString prepareOutputFolder(const QString& folder)
     QTemporaryFile probe(folder + QLatin1Char('/') + QLatin1String(kPartPrefix) + QStringLiteral("XXXXXX") +
                          QLatin1String(kPartSuffix));
     if (!probe.open())
-        return QStringLiteral("cannot write to the output folder %1: %2").arg(folder, probe.errorString());
+        return QCoreApplication::translate("Reasons", "cannot write to the output folder %1: %2")
+            .arg(folder, probe.errorString());
     // Once per folder and run: a listing of a Kindle's documents folder is
     // not free.
     static std::mutex sweptLock;
@@ -229,7 +210,7 @@ QString placeFileAsNew(const QString& produced, const QString& folder, const QSt
     QString reason;
     // The builder's file keeps its own mode through a rename.
     if (::chmod(QFile::encodeName(produced).constData(), mode) != 0)
-        return QStringLiteral("cannot read %1: %2").arg(produced, systemError(errno));
+        return QCoreApplication::translate("Reasons", "cannot read %1: %2").arg(produced, systemError(errno));
     if (!syncFile(produced, reason))
         return reason;
     QByteArray source = QFile::encodeName(produced);
@@ -252,7 +233,7 @@ QString placeFileAsNew(const QString& produced, const QString& folder, const QSt
         if (code != 0) {
             if (copied)
                 ::unlink(source.constData());
-            return QStringLiteral("cannot write %1: %2").arg(target, systemError(code));
+            return QCoreApplication::translate("Reasons", "cannot write %1: %2").arg(target, systemError(code));
         }
         if (copied)
             ::unlink(QFile::encodeName(produced).constData());
@@ -261,7 +242,8 @@ QString placeFileAsNew(const QString& produced, const QString& folder, const QSt
     }
     if (copied)
         ::unlink(source.constData());
-    return QStringLiteral("cannot write to %1: no free name for %2").arg(folder, name + extension);
+    return QCoreApplication::translate("Reasons", "cannot write to %1: no free name for %2")
+        .arg(folder, name + extension);
 }
 
 void sweepLeftovers(const QString& folder)

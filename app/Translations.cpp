@@ -36,19 +36,6 @@ QString TranslationsFolder()
     return QDir::cleanPath(programFolder.filePath(QString::fromUtf8(kTranslationsRelativePath)));
 }
 
-QString TranslatedReason(const QString& reason)
-{
-    constexpr char kContext[] = "Reasons";
-    const QString whole = QCoreApplication::translate(kContext, reason.toUtf8().constData());
-    if (whole != reason)
-        return whole;
-    const qsizetype colon = reason.indexOf(QStringLiteral(": "));
-    if (colon <= 0)
-        return reason;
-    const QString head = reason.left(colon);
-    return QCoreApplication::translate(kContext, head.toUtf8().constData()) + reason.mid(colon);
-}
-
 bool InstallTranslations(QCoreApplication& application, const QLocale& locale)
 {
     InstallCatalogue(application, locale, QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));

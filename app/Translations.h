@@ -23,9 +23,4 @@ QString TranslationsFolder();
 // application. True when Folvara's own catalogue for it was found.
 bool InstallTranslations(QCoreApplication& application, const QLocale& locale = QLocale());
 
-// A failure's reason (ConvertFailure.h) in the user's language: the whole
-// reason when the catalogue has it, else its part before ": " with the rest
-// as it is; a reason it does not know stays as it is.
-QString TranslatedReason(const QString& reason);
-
 } // namespace folvara::app

@@ -85,7 +85,10 @@ int Convert(const std::string& file, const std::string& folder, bool ignoreImage
     ConvertJobItem(host, file, 0);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     std::printf("pages %d seconds %.3f status %s\n", host.pages, elapsed.count(),
-                host.status.reason.empty() ? "ok" : host.status.reason.c_str());
+                Succeeded(host.status.code) ? "ok"
+                                            : ("failed: kind " + std::to_string(static_cast<int>(host.status.failure)) +
+                                               " " + host.status.detail)
+                                                  .c_str());
     return Succeeded(host.status.code) ? 0 : 1;
 }
 

@@ -74,8 +74,8 @@ void CBatchRun::Start()
             item.NativePath = m_request.nativeFiles[index];
         if (item.NativePath.isEmpty() ? !QFileInfo(item.SourcePath).isFile() : !IsFile(item.NativePath)) {
             item.State = ConvertItemState::Failed;
-            m_printer.Failed(m_request.displayNames[index], folvara::app::TranslatedReason(QStringLiteral(
-                                                                QT_TRANSLATE_NOOP("Reasons", "no such file"))));
+            m_printer.Failed(m_request.displayNames[index],
+                             folvara::app::Failed(folvara::app::FailureKind::NoSuchFile).Reason());
             ++m_failed;
         }
         jobs.append(item);
@@ -123,9 +123,9 @@ void CBatchRun::OnResult(int index, const folvara::app::ConvertFailure& failure)
         return;
     ++m_failed;
     // One line: the plain reason, with the engine's or builder's words after it.
-    QString reason = folvara::app::TranslatedReason(failure.reason);
-    if (!failure.detail.isEmpty())
-        reason += QStringLiteral(" (%1)").arg(failure.detail);
+    QString reason = failure.Reason();
+    if (const QString detail = failure.Detail(); !detail.isEmpty() && detail != reason)
+        reason += QStringLiteral(" (%1)").arg(detail);
     m_printer.Failed(m_request.displayNames[index], reason);
     PrintMessages(index);
 }

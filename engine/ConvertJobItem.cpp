@@ -4,12 +4,11 @@
 #include "engine/PDFParser.h"
 
 #include <new>
-#include <utility>
 
 void ConvertJobItem(IParseWrapperCallback& host, const std::string& sourcePath, std::int32_t index, const IID& engineId)
 {
     host.BeginFile(index);
-    ConversionStatus status{E_FAIL, "cannot make the conversion engine", {}};
+    ConversionStatus status{E_FAIL, folvara::model::FailureKind::NoEngine, {}, {}};
     void* made = nullptr;
     CreatePDFParser(engineId, &made);
     auto* engine = static_cast<IPDFParser*>(made);
@@ -23,12 +22,9 @@ void ConvertJobItem(IParseWrapperCallback& host, const std::string& sourcePath, 
             host.GetOutputFolder(folder);
             ConversionOptions options;
             host.GetOptions(options);
-            status.reason.clear();
-            status.code = engine->ConvertFile(sourcePath, folder, options, &status.reason);
-            if (Succeeded(status.code))
-                status.damage = std::exchange(status.reason, {});
+            engine->ConvertFile(sourcePath, folder, options, &status);
         } else {
-            status.reason = "out of memory";
+            status.failure = folvara::model::FailureKind::OutOfMemory;
         }
     }
     host.EndFile(sourcePath, index, 1, status);

@@ -30,23 +30,16 @@
 namespace
 {
 
-// The reasons a user sees for documents that give nothing to convert.
-constexpr char kNotADocument[] = "not a PDF, XPS or CBZ document";
-constexpr char kNoSuchFile[] = "no such file";
-constexpr char kNothingToRead[] = "nothing to convert: the document holds no text and no pictures";
-constexpr char kCannotRead[] = "cannot read the file: ";
-constexpr char kNeedsPassword[] = "needs a password";
-constexpr char kWrongPassword[] = "wrong password";
-constexpr char kOnlyPictures[] = "nothing left to convert: the document holds only pictures and 'Ignore images' is on";
+using folvara::model::FailureKind;
 
-ConversionStatus Failure(std::string reason)
+ConversionStatus Failure(FailureKind kind, std::string detail = {})
 {
-    return ConversionStatus{E_FAIL, std::move(reason), {}};
+    return ConversionStatus{E_FAIL, kind, std::move(detail), {}};
 }
 
 ConversionStatus Stopped()
 {
-    return ConversionStatus{E_ABORT, "stopped", {}};
+    return ConversionStatus{E_ABORT, FailureKind::Stopped, {}, {}};
 }
 
 // Interprets page into a new display list, with the page's bounds in bounds;
@@ -86,7 +79,7 @@ ConversionStatus Unlock(ConversionRecord& record, fz_document* document, const s
         if (opened)
             return {};
     }
-    return Failure(triedOne ? kWrongPassword : kNeedsPassword);
+    return Failure(triedOne ? FailureKind::WrongPassword : FailureKind::NeedsPassword);
 }
 
 // False when the first page holds a picture too large to decode: drawing
@@ -156,7 +149,7 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
     if (!engine::Guarded(
             ctx, [&] { page.reset(fz_load_page(ctx, document, number - 1)); }, &error)) {
         fz_warn(ctx, "cannot load page %d in file '%s': %s", number, record.sourcePath.c_str(), error.c_str());
-        return Failure("cannot load page " + std::to_string(number));
+        return Failure(FailureKind::CannotLoadPage, std::to_string(number));
     }
 
     // The page is interpreted into a display list that text and picture
@@ -216,7 +209,7 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
         record.unreadablePages.push_back(number);
     if (!captured) {
         fz_warn(ctx, "cannot convert page %d in file '%s': %s", number, record.sourcePath.c_str(), error.c_str());
-        return Failure("cannot convert page " + std::to_string(number));
+        return Failure(FailureKind::CannotConvertPage, std::to_string(number));
     }
     record.anyPicture = record.anyPicture || !images.empty();
     if (!record.anyText)
@@ -242,9 +235,9 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
     // so: MuPDF would only report that it cannot open it, which reads as
     // damage.
     if (::access(path.c_str(), F_OK) != 0)
-        return Failure(kNoSuchFile);
+        return Failure(FailureKind::NoSuchFile);
     if (::access(path.c_str(), R_OK) != 0)
-        return Failure(std::string(kCannotRead) + std::strerror(errno));
+        return Failure(FailureKind::CannotReadFile, std::strerror(errno));
 
     engine::Document document(ctx);
     engine::Stream file(ctx);
@@ -252,7 +245,7 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
     if (!reader)
         reader = RecogniseReader(ctx, path);
     if (!reader)
-        return Failure(std::filesystem::exists(path) ? kNotADocument : "cannot open");
+        return Failure(std::filesystem::exists(path) ? FailureKind::NotADocument : FailureKind::CannotOpen);
     std::string error;
     const bool opened = engine::Guarded(
         ctx,
@@ -271,14 +264,14 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
         &error);
     if (!opened) {
         fz_warn(ctx, "cannot open '%s': %s", path.c_str(), error.c_str());
-        return Failure("cannot open");
+        return Failure(FailureKind::CannotOpen);
     }
 
     bool locked = false;
     if (!engine::Guarded(
             ctx, [&] { locked = fz_needs_password(ctx, document.get()); }, &error)) {
         fz_warn(ctx, "cannot open '%s': %s", path.c_str(), error.c_str());
-        return Failure("cannot open");
+        return Failure(FailureKind::CannotOpen);
     }
     if (locked) {
         ConversionStatus opened = Unlock(record, document.get(), path);
@@ -290,7 +283,7 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
     if (!engine::Guarded(
             ctx, [&] { pageCount = fz_count_pages(ctx, document.get()); }, &error)) {
         fz_warn(ctx, "cannot count the pages of '%s': %s", path.c_str(), error.c_str());
-        return Failure(engine::kUnreadablePages);
+        return Failure(FailureKind::UnreadablePages);
     }
     // An empty package would only make the builder fail later, or pass for a
     // result with --oebps-only.
@@ -337,19 +330,19 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
     }
 
     if (record.unreadablePages.size() == static_cast<std::size_t>(pageCount))
-        return Failure(engine::kUnreadablePages);
+        return Failure(FailureKind::UnreadablePages);
     // With the pictures left out, a document of pictures alone would give an
     // empty book.
     if (record.ignoreImages && !record.anyText)
-        return Failure(kOnlyPictures);
+        return Failure(FailureKind::OnlyPictures);
     // Blank pages, or drawings only: a book of them would be empty.
     if (!record.anyText && !record.anyPicture)
-        return Failure(kNothingToRead);
+        return Failure(FailureKind::NothingToConvert);
 
     record.sink->finish(record.sheet, record.facts);
     if (std::string failure = record.sink->writeError(); !failure.empty())
-        return Failure(std::move(failure));
+        return Failure(FailureKind::WriteFailed, std::move(failure));
     ConversionStatus converted;
-    converted.damage = engine::DamageNote(record.unreadablePages);
+    converted.unreadablePages = record.unreadablePages;
     return converted;
 }

@@ -30,13 +30,12 @@ fz_irect CaptureArea(fz_rect bounds);
 // Converts the document at path (UTF-8, whole). Reports the page count and
 // each finished page through the record's callback, and polls it for a stop
 // before every page; asks it for the password of a protected document.
-// Returns how it ended: "no such file", "cannot read the file: REASON",
-// "not a PDF, XPS or CBZ document", "cannot open",
-// "needs a password" (none given), "wrong password", "the document has no
-// pages", "damaged: its pages cannot be read" (rebuilt by MuPDF and found
-// without pages), "cannot load page N", "cannot convert page N", "nothing
-// left to convert: ..." (no text while pictures are ignored), "stopped"
-// (E_ABORT), or the sink's first write failure.
+// Returns how it ended: NoSuchFile, CannotReadFile (with the system's
+// error), NotADocument, CannotOpen, NeedsPassword (none given),
+// WrongPassword, NoPages, UnreadablePages (rebuilt by MuPDF and found
+// without pages, or no page could be read), OnlyPictures (no text while
+// pictures are ignored), NothingToConvert, Stopped (E_ABORT), or WriteFailed
+// with the sink's first write failure.
 // Never throws MuPDF errors; may throw std::bad_alloc.
 ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& path);
 
@@ -44,5 +43,6 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
 // a display list, captures its text, pictures and links, and hands it to
 // the sink. Damage inside the page's content (a picture that cannot be
 // loaded or decoded, faults MuPDF recovers from) gives warnings and leaves
-// the rest of the page in. Returns an empty reason on success.
+// the rest of the page in. Returns CannotLoadPage or CannotConvertPage with
+// the page number when the page is lost.
 ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, std::int32_t number);

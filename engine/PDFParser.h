@@ -7,28 +7,31 @@
 // IsStopRequested, which the engine also calls from a thread of its own that
 // watches for a stop while a page is converted; only it may read state
 // another thread sets.
-// Nothing here throws: failures are status values with a one-line reason.
+// Nothing here throws: failures are status values with a failure kind.
 #pragma once
 
 #include "engine/Com.h"
 #include "model/ConversionOptions.h"
+#include "model/FailureKind.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // {35CF5743-F968-4EDE-A9ED-738A0D334C7D}
 inline constexpr IID IID_IPDFParser = {0x35CF5743, 0xF968, 0x4EDE, {0xA9, 0xED, 0x73, 0x8A, 0x0D, 0x33, 0x4C, 0x7D}};
 
 // How one file's engine step ended. code is S_OK, E_ABORT when a stop was
-// requested, or E_FAIL; reason is one line for the user ("cannot open",
-// "needs a password", "cannot load page 3", "cannot write FILE: ...",
-// "stopped"), empty on success.
+// requested (failure Stopped), or E_FAIL; failure says why (None on
+// success) and detail holds its variable part where the kind has one: the
+// page number, the system's error, the writer's words.
 struct ConversionStatus {
     HRESULT code = S_OK;
-    std::string reason;
-    // On success, what of the document could not be read ("pages 203–400
-    // could not be read"); empty when it converted whole.
-    std::string damage;
+    folvara::model::FailureKind failure = folvara::model::FailureKind::None;
+    std::string detail;
+    // On success, the pages (from 1, ascending) that could not be read;
+    // empty when the document converted whole.
+    std::vector<std::int32_t> unreadablePages;
 };
 
 class IPDFParserCallback : public IUnknown
@@ -56,12 +59,11 @@ class IPDFParser : public IUnknown
   public:
     virtual HRESULT SetCallback(IPDFParserCallback* callback) = 0;
     // Converts sourcePath (UTF-8) into the OEBPS folder outputFolder (UTF-8,
-    // existing). Returns S_OK, E_ABORT (stopped between pages) or E_FAIL, and
-    // puts into *reason, when reason is not null, the one-line reason of a
-    // failure, or on success what could not be read of a damaged document
-    // (ConversionStatus::damage; empty when it converted whole).
+    // existing). Returns S_OK, E_ABORT (stopped) or E_FAIL, and puts into
+    // *status, when status is not null, how it ended: the failure, or on
+    // success what could not be read of a damaged document.
     virtual HRESULT ConvertFile(const std::string& sourcePath, const std::string& outputFolder,
-                                ConversionOptions options, std::string* reason) = 0;
+                                ConversionOptions options, ConversionStatus* status) = 0;
 };
 
 // Implemented by the application's conversion controller. Not reference

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <new>
+#include <utility>
 
 HRESULT CreatePDFParser(const IID& iid, void** object)
 {
@@ -74,18 +75,19 @@ HRESULT CPDFParserEngine::SetCallback(IPDFParserCallback* callback)
 }
 
 HRESULT CPDFParserEngine::ConvertFile(const std::string& sourcePath, const std::string& outputFolder,
-                                      ConversionOptions options, std::string* reason)
+                                      ConversionOptions options, ConversionStatus* result)
 {
+    using folvara::model::FailureKind;
     ConversionStatus status;
     try {
         if (!ctx_) {
-            status = {E_FAIL, "out of memory", {}};
+            status = {E_FAIL, FailureKind::OutOfMemory, {}, {}};
         } else {
             options.OutputFolder = outputFolder;
             options.FallbackTitle = std::filesystem::path(sourcePath).stem().string();
             auto sink = options.MakeSink ? options.MakeSink(options) : nullptr;
             if (!sink) {
-                status = {E_FAIL, "no writer for the pages", {}};
+                status = {E_FAIL, FailureKind::NoPageWriter, {}, {}};
             } else {
                 // The record's members are destroyed sink first, then the
                 // styles and their fonts, then the callback reference.
@@ -96,11 +98,12 @@ HRESULT CPDFParserEngine::ConvertFile(const std::string& sourcePath, const std::
             fz_flush_warnings(ctx_);
         }
     } catch (const std::bad_alloc&) {
-        status = {E_FAIL, "out of memory", {}};
+        status = {E_FAIL, FailureKind::OutOfMemory, {}, {}};
     } catch (const std::exception& error) {
-        status = {E_FAIL, error.what(), {}};
+        status = {E_FAIL, FailureKind::Unexpected, error.what(), {}};
     }
-    if (reason)
-        *reason = Succeeded(status.code) ? status.damage : status.reason;
-    return status.code;
+    const HRESULT code = status.code;
+    if (result)
+        *result = std::move(status);
+    return code;
 }

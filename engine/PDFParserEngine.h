@@ -25,7 +25,7 @@ class CPDFParserEngine final : public ComObject<IPDFParser>
     HRESULT SetCallback(IPDFParserCallback* callback) override;
     // See IPDFParser. Never throws.
     HRESULT ConvertFile(const std::string& sourcePath, const std::string& outputFolder, ConversionOptions options,
-                        std::string* reason) override;
+                        ConversionStatus* status) override;
 
     static constexpr std::size_t ResourceStoreLimit = 268435456;
     static constexpr int AntiAliasLevel = 8;

@@ -82,23 +82,4 @@ std::int64_t LargestPicture(fz_context* ctx, fz_page* page)
     return counted && census ? census->largest : 0;
 }
 
-std::string DamageNote(const std::vector<std::int32_t>& pages)
-{
-    if (pages.empty())
-        return {};
-    std::string ranges;
-    for (std::size_t first = 0; first < pages.size();) {
-        std::size_t last = first;
-        while (last + 1 < pages.size() && pages[last + 1] == pages[last] + 1)
-            ++last;
-        if (!ranges.empty())
-            ranges += ", ";
-        ranges += std::to_string(pages[first]);
-        if (last > first)
-            ranges += "\u2013" + std::to_string(pages[last]);
-        first = last + 1;
-    }
-    return (pages.size() == 1 ? "page " : "pages ") + ranges + " could not be read";
-}
-
 } // namespace engine

@@ -30,9 +30,4 @@ bool HasLostContent(fz_context* ctx, fz_page* page);
 // none or it cannot be told.
 std::int64_t LargestPicture(fz_context* ctx, fz_page* page);
 
-// One line for the user about the pages (numbers from 1, ascending) that
-// could not be read, in ranges: "pages 3, 203–400 could not be read"; empty
-// when there are none.
-std::string DamageNote(const std::vector<std::int32_t>& pages);
-
 } // namespace engine

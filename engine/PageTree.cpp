@@ -5,7 +5,7 @@
 
 #include <mupdf/pdf.h>
 
-std::string engine::NoPagesReason(fz_context* ctx, fz_document* document)
+folvara::model::FailureKind engine::NoPagesReason(fz_context* ctx, fz_document* document)
 {
     bool damaged = false;
     const bool read = Guarded(ctx, [&] {
@@ -15,5 +15,6 @@ std::string engine::NoPagesReason(fz_context* ctx, fz_document* document)
         pdf_obj* pages = pdf_dict_getp(ctx, pdf_trailer(ctx, pdf), "Root/Pages");
         damaged = !pdf_is_dict(ctx, pages) || pdf_array_len(ctx, pdf_dict_get(ctx, pages, PDF_NAME(Kids))) > 0;
     });
-    return !read || damaged ? kUnreadablePages : kNoPages;
+    using folvara::model::FailureKind;
+    return !read || damaged ? FailureKind::UnreadablePages : FailureKind::NoPages;
 }

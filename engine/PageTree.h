@@ -6,19 +6,16 @@
 // Threads: the conversion worker. Never throws; MuPDF's errors stay inside.
 #pragma once
 
-#include <mupdf/fitz.h>
+#include "model/FailureKind.h"
 
-#include <string>
+#include <mupdf/fitz.h>
 
 namespace engine
 {
 
-inline constexpr const char* kNoPages = "the document has no pages";
-inline constexpr const char* kUnreadablePages = "damaged: its pages cannot be read";
-
-// The reason for a document whose page count is 0: kUnreadablePages when it
+// The failure of a document whose page count is 0: UnreadablePages when it
 // is a PDF whose catalog has no page tree, or whose page tree lists pages it
-// does not count; kNoPages otherwise.
-std::string NoPagesReason(fz_context* ctx, fz_document* document);
+// does not count; NoPages otherwise.
+folvara::model::FailureKind NoPagesReason(fz_context* ctx, fz_document* document);
 
 } // namespace engine

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "engine/PrintedTitle.h"
 
+#include "base/Utf8.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -26,25 +28,6 @@ struct PrintedLine {
     float size = 0;
     std::size_t block = 0;
 };
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 bool IsBlank(char32_t c)
 {
@@ -127,7 +110,7 @@ std::string PrintedTitle(const TextPage& page)
         return {};
     std::string utf8;
     for (const char32_t c : title)
-        AppendUtf8(utf8, c);
+        folvara::base::appendUtf8(utf8, static_cast<std::int32_t>(c));
     return utf8;
 }
 

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "mobi/HtmlFlattener.h"
 
+#include "base/Utf8.h"
 #include "mobi/Ascii.h"
 #include "mobi/ElementRoles.h"
 #include "mobi/Mobi6BlockAttributes.h"
 #include "mobi/OpfPackage.h"
-#include "mobi/Utf8.h"
 #include "mobi/XmlDocument.h"
 
 #include <algorithm>
+
+using folvara::base::isUtf8Continuation;
 
 namespace folvara::mobi
 {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "mobi/Kf8Index.h"
 
-#include "mobi/Utf8.h"
+#include "base/Utf8.h"
 #include "mobi/VarInt.h"
+
+using folvara::base::utf8CutPoint;
 
 namespace folvara::mobi
 {

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "mobi/Kf8Markup.h"
 
+#include "base/XmlEscape.h"
 #include "mobi/Ascii.h"
 #include "mobi/ElementRoles.h"
 #include "mobi/Kf8StyleSheet.h"
 #include "mobi/OpfPackage.h"
-#include "mobi/XmlEscape.h"
 
 #include <algorithm>
 #include <unordered_set>
+
+using folvara::base::appendEscaped;
 
 namespace folvara::mobi
 {

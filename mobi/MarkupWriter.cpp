@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "mobi/MarkupWriter.h"
 
-#include "mobi/XmlEscape.h"
+#include "base/XmlEscape.h"
 
 #include <cstdio>
 #include <optional>
+
+using folvara::base::appendEscaped;
 
 namespace folvara::mobi
 {

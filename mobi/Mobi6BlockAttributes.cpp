@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "mobi/Mobi6BlockAttributes.h"
 
+#include "base/XmlEscape.h"
 #include "mobi/XmlDocument.h"
-#include "mobi/XmlEscape.h"
 
 #include <cstdio>
+
+using folvara::base::attributeText;
 
 namespace folvara::mobi
 {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "mobi/PackageFile.h"
 
+#include "base/FileDescriptor.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -9,6 +11,8 @@
 
 namespace folvara::mobi
 {
+
+using folvara::base::FileDescriptor;
 
 namespace
 {
@@ -24,23 +28,6 @@ bool liesInside(const std::filesystem::path& folder, const std::filesystem::path
     }
     return inner != path.end();
 }
-
-class FileDescriptor
-{
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 bool readOpened(const std::filesystem::path& path, int flags, std::string& content, std::string& error)
 {

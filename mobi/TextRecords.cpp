@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "mobi/TextRecords.h"
 
+#include "base/Utf8.h"
 #include "mobi/PalmDocCompressor.h"
-#include "mobi/Utf8.h"
 #include "mobi/VarInt.h"
 #include "mobi/WorkerPool.h"
 
 #include <algorithm>
+
+using folvara::base::isUtf8Continuation;
+using folvara::base::utf8SequenceLength;
 
 namespace folvara::mobi
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "oebps/BookMetadataOf.h"
 
+#include "base/Utf8.h"
 #include "model/FileNameTitle.h"
 #include "model/NameUuid.h"
 #include "oebps/XmlText.h"
@@ -144,14 +145,14 @@ BookMetadata bookMetadataOf(const folvara::model::DocumentFacts& facts, const st
                             const std::string& guessedLanguage)
 {
     BookMetadata metadata;
-    metadata.title = std::string(CutAtCharBoundary(facts.title, MaxInfoBytes));
+    metadata.title = std::string(folvara::base::utf8Prefix(facts.title, MaxInfoBytes));
     // A title that only names a file (this one or the one it was made from)
     // gives way to the title the first page prints.
     if (metadata.title.empty() || folvara::model::looksLikeFileName(metadata.title) || metadata.title == fallbackTitle)
-        metadata.title = std::string(CutAtCharBoundary(facts.printedTitle, MaxInfoBytes));
+        metadata.title = std::string(folvara::base::utf8Prefix(facts.printedTitle, MaxInfoBytes));
     if (metadata.title.empty())
         metadata.title = fallbackTitle.empty() ? "none" : fallbackTitle;
-    metadata.author = std::string(CutAtCharBoundary(facts.author, MaxInfoBytes));
+    metadata.author = std::string(folvara::base::utf8Prefix(facts.author, MaxInfoBytes));
     metadata.language = languageTag(facts.language);
     if (metadata.language.empty())
         metadata.language = guessedLanguage.empty() ? "en" : guessedLanguage;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "oebps/FlowWriter.h"
 
+#include "base/Utf8.h"
 #include "model/InlinePicture.h"
-
 #include "oebps/PageFile.h"
 #include "oebps/Paragraph.h"
 #include "oebps/XmlText.h"
@@ -170,7 +170,8 @@ void CFlowWriter::WriteParagraph(const FlowParagraph& paragraph)
             }
             AppendPageTextChar(out, static_cast<std::int32_t>(c));
             if (level > 0)
-                AppendUtf8(title, static_cast<std::int32_t>(c)); // escaped where the navigation is written
+                folvara::base::appendUtf8(title,
+                                          static_cast<std::int32_t>(c)); // escaped where the navigation is written
         }
         if (!href.empty())
             out += "</a>";

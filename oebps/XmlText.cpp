@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "oebps/XmlText.h"
 
+#include "base/Utf8.h"
 #include "model/InlinePicture.h"
 
 #include <cstdio>
@@ -18,11 +19,6 @@ bool IsXmlChar(std::int32_t c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
            (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-bool IsContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
 }
 
 // Decodes the character at text[pos] and moves pos past it. A byte that does
@@ -53,7 +49,7 @@ std::int32_t DecodeUtf8(std::string_view text, std::size_t& pos)
     }
     for (std::size_t i = 1; i < length; ++i) {
         const auto byte = static_cast<unsigned char>(text[pos + i]);
-        if (!IsContinuation(byte)) {
+        if (!folvara::base::isUtf8Continuation(text[pos + i])) {
             ++pos;
             return ReplacementCharacter;
         }
@@ -78,26 +74,6 @@ template <typename Append> std::string Transcode(std::string_view utf8, Append a
 
 } // namespace
 
-void AppendUtf8(std::string& out, std::int32_t c)
-{
-    const auto u = static_cast<std::uint32_t>(c);
-    if (u < 0x80) {
-        out += static_cast<char>(u);
-    } else if (u < 0x800) {
-        out += static_cast<char>(0xC0 | (u >> 6));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
-        out += static_cast<char>(0xE0 | (u >> 12));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else if (u <= 0x10FFFF) {
-        out += static_cast<char>(0xF0 | (u >> 18));
-        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-}
-
 void AppendXmlTextChar(std::string& out, std::int32_t codePoint)
 {
     if (!IsScalarValue(codePoint))
@@ -114,7 +90,7 @@ void AppendXmlTextChar(std::string& out, std::int32_t codePoint)
         return;
     }
     if (IsXmlChar(codePoint))
-        AppendUtf8(out, codePoint);
+        folvara::base::appendUtf8(out, codePoint);
 }
 
 void AppendPageTextChar(std::string& out, std::int32_t codePoint)
@@ -160,17 +136,7 @@ std::string CssStringEscaped(std::string_view utf8)
             std::snprintf(escape, sizeof escape, "\\%x ", c == 0 ? ReplacementCharacter : c);
             out += escape;
         } else {
-            AppendUtf8(out, c);
+            folvara::base::appendUtf8(out, c);
         }
     });
-}
-
-std::string_view CutAtCharBoundary(std::string_view utf8, std::size_t maxBytes)
-{
-    if (utf8.size() <= maxBytes)
-        return utf8;
-    std::size_t end = maxBytes;
-    while (end > 0 && IsContinuation(static_cast<unsigned char>(utf8[end])))
-        --end;
-    return utf8.substr(0, end);
 }

@@ -30,10 +30,6 @@ void AppendPageTextChar(std::string& out, std::int32_t codePoint);
 // did.
 void AppendInlinePicture(std::string& out, std::string_view fileName);
 
-// Appends the code point's UTF-8 bytes as they are (no escaping, no check
-// for XML); nothing for a value above U+10FFFF.
-void AppendUtf8(std::string& out, std::int32_t codePoint);
-
 // The UTF-8 text made fit for element content and attribute values alike:
 // &, <, > and " escaped, forbidden characters dropped, broken UTF-8 replaced.
 std::string XmlEscaped(std::string_view utf8);
@@ -41,7 +37,3 @@ std::string XmlEscaped(std::string_view utf8);
 // The text made fit for a double-quoted CSS string: quote and backslash
 // escaped, control characters as hexadecimal escapes, broken UTF-8 replaced.
 std::string CssStringEscaped(std::string_view utf8);
-
-// The longest prefix of at most maxBytes bytes that does not end inside a
-// UTF-8 character.
-std::string_view CutAtCharBoundary(std::string_view utf8, std::size_t maxBytes);

@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: AGPL-3.0-or-later
 """Checks the folders' include graph: fails (exit 1) on a cycle between source
 folders, on a MuPDF header anywhere but in engine/ (and the tests that look
-inside it), and on ui/ or cli/ including anything from engine/. Reads the
-#include lines of every C++ file under the source, test and benchmark
-folders; an include "a/b.h" is an edge from the including folder to a.
+inside it), on ui/ or cli/ including anything from engine/, and on base/
+including any other folder. Reads the #include lines of every C++ file under
+the source, test and benchmark folders; an include "a/b.h" is an edge from
+the including folder to a.
 
     check-include-cycles.py [--root DIR]     (default: this repository)
 """
@@ -13,7 +14,7 @@ import re
 import sys
 from pathlib import Path
 
-SOURCE_FOLDERS = ["model", "engine", "layout", "oebps", "mobi", "app", "ui", "cli", "res"]
+SOURCE_FOLDERS = ["base", "model", "engine", "layout", "oebps", "mobi", "app", "ui", "cli", "res"]
 # Read for the MuPDF rule as well; they take no part in the folder graph.
 OTHER_FOLDERS = ["tests", "bench"]
 # Where MuPDF may be included: the engine, its tests, and the test fixtures
@@ -23,6 +24,8 @@ QUOTED = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 ANY = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]', re.MULTILINE)
 # (folder, what it must not include, why)
 FORBIDDEN = [
+    ("base", re.compile(r"^(" + "|".join(f for f in SOURCE_FOLDERS if f != "base") + r")/"),
+     "base/ stands below every other folder"),
     ("ui", re.compile(r"^engine/"), "the window sees the conversion jobs only through app/"),
     ("cli", re.compile(r"^engine/"), "the command line sees the conversion jobs only through app/"),
 ]

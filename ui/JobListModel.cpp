@@ -73,8 +73,7 @@ QVariant CJobListModel::data(const QModelIndex& index, int role) const
         if (item.State == ConvertItemState::Failed && m_waitingForPassword.at(index.row()))
             return ResourceText(IDS_NEEDS_PASSWORD);
         if (item.State == ConvertItemState::Failed)
-            return ResourceText(IDS_FAILED) + QStringLiteral(": ") +
-                   folvara::app::TranslatedReason(m_failures.at(index.row()).reason);
+            return ResourceText(IDS_FAILED) + QStringLiteral(": ") + m_failures.at(index.row()).Reason();
         return {};
     case Qt::ToolTipRole: {
         QString tip;

@@ -642,8 +642,8 @@ Die noch nicht umgewandelten Dokumente werden beim nächsten Start wieder angebo
         <translation>nichts mehr umzuwandeln: das Dokument enthält nur Bilder, und „Bilder weglassen“ ist an</translation>
     </message>
     <message>
-        <source>the output folder cannot be written</source>
-        <translation>in den Ausgabeordner kann nicht geschrieben werden</translation>
+        <source>the output folder cannot be written: %1</source>
+        <translation>in den Ausgabeordner kann nicht geschrieben werden: %1</translation>
     </message>
     <message>
         <source>not a PDF, XPS or CBZ document</source>
@@ -660,6 +660,114 @@ Die noch nicht umgewandelten Dokumente werden beim nächsten Start wieder angebo
     <message>
         <source>cannot read the file</source>
         <translation>die Datei kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>angehalten</translation>
+    </message>
+    <message>
+        <source>cannot read the file: %1</source>
+        <translation>die Datei kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>cannot open</source>
+        <translation>kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>wrong password</source>
+        <translation>falsches Kennwort</translation>
+    </message>
+    <message>
+        <source>cannot load page %1</source>
+        <translation>Seite %1 kann nicht geladen werden</translation>
+    </message>
+    <message>
+        <source>cannot convert page %1</source>
+        <translation>Seite %1 kann nicht umgewandelt werden</translation>
+    </message>
+    <message>
+        <source>nothing to convert: the document holds no text and no pictures</source>
+        <translation>nichts umzuwandeln: das Dokument enthält weder Text noch Bilder</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>nicht genug Speicher</translation>
+    </message>
+    <message>
+        <source>cannot make the conversion engine</source>
+        <translation>die Umwandlungsmaschine kann nicht erzeugt werden</translation>
+    </message>
+    <message>
+        <source>no writer for the pages</source>
+        <translation>kein Schreiber für die Seiten</translation>
+    </message>
+    <message>
+        <source>the conversion engine is not available</source>
+        <translation>die Umwandlungsmaschine ist nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>the MOBI builder is not available</source>
+        <translation>der MOBI-Erzeuger ist nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>cannot start the MOBI builder: %1</source>
+        <translation>der MOBI-Erzeuger kann nicht gestartet werden: %1</translation>
+    </message>
+    <message>
+        <source>builder timed out</source>
+        <translation>der MOBI-Erzeuger hat zu lange gebraucht</translation>
+    </message>
+    <message>
+        <source>the MOBI builder crashed</source>
+        <translation>der MOBI-Erzeuger ist abgestürzt</translation>
+    </message>
+    <message>
+        <source>the MOBI builder produced no file</source>
+        <translation>der MOBI-Erzeuger hat keine Datei erzeugt</translation>
+    </message>
+    <message>
+        <source>the MOBI builder produced no file (exit status %1)</source>
+        <translation>der MOBI-Erzeuger hat keine Datei erzeugt (Exit-Status %1)</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot write to %1: %2</source>
+        <translation>in %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot make the folder %1: %2</source>
+        <translation>der Ordner %1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>no output folder is set</source>
+        <translation>kein Ausgabeordner ist eingestellt</translation>
+    </message>
+    <message>
+        <source>cannot write to the output folder %1: %2</source>
+        <translation>in den Ausgabeordner %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot write to %1: no free name for %2</source>
+        <translation>in %1 kann nicht geschrieben werden: kein freier Name für %2</translation>
+    </message>
+    <message>
+        <source>page %1 could not be read</source>
+        <translation>Seite %1 konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>pages %1 could not be read</source>
+        <translation>Seiten %1 konnten nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the table of contents could not be kept</source>
+        <translation>das Inhaltsverzeichnis konnte nicht übernommen werden</translation>
     </message>
 </context>
 </TS>

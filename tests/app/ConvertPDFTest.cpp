@@ -78,8 +78,8 @@ class Recorder : public QObject
         });
         connect(&controller, &CConvertPDF::ConvertResult, this,
                 [this](int index, const folvara::app::ConvertFailure& failure) {
-                    Message message{WM_CONVERT_RESULT, index, static_cast<qint64>(failure.outcome), failure.reason};
-                    message.detail = failure.detail;
+                    Message message{WM_CONVERT_RESULT, index, static_cast<qint64>(failure.outcome), failure.Reason()};
+                    message.detail = failure.Detail();
                     Record(message);
                 });
         connect(&controller, &CConvertPDF::RunFinished, this, [this] {

@@ -43,7 +43,7 @@ TEST_F(MobiBuilderTest, RunsTheToolInThePackageFolderWithExactlyItsArguments)
                                         "echo book > tmp.mobi");
     CBuilderToolFile tool(image);
     CMobiBuilder builder(oebps);
-    ASSERT_TRUE(builder.Run()) << builder.Reason().toStdString();
+    ASSERT_TRUE(builder.Run()) << builder.Failure().FullText().toStdString();
     EXPECT_EQ(ReadFile(oebps + "/call.txt"),
               QDir(oebps).canonicalPath() + "\n[content.opf]\n[-c1]\n[-o]\n[tmp.mobi]\n");
 
@@ -61,7 +61,8 @@ TEST_F(MobiBuilderTest, FailingToolGivesItsFirstErrorLine)
                                      "exit 2"));
     CMobiBuilder builder(oebps);
     EXPECT_FALSE(builder.Run());
-    EXPECT_EQ(builder.Reason(), "Error: content.opf: no spine");
+    EXPECT_EQ(builder.Failure().kind, folvara::app::FailureKind::BuilderError);
+    EXPECT_EQ(builder.Failure().Detail(), "Error: content.opf: no spine");
 }
 
 TEST_F(MobiBuilderTest, FailureStatusOutweighsALeftOverFile)
@@ -69,7 +70,7 @@ TEST_F(MobiBuilderTest, FailureStatusOutweighsALeftOverFile)
     CBuilderToolFile tool(ScriptTool("echo partial > tmp.mobi\nexit 2"));
     CMobiBuilder builder(oebps);
     EXPECT_FALSE(builder.Run());
-    EXPECT_EQ(builder.Reason(), "the MOBI builder produced no file (exit status 2)");
+    EXPECT_EQ(builder.Failure().Reason(), "the MOBI builder produced no file (exit status 2)");
 }
 
 TEST_F(MobiBuilderTest, WarningsStillGiveAResult)
@@ -96,7 +97,7 @@ TEST_F(MobiBuilderTest, MissingToolIsAReason)
 {
     CMobiBuilder builder(oebps);
     EXPECT_FALSE(builder.Run());
-    EXPECT_EQ(builder.Reason(), "the MOBI builder is not available");
+    EXPECT_EQ(builder.Failure().Reason(), "the MOBI builder is not available");
 }
 
 TEST_F(MobiBuilderTest, HangingToolIsEndedAfterItsTimeLimit)
@@ -107,7 +108,7 @@ TEST_F(MobiBuilderTest, HangingToolIsEndedAfterItsTimeLimit)
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(builder.Run());
-    EXPECT_EQ(builder.Reason(), "builder timed out");
+    EXPECT_EQ(builder.Failure().Reason(), "builder timed out");
     EXPECT_LT(clock.elapsed(), 20000);
 }
 
@@ -186,7 +187,7 @@ TEST_F(MobiBuilderTest, MoveMakesAnOutputFolderThatWentAwayAndNamesWhatFailed)
     produce();
     CMobiBuilder builder(oebps);
     ASSERT_TRUE(QDir(output).removeRecursively());
-    ASSERT_TRUE(builder.MoveResult(output, "/in/book.pdf")) << builder.Reason().toStdString();
+    ASSERT_TRUE(builder.MoveResult(output, "/in/book.pdf")) << builder.Failure().FullText().toStdString();
     EXPECT_EQ(ReadFile(output + "/book.mobi"), "book");
 
     produce();
@@ -195,7 +196,8 @@ TEST_F(MobiBuilderTest, MoveMakesAnOutputFolderThatWentAwayAndNamesWhatFailed)
     CMobiBuilder blocked(oebps);
     EXPECT_FALSE(blocked.MoveResult(blocker.fileName(), "/in/book.pdf"));
     EXPECT_TRUE(blocked.OutputPath().isEmpty());
-    EXPECT_EQ(blocked.Reason(), "cannot make the folder " + blocker.fileName() + ": Not a directory");
+    EXPECT_EQ(blocked.Failure().Reason(), "the output folder cannot be written: cannot make the folder " +
+                                              blocker.fileName() + ": Not a directory");
 }
 
 } // namespace

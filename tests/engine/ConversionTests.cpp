@@ -9,6 +9,7 @@
 
 #include <mupdf/pdf.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <fstream>
@@ -18,6 +19,7 @@
 
 using fixtures::PdfBuilder;
 using Calls = std::vector<std::string>;
+using folvara::model::FailureKind;
 
 namespace
 {
@@ -134,26 +136,25 @@ TEST(Conversion, ADocumentThatLeavesNothingToConvertFailsWithItsReason)
         const char* name;
         std::function<void(const std::string&)> write;
         bool ignoreImages;
-        const char* reason;
+        FailureKind failure;
     };
     const Case cases[] = {
-        {"empty.pdf", [](const std::string& p) { PdfBuilder().Save(p); }, false, "the document has no pages"},
-        {"comic.cbz", [](const std::string& p) { fixtures::WriteCbz(p, 2); }, true,
-         "nothing left to convert: the document holds only pictures and 'Ignore images' is on"},
+        {"empty.pdf", [](const std::string& p) { PdfBuilder().Save(p); }, false, FailureKind::NoPages},
+        {"comic.cbz", [](const std::string& p) { fixtures::WriteCbz(p, 2); }, true, FailureKind::OnlyPictures},
         {"scan.pdf",
          [](const std::string& p) {
              PdfBuilder scan;
              const int picture = scan.AddImage({});
              scan.AddPage().DrawImage(picture, {0, 0, 612, 792}).Save(p);
          },
-         true, "nothing left to convert: the document holds only pictures and 'Ignore images' is on"},
+         true, FailureKind::OnlyPictures},
     };
     for (const Case& c : cases) {
         TemporaryFolder temp;
         c.write(temp / c.name);
         Conversion run(temp / c.name, [&](RecordingHost& host) { host.options.IgnoreImages = c.ignoreImages; });
         EXPECT_EQ(run.host.lastStatus.code, E_FAIL) << c.name;
-        EXPECT_EQ(run.host.lastStatus.reason, c.reason) << c.name;
+        EXPECT_EQ(run.host.lastStatus.failure, c.failure) << c.name;
         EXPECT_FALSE(run.Has("content.opf")) << c.name;
     }
     // Text beside the pictures is enough.
@@ -162,7 +163,7 @@ TEST(Conversion, ADocumentThatLeavesNothingToConvertFailsWithItsReason)
     const int picture = mixed.AddImage({});
     mixed.AddPage().DrawImage(picture, {0, 0, 300, 300}).Text(72, 500, "A caption").Save(temp / "mixed.pdf");
     Conversion run(temp / "mixed.pdf", [](RecordingHost& host) { host.options.IgnoreImages = 1; });
-    EXPECT_EQ(run.host.lastStatus.code, S_OK) << run.host.lastStatus.reason;
+    EXPECT_EQ(run.host.lastStatus.code, S_OK) << run.host.lastStatus.detail;
 }
 
 TEST(Conversion, APasswordFromTheHostOpensAProtectedDocument)
@@ -171,18 +172,18 @@ TEST(Conversion, APasswordFromTheHostOpensAProtectedDocument)
         const char* label;
         std::vector<std::string> passwords;
         HRESULT code;
-        const char* reason;
+        FailureKind failure;
         Calls asked;
     };
     const Case cases[] = {
-        {"right at once", {"secret"}, S_OK, "", {"GetPassword 1"}},
-        {"right at the second try", {"guess", "secret"}, S_OK, "", {"GetPassword 1", "GetPassword 2"}},
-        {"none given", {}, E_FAIL, "needs a password", {"GetPassword 1"}},
-        {"wrong, then none", {"guess"}, E_FAIL, "wrong password", {"GetPassword 1", "GetPassword 2"}},
+        {"right at once", {"secret"}, S_OK, FailureKind::None, {"GetPassword 1"}},
+        {"right at the second try", {"guess", "secret"}, S_OK, FailureKind::None, {"GetPassword 1", "GetPassword 2"}},
+        {"none given", {}, E_FAIL, FailureKind::NeedsPassword, {"GetPassword 1"}},
+        {"wrong, then none", {"guess"}, E_FAIL, FailureKind::WrongPassword, {"GetPassword 1", "GetPassword 2"}},
         {"three wrong",
          {"a", "b", "c", "secret"},
          E_FAIL,
-         "wrong password",
+         FailureKind::WrongPassword,
          {"GetPassword 1", "GetPassword 2", "GetPassword 3"}},
     };
     TemporaryFolder temp;
@@ -190,7 +191,7 @@ TEST(Conversion, APasswordFromTheHostOpensAProtectedDocument)
     for (const Case& c : cases) {
         Conversion run(temp / "locked.pdf", [&](RecordingHost& host) { host.passwords = c.passwords; });
         EXPECT_EQ(run.host.lastStatus.code, c.code) << c.label;
-        EXPECT_EQ(run.host.lastStatus.reason, c.reason) << c.label;
+        EXPECT_EQ(run.host.lastStatus.failure, c.failure) << c.label;
         Calls asked;
         for (const std::string& call : run.host.calls)
             if (call.rfind("GetPassword", 0) == 0)
@@ -229,7 +230,7 @@ TEST(Conversion, APageThatCannotBeLoadedIsLeftEmptyAndNamedInTheDamage)
     EXPECT_EQ(run.Reports(), (Calls{"ReportPageCount 5", "ReportProgress 1", "ReportProgress 2", "ReportProgress 3",
                                     "ReportProgress 4", "ReportProgress 5"}));
     EXPECT_EQ(run.host.lastStatus.code, S_OK);
-    EXPECT_EQ(run.host.lastStatus.damage, "page 3 could not be read");
+    EXPECT_EQ(run.host.lastStatus.unreadablePages, std::vector<std::int32_t>{3});
     const std::string pages = run.Read("page-1.html");
     EXPECT_NE(pages.find("Page number 2"), std::string::npos);
     EXPECT_NE(pages.find("five"), std::string::npos) << "the pages after the broken one are there";
@@ -244,15 +245,17 @@ TEST(Conversion, ATruncatedFileNamesThePagesItLost)
     fixtures::WriteTruncatedPdf(temp / "cut.pdf", 40, 0.75);
     Conversion run(temp / "cut.pdf");
     EXPECT_EQ(run.host.lastStatus.code, S_OK);
-    EXPECT_TRUE(run.host.lastStatus.damage.starts_with("pages ")) << run.host.lastStatus.damage;
-    EXPECT_TRUE(run.host.lastStatus.damage.ends_with("–40 could not be read")) << run.host.lastStatus.damage;
+    const std::vector<std::int32_t>& lost = run.host.lastStatus.unreadablePages;
+    ASSERT_GT(lost.size(), 1u);
+    EXPECT_EQ(lost.back(), 40);
+    EXPECT_TRUE(std::is_sorted(lost.begin(), lost.end()));
     EXPECT_NE(run.Read("page-1.html").find("Page 1 holds"), std::string::npos);
 
     TemporaryFolder whole;
     fixtures::WriteTruncatedPdf(whole / "whole.pdf", 40, 1.0);
     Conversion intact(whole / "whole.pdf");
     EXPECT_EQ(intact.host.lastStatus.code, S_OK);
-    EXPECT_EQ(intact.host.lastStatus.damage, "");
+    EXPECT_TRUE(intact.host.lastStatus.unreadablePages.empty());
 }
 
 TEST(Conversion, FilesWithNothingToReadFailWithoutAnyReportOrFile)
@@ -260,20 +263,21 @@ TEST(Conversion, FilesWithNothingToReadFailWithoutAnyReportOrFile)
     struct Case {
         const char* name;
         std::function<void(const std::string&)> write;
-        const char* reason;
+        FailureKind failure;
     };
     const Case cases[] = {
-        {"locked.pdf", [](const std::string& p) { TextPages(1).UserPassword("secret").Save(p); }, "needs a password"},
-        {"damaged.pdf", [](const std::string& p) { fixtures::WriteDamagedFile(p); }, "cannot open"},
-        {"missing.pdf", [](const std::string&) {}, "no such file"},
-        {"missing", [](const std::string&) {}, "no such file"},
-        {"really-xps.pdf", [](const std::string& p) { fixtures::WriteXps(p); }, "cannot open"},
-        {"no-pages.pdf", [](const std::string& p) { PdfBuilder().Save(p); }, "the document has no pages"},
+        {"locked.pdf", [](const std::string& p) { TextPages(1).UserPassword("secret").Save(p); },
+         FailureKind::NeedsPassword},
+        {"damaged.pdf", [](const std::string& p) { fixtures::WriteDamagedFile(p); }, FailureKind::CannotOpen},
+        {"missing.pdf", [](const std::string&) {}, FailureKind::NoSuchFile},
+        {"missing", [](const std::string&) {}, FailureKind::NoSuchFile},
+        {"really-xps.pdf", [](const std::string& p) { fixtures::WriteXps(p); }, FailureKind::CannotOpen},
+        {"no-pages.pdf", [](const std::string& p) { PdfBuilder().Save(p); }, FailureKind::NoPages},
         {"no-page-tree.pdf",
          [](const std::string& p) {
              WriteText(p, "%PDF-1.4\n1 0 obj\n<</Type/Catalog>>\nendobj\ntrailer\n<</Root 1 0 R>>\n%%EOF\n");
          },
-         "damaged: its pages cannot be read"},
+         FailureKind::UnreadablePages},
         {"uncounted-pages.pdf",
          [](const std::string& p) {
              WriteText(p, "%PDF-1.4\n1 0 obj\n<</Type/Catalog/Pages 2 0 R>>\nendobj\n"
@@ -281,9 +285,9 @@ TEST(Conversion, FilesWithNothingToReadFailWithoutAnyReportOrFile)
                           "3 0 obj\n<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>\nendobj\n"
                           "trailer\n<</Root 1 0 R>>\n%%EOF\n");
          },
-         "damaged: its pages cannot be read"},
+         FailureKind::UnreadablePages},
         {"notes.txt", [](const std::string& p) { std::ofstream(p) << "Shopping list: milk, bread\n"; },
-         "not a PDF, XPS or CBZ document"},
+         FailureKind::NotADocument},
     };
     for (const Case& c : cases) {
         TemporaryFolder temp;
@@ -291,7 +295,7 @@ TEST(Conversion, FilesWithNothingToReadFailWithoutAnyReportOrFile)
         Conversion run(temp / c.name);
         EXPECT_EQ(run.Reports(), Calls{}) << c.name;
         EXPECT_EQ(run.host.lastStatus.code, E_FAIL) << c.name;
-        EXPECT_EQ(run.host.lastStatus.reason, c.reason) << c.name;
+        EXPECT_EQ(run.host.lastStatus.failure, c.failure) << c.name;
         EXPECT_EQ(run.Files(), std::vector<std::string>{}) << c.name;
     }
 }
@@ -304,7 +308,7 @@ TEST(Conversion, ADocumentWithoutTextOrPicturesFails)
     PdfBuilder().AddPage().AddPage().AddPage().Save(temp / "blank.pdf");
     Conversion run(temp / "blank.pdf");
     EXPECT_EQ(run.host.lastStatus.code, E_FAIL);
-    EXPECT_EQ(run.host.lastStatus.reason, "nothing to convert: the document holds no text and no pictures");
+    EXPECT_EQ(run.host.lastStatus.failure, FailureKind::NothingToConvert);
 }
 
 TEST(Conversion, AComicPageWithADamagedPictureCostsOnlyThatPage)
@@ -316,7 +320,7 @@ TEST(Conversion, AComicPageWithADamagedPictureCostsOnlyThatPage)
     Conversion run(temp / "comic.cbz");
 
     EXPECT_EQ(run.host.lastStatus.code, S_OK);
-    EXPECT_EQ(run.host.lastStatus.damage, "page 2 could not be read");
+    EXPECT_EQ(run.host.lastStatus.unreadablePages, std::vector<std::int32_t>{2});
     EXPECT_TRUE(run.Has("image-1.png"));
     EXPECT_TRUE(run.Has("image-2.png")) << "the page after the damaged one";
     EXPECT_TRUE(run.Has("content.opf"));
@@ -325,7 +329,7 @@ TEST(Conversion, AComicPageWithADamagedPictureCostsOnlyThatPage)
     fixtures::WriteCbz(allBad / "bad.cbz", {damaged, damaged});
     Conversion none(allBad / "bad.cbz");
     EXPECT_EQ(none.host.lastStatus.code, E_FAIL);
-    EXPECT_EQ(none.host.lastStatus.reason, "damaged: its pages cannot be read");
+    EXPECT_EQ(none.host.lastStatus.failure, FailureKind::UnreadablePages);
 }
 
 // A few hundred bytes of PNG declaring 20000 x 20000 pixels: decoded, it
@@ -337,7 +341,7 @@ TEST(Conversion, APictureDeclaringTooManyPixelsIsNotDecoded)
                                                 {"page-2.png", fixtures::PngDeclaring(60, 40)}});
     Conversion run(temp / "bomb.cbz", [](RecordingHost& host) { host.options.CoverFromFirstPage = 1; });
     EXPECT_EQ(run.host.lastStatus.code, S_OK);
-    EXPECT_EQ(run.host.lastStatus.damage, "page 1 could not be read");
+    EXPECT_EQ(run.host.lastStatus.unreadablePages, std::vector<std::int32_t>{1});
     EXPECT_TRUE(run.Has("image-1.png")) << "the second page's picture";
     EXPECT_FALSE(run.Has("image-2.png"));
 }
@@ -361,7 +365,7 @@ TEST(Conversion, APictureThatCannotBeLoadedIsSkippedAndTheRestOfThePageKept)
     Conversion run(temp / "two.pdf");
 
     EXPECT_EQ(run.Reports(), (Calls{"ReportPageCount 2", "ReportProgress 1", "ReportProgress 2"}));
-    EXPECT_EQ(run.host.lastStatus.code, S_OK) << run.host.lastStatus.reason;
+    EXPECT_EQ(run.host.lastStatus.code, S_OK) << run.host.lastStatus.detail;
     const std::string pages = run.Read("page-1.html");
     EXPECT_NE(pages.find("before the pictures"), std::string::npos);
     EXPECT_NE(pages.find("after the broken one"), std::string::npos) << "the page goes on after the picture";
@@ -385,7 +389,7 @@ TEST(Conversion, AStopEndsTheDocumentBetweenPages)
 
     EXPECT_EQ(run.Reports(), (Calls{"ReportPageCount 5", "ReportProgress 1", "ReportProgress 2"}));
     EXPECT_EQ(run.host.lastStatus.code, E_ABORT);
-    EXPECT_EQ(run.host.lastStatus.reason, "stopped");
+    EXPECT_EQ(run.host.lastStatus.failure, FailureKind::Stopped);
     EXPECT_FALSE(run.Has("content.opf"));
 }
 
@@ -413,7 +417,7 @@ TEST(Conversion, AStopEndsTheDocumentInsideASlowPage)
 
     EXPECT_EQ(run.Reports(), (Calls{"ReportPageCount 1"}));
     EXPECT_EQ(run.host.lastStatus.code, E_ABORT);
-    EXPECT_EQ(run.host.lastStatus.reason, "stopped");
+    EXPECT_EQ(run.host.lastStatus.failure, FailureKind::Stopped);
     EXPECT_LT(ended - stopped, std::chrono::seconds(2));
 }
 
@@ -424,7 +428,8 @@ TEST(Conversion, AWriteFailureIsReportedWithTheGeneratorsReason)
     Conversion run(temp / "one.pdf", [](RecordingHost& host) { host.createFolder = false; });
 
     EXPECT_EQ(run.host.lastStatus.code, E_FAIL);
-    EXPECT_EQ(run.host.lastStatus.reason.rfind("cannot write ", 0), 0u) << run.host.lastStatus.reason;
+    EXPECT_EQ(run.host.lastStatus.failure, FailureKind::WriteFailed);
+    EXPECT_EQ(run.host.lastStatus.detail.rfind("cannot write ", 0), 0u) << run.host.lastStatus.detail;
 }
 
 TEST(Conversion, IgnoreImagesWritesNoPictureButKeepsTheText)
@@ -470,7 +475,7 @@ TEST(Conversion, LongPathsAreNeverCut)
 
     Conversion run(source, [&](RecordingHost& host) { host.oebps = deep / "OEBPS"; });
 
-    EXPECT_EQ(run.host.lastStatus.code, S_OK) << run.host.lastStatus.reason;
+    EXPECT_EQ(run.host.lastStatus.code, S_OK) << run.host.lastStatus.detail;
     EXPECT_TRUE(std::filesystem::exists(deep / "OEBPS" / "content.opf"));
 }
 
@@ -525,7 +530,7 @@ TEST_P(Readers, AreChosenByTheExtensionIgnoringCaseElseByTheFirstBytes)
         EXPECT_STREQ(recognised ? recognised : "(none)", c.content);
     }
     Conversion run(path);
-    EXPECT_EQ(run.host.lastStatus.code, S_OK) << run.host.lastStatus.reason;
+    EXPECT_EQ(run.host.lastStatus.code, S_OK) << run.host.lastStatus.detail;
     EXPECT_EQ(run.Reports(), (Calls{"ReportPageCount 2", "ReportProgress 1", "ReportProgress 2"}));
 }
 

@@ -157,7 +157,7 @@ TEST_P(BookMetadata, ComeFromInfoXmpAndTheFirstPage)
     RecordingHost host(folder / "OEBPS");
     host.options.NcxKind = 2;
     ConvertJobItem(host, path, 0);
-    ASSERT_TRUE(Succeeded(host.lastStatus.code)) << host.lastStatus.reason;
+    ASSERT_TRUE(Succeeded(host.lastStatus.code)) << host.lastStatus.detail;
 
     std::ifstream in(host.oebps / "content.opf", std::ios::binary);
     const std::string opf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -231,7 +231,7 @@ TEST(BookMetadata, ARightToLeftLanguageTurnsThePagesTheOtherWay)
         host.options.NcxKind = 2;
         host.options.OutputFormat = OutputFormatEpub;
         ConvertJobItem(host, path, 0);
-        ASSERT_TRUE(Succeeded(host.lastStatus.code)) << host.lastStatus.reason;
+        ASSERT_TRUE(Succeeded(host.lastStatus.code)) << host.lastStatus.detail;
         const bool rightToLeft = language == "fa-IR";
         for (const char* package : {"content.opf", "package.opf"}) {
             std::ifstream in(host.oebps / package, std::ios::binary);

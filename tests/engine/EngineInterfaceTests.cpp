@@ -123,7 +123,7 @@ TEST(PerFileStep, CallsTheHostInOrder)
     EXPECT_EQ(host.calls, (std::vector<std::string>{"BeginFile 4", "GetOutputFolder", "GetOptions", "ReportPageCount 2",
                                                     "ReportProgress 1", "ReportProgress 2", "EndFile two.pdf 4 1"}));
     EXPECT_EQ(host.lastStatus.code, S_OK);
-    EXPECT_EQ(host.lastStatus.reason, "");
+    EXPECT_EQ(host.lastStatus.failure, folvara::model::FailureKind::None);
 }
 
 TEST(PerFileStep, WithoutAnEngineOnlyBeginsAndEndsTheFileAsFailed)
@@ -135,5 +135,5 @@ TEST(PerFileStep, WithoutAnEngineOnlyBeginsAndEndsTheFileAsFailed)
 
     EXPECT_EQ(host.calls, (std::vector<std::string>{"BeginFile 0", "EndFile any.pdf 0 1"}));
     EXPECT_EQ(host.lastStatus.code, E_FAIL);
-    EXPECT_FALSE(host.lastStatus.reason.empty());
+    EXPECT_EQ(host.lastStatus.failure, folvara::model::FailureKind::NoEngine);
 }

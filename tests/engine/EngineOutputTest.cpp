@@ -19,8 +19,8 @@ namespace
 using namespace oebps_test;
 namespace fs = std::filesystem;
 
-// Converts the PDF into folder as the application does; the failure reason,
-// or empty on success.
+// Converts the PDF into folder as the application does; the failure, or
+// empty on success.
 std::string ConvertWithTheEngine(const std::string& pdf, const fs::path& folder, bool cover = false)
 {
     IPDFParser* parser = nullptr;
@@ -30,10 +30,11 @@ std::string ConvertWithTheEngine(const std::string& pdf, const fs::path& folder,
     options.NcxKind = 2;
     options.MakeSink = MakeOebpsWriter;
     options.CoverFromFirstPage = cover ? 1 : 0;
-    std::string reason;
-    const HRESULT status = parser->ConvertFile(pdf, folder.string(), options, &reason);
+    ConversionStatus status;
+    parser->ConvertFile(pdf, folder.string(), options, &status);
     parser->Release();
-    return status == S_OK ? "" : reason;
+    return status.code == S_OK ? ""
+                               : "failure " + std::to_string(static_cast<int>(status.failure)) + ": " + status.detail;
 }
 
 TEST(EngineOutputTest, EveryFileOfAConvertedPdfIsWellFormed)

@@ -392,7 +392,7 @@ TEST(SavedPictures, PhotographsAreKeptAsJpegWhereTheFormatAllows)
         host.options.NcxKind = 2;
         host.options.OutputFormat = c.format;
         ConvertJobItem(host, c.document, 0);
-        ASSERT_TRUE(Succeeded(host.lastStatus.code)) << host.lastStatus.reason;
+        ASSERT_TRUE(Succeeded(host.lastStatus.code)) << host.lastStatus.detail;
         EXPECT_TRUE(std::filesystem::exists(host.oebps / c.picture)) << c.document << " " << c.format;
     }
 }

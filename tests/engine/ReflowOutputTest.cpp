@@ -21,7 +21,7 @@ namespace
 using namespace oebps_test;
 namespace fs = std::filesystem;
 
-// Converts the PDF into folder; the failure reason, or empty on success.
+// Converts the PDF into folder; the failure, or empty on success.
 std::string Convert(const std::string& pdf, const fs::path& folder, bool keepLines)
 {
     IPDFParser* parser = nullptr;
@@ -38,10 +38,11 @@ std::string Convert(const std::string& pdf, const fs::path& folder, bool keepLin
         folvara::model::FlowSink& flow = writer->FlowInput();
         return std::make_unique<folvara::layout::ReflowSink>(std::move(writer), flow);
     };
-    std::string reason;
-    const HRESULT status = parser->ConvertFile(pdf, folder.string(), options, &reason);
+    ConversionStatus status;
+    parser->ConvertFile(pdf, folder.string(), options, &status);
     parser->Release();
-    return status == S_OK ? "" : reason;
+    return status.code == S_OK ? ""
+                               : "failure " + std::to_string(static_cast<int>(status.failure)) + ": " + status.detail;
 }
 
 // The bodies of the page files in the order of their first pages.

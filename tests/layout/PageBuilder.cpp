@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "tests/layout/PageBuilder.h"
 
+#include "base/Utf8.h"
+
 #include "layout/ReflowLayout.h"
 
 #include <algorithm>
@@ -33,25 +35,6 @@ void AddChar(TextSpan& span, char32_t c, const Rect& box)
     span.box = span.chars.size() == 1 ? box
                                       : Rect{std::min(span.box.x0, box.x0), std::min(span.box.y0, box.y0),
                                              std::max(span.box.x1, box.x1), std::max(span.box.y1, box.y1)};
-}
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 } // namespace
@@ -174,7 +157,7 @@ void PrintingSink::WriteParagraph(const folvara::model::FlowParagraph& paragraph
         if (piece.pageNumber > 0)
             text += "[" + std::to_string(piece.pageNumber) + "]";
         for (const char32_t c : piece.text)
-            AppendUtf8(text, c);
+            folvara::base::appendUtf8(text, static_cast<std::int32_t>(c));
     }
     text += std::string("</") + tag + ">\n";
 }
@@ -193,7 +176,7 @@ void PrintingSink::WriteTable(const folvara::model::FlowTable& table)
             text += cell > 0 ? " | " : "";
             for (const auto& piece : table.rows[row][cell])
                 for (const char32_t c : piece.text)
-                    AppendUtf8(text, c);
+                    folvara::base::appendUtf8(text, static_cast<std::int32_t>(c));
         }
     }
     text += "</table>\n";

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "oebps/XmlText.h"
+#include "base/Utf8.h"
 #include "tests/oebps/OebpsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -61,12 +62,12 @@ TEST(XmlTextTest, EscapesFontNamesForCssStrings)
 
 TEST(XmlTextTest, CutsOnlyBetweenCharacters)
 {
-    EXPECT_EQ(CutAtCharBoundary("abc", 5), "abc");
-    EXPECT_EQ(CutAtCharBoundary("abcdef", 3), "abc");
+    EXPECT_EQ(folvara::base::utf8Prefix("abc", 5), "abc");
+    EXPECT_EQ(folvara::base::utf8Prefix("abcdef", 3), "abc");
     // "é" is two bytes: a cut inside it drops the whole character.
-    EXPECT_EQ(CutAtCharBoundary("ab\xC3\xA9", 3), "ab");
-    EXPECT_EQ(CutAtCharBoundary("ab\xC3\xA9", 4), "ab\xC3\xA9");
-    EXPECT_EQ(CutAtCharBoundary("\xF0\x9D\x90\x80z", 3), "");
+    EXPECT_EQ(folvara::base::utf8Prefix("ab\xC3\xA9", 3), "ab");
+    EXPECT_EQ(folvara::base::utf8Prefix("ab\xC3\xA9", 4), "ab\xC3\xA9");
+    EXPECT_EQ(folvara::base::utf8Prefix("\xF0\x9D\x90\x80z", 3), "");
 }
 
 TEST(XmlTextTest, EscapedTextParsesWhereTheRawTextDoesNot)

@@ -35,6 +35,7 @@ class IncludeCheckTest(unittest.TestCase):
             "engine/Reader.cpp": "#include <mupdf/fitz.h>\n",
             "tests/engine/ReaderTest.cpp": "#include <mupdf/fitz.h>\n",
             "app/Jobs.cpp": '#include "engine/PDFParser.h"\n',
+            "mobi/Markup.cpp": '#include "base/XmlEscape.h"\n',
         }
         cases = [
             ("mupdf_in_app", {"app/Jobs.h": "#include <mupdf/fitz.h>\n"}, "app/Jobs.h includes mupdf/fitz.h"),
@@ -44,6 +45,7 @@ class IncludeCheckTest(unittest.TestCase):
             ("engine_in_cli", {"cli/Run.cpp": '#include "engine/PDFParser.h"\n'}, "cli/Run.cpp includes engine/"),
             ("engine_in_ui", {"ui/Window.cpp": '#include "engine/Com.h"\n'}, "ui/Window.cpp includes engine/"),
             ("cycle", {"engine/Back.h": '#include "app/Jobs.h"\n'}, "include cycle"),
+            ("model_in_base", {"base/Utf8.cpp": '#include "model/TextPage.h"\n'}, "base/Utf8.cpp includes model/"),
         ]
         self.assertEqual(run_check(self.tree(allowed)).returncode, 0)
         for label, planted, message in cases:

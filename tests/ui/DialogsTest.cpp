@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // The settings dialog (first start, OK with good and bad folders, Cancel,
 // Open, folder completion) and the about dialog (texts, link).
+#include "app/ConvertFailure.h"
 #include "app/OptionSettings.h"
 #include "app/Translations.h"
 #include "ui/AboutDlg.h"
@@ -297,12 +298,12 @@ class DialogsTest : public QObject
             QCOMPARE(about.SourceCodeLink()->text(), QStringLiteral("Quellcode"));
             COptionSettingDlg settings(nullptr);
             QCOMPARE(settings.windowTitle(), QStringLiteral("Einstellungen"));
-            // Reasons: whole, by their part before ": ", or as they are.
-            using folvara::app::TranslatedReason;
-            QCOMPARE(TranslatedReason(QStringLiteral("needs a password")), QStringLiteral("braucht ein Kennwort"));
-            QCOMPARE(TranslatedReason(QStringLiteral("the output folder cannot be written: disk full")),
+            // The reasons of the file list, with their variable parts.
+            using folvara::app::Failed;
+            using folvara::app::FailureKind;
+            QCOMPARE(Failed(FailureKind::NeedsPassword).Reason(), QStringLiteral("braucht ein Kennwort"));
+            QCOMPARE(Failed(FailureKind::OutputNotWritable, {QStringLiteral("disk full")}).Reason(),
                      QStringLiteral("in den Ausgabeordner kann nicht geschrieben werden: disk full"));
-            QCOMPARE(TranslatedReason(QStringLiteral("cannot write x: y")), QStringLiteral("cannot write x: y"));
         }
         for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
             QCoreApplication::removeTranslator(translator);

@@ -46,8 +46,6 @@
 #include <optional>
 #include <vector>
 
-using folvara::app::Outcome;
-
 namespace
 {
 
@@ -256,8 +254,7 @@ class FileListTest : public QObject
         QCOMPARE(view.ItemCount(), 3);
 
         view.ShowStart(0);
-        view.ShowResult(0, {Outcome::Failed, QStringLiteral("the MOBI builder could not make the book"),
-                            QStringLiteral("Error: content.opf: cannot read the spine")});
+        view.ShowResult(0, folvara::app::BuilderError(QStringLiteral("Error: content.opf: cannot read the spine")));
         QCOMPARE(State(view, 0), ConvertItemState::Failed);
         // The reason in the row, in the error colour; the builder's own line
         // only in the tooltip, after it.
@@ -269,7 +266,7 @@ class FileListTest : public QObject
         QVERIFY(!bar->isVisible());
 
         view.ShowStart(2);
-        view.ShowResult(2, {Outcome::Stopped, QStringLiteral("stopped"), {}});
+        view.ShowResult(2, folvara::app::Stopped());
         QCOMPARE(State(view, 2), ConvertItemState::Ready);
         QVERIFY(StatusText(view, 2).isEmpty());
     }

@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
+// The UTF-8 facts the writers and the builder need where they count, cut or
+// make text: which byte continues a character, how long a character is,
+// where text can be cut, and a code point's bytes.
+//
+// Plain functions; any thread; nothing throws but std::bad_alloc.
 #pragma once
-// The UTF-8 facts the builder needs where it counts or cuts text.
+
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
-namespace folvara::mobi
+namespace folvara::base
 {
 
 // Whether `c` continues a character rather than starting one.
@@ -30,4 +37,15 @@ inline std::size_t utf8CutPoint(std::string_view text, std::size_t limit)
     return end;
 }
 
-} // namespace folvara::mobi
+// The longest prefix of at most maxBytes bytes that does not end inside a
+// character.
+inline std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes)
+{
+    return text.substr(0, utf8CutPoint(text, maxBytes));
+}
+
+// Appends the code point's UTF-8 bytes as they are (no escaping, no check
+// for XML); nothing for a value above U+10FFFF.
+void appendUtf8(std::string& out, std::int32_t codePoint);
+
+} // namespace folvara::base

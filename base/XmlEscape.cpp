@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "mobi/XmlEscape.h"
+#include "base/XmlEscape.h"
 
-namespace folvara::mobi
+namespace folvara::base
 {
 
 void appendEscaped(std::string& out, std::string_view text, bool attribute)
@@ -37,4 +37,4 @@ std::string attributeText(std::string_view name, std::string_view value)
     return out;
 }
 
-} // namespace folvara::mobi
+} // namespace folvara::base
