@@ -36,14 +36,15 @@ QString WhyNotConvertible(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return QString::fromUtf8(QT_TRANSLATE_NOOP("Reasons", "no such file"));
+        return Failed(FailureKind::NoSuchFile).Reason();
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        return QString::fromUtf8(QT_TRANSLATE_NOOP("Reasons", "cannot read the file")) + QStringLiteral(": ") +
-               (info.isFile() ? file.errorString() : QString::fromLocal8Bit(std::strerror(EISDIR)));
+        return Failed(FailureKind::CannotReadFile,
+                      {info.isFile() ? file.errorString() : QString::fromLocal8Bit(std::strerror(EISDIR))})
+            .Reason();
     if (HasDocumentEnding(info) || info.suffix().isEmpty() || StartsLikeADocument(file))
         return {};
-    return QString::fromUtf8(kNotADocument);
+    return Failed(FailureKind::NotADocument).Reason();
 }
 
 } // namespace folvara::app

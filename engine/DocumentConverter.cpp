@@ -189,7 +189,7 @@ ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, st
         return Stopped();
     if (whole == engine::WholePage::Written || whole == engine::WholePage::Failed)
         return whole == engine::WholePage::Written ? ConversionStatus{}
-                                                   : Failure("cannot convert page " + std::to_string(number));
+                                                   : Failure(FailureKind::CannotConvertPage, std::to_string(number));
 
     TextPage text;
     std::vector<PageImage> images;

@@ -155,7 +155,7 @@ int CFolvaraView::AddFiles(const QStringList& paths)
         if (!QFileInfo(path).isDir()) {
             const QString name = QFileInfo(path).fileName();
             if (const QString reason = folvara::app::WhyNotConvertible(path); !reason.isEmpty()) {
-                notices.append(ResourceText(IDS_NOT_ADDED).arg(name, folvara::app::TranslatedReason(reason)));
+                notices.append(ResourceText(IDS_NOT_ADDED).arg(name, reason));
             } else if (const int listed = m_model->RowOf(path); listed >= 0) {
                 const QModelIndex index = m_model->index(listed, CJobListModel::FileColumn);
                 selectionModel()->setCurrentIndex(index,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "ui/MainFrame.h"
 
+#include "app/ConvertFailure.h"
 #include "app/ConvertPDF.h"
 #include "app/OptionSettings.h"
 #include "app/SessionMemory.h"
@@ -58,7 +59,8 @@ QString Duration(qint64 milliseconds)
 bool NeedsPassword(const folvara::app::ConvertFailure& failure)
 {
     return failure.outcome == folvara::app::Outcome::Failed &&
-           (failure.reason == QLatin1String(folvara::app::kNeedsPassword) || failure.reason == u"wrong password");
+           (failure.kind == folvara::app::FailureKind::NeedsPassword ||
+            failure.kind == folvara::app::FailureKind::WrongPassword);
 }
 
 } // namespace
@@ -342,7 +344,7 @@ void CMainFrame::AskNextPassword()
         AskNextPassword();
         return;
     }
-    const bool wrongBefore = model.Failure(row).reason == u"wrong password";
+    const bool wrongBefore = model.Failure(row).kind == folvara::app::FailureKind::WrongPassword;
     const QString source = model.Item(row).SourcePath;
     QInputDialog* dialog = folvara::ui::MakePasswordDialog(this, source, wrongBefore ? 2 : 1);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -91,12 +91,12 @@ struct Options {
 };
 
 // Converts the document into folder as the application chains the writers;
-// the failure reason, or empty on success.
-std::string Convert(const std::string& pdf, const fs::path& folder, const Options& how)
+// the kind of failure, FailureKind::None on success.
+folvara::model::FailureKind Convert(const std::string& pdf, const fs::path& folder, const Options& how)
 {
     IPDFParser* parser = nullptr;
     if (CreatePDFParser(IID_IPDFParser, reinterpret_cast<void**>(&parser)) != S_OK || !parser)
-        return "no engine";
+        return folvara::model::FailureKind::EngineNotAvailable;
     ConversionOptions options;
     options.NcxKind = 2;
     options.KeepLines = how.keepLines ? 1 : 0;
@@ -110,10 +110,10 @@ std::string Convert(const std::string& pdf, const fs::path& folder, const Option
         folvara::model::FlowSink& flow = writer->FlowInput();
         return std::make_unique<folvara::layout::ReflowSink>(std::move(writer), flow);
     };
-    std::string reason;
-    const HRESULT status = parser->ConvertFile(pdf, folder.string(), options, &reason);
+    ConversionStatus status;
+    const HRESULT result = parser->ConvertFile(pdf, folder.string(), options, &status);
     parser->Release();
-    return status == S_OK ? "" : reason;
+    return result == S_OK ? folvara::model::FailureKind::None : status.failure;
 }
 
 // What a converted book holds.
@@ -184,7 +184,7 @@ TEST(PagePictures, AScanWithInvisibleTextGivesOnePictureAPageAndNoText)
         WriteScan(folder / "scan.pdf", 3);
         const fs::path out = folder.Path() / "OEBPS";
         fs::create_directories(out);
-        ASSERT_EQ(Convert(folder / "scan.pdf", out, {.keepLines = keepLines}), "");
+        ASSERT_EQ(Convert(folder / "scan.pdf", out, {.keepLines = keepLines}), folvara::model::FailureKind::None);
         const Book book = Read(out);
         EXPECT_EQ(book.pictures.size(), 3u);
         EXPECT_EQ(book.pagePictures, 3) << book.markup;
@@ -205,7 +205,8 @@ TEST(PagePictures, AScanDrawnBecauseEveryPageIsTakesNoTitleFromItsInvisibleText)
     WriteScan(folder / "scan.pdf", 2);
     const fs::path out = folder.Path() / "OEBPS";
     fs::create_directories(out);
-    ASSERT_EQ(Convert(folder / "scan.pdf", out, {.pagesAsPictures = PagesAsPicturesAlways}), "");
+    ASSERT_EQ(Convert(folder / "scan.pdf", out, {.pagesAsPictures = PagesAsPicturesAlways}),
+              folvara::model::FailureKind::None);
     const Book book = Read(out);
     EXPECT_EQ(book.pagePictures, 2);
     EXPECT_EQ(book.markup.find("Computer"), std::string::npos) << book.markup;
@@ -219,11 +220,11 @@ TEST(PagePictures, AScanWithoutItsPicturesGivesItsTextOnlyWhenAskedFor)
     WriteScan(folder / "scan.pdf", 2);
     const fs::path out = folder.Path() / "OEBPS";
     fs::create_directories(out);
-    EXPECT_EQ(Convert(folder / "scan.pdf", out, {.ignoreImages = true}),
-              "nothing left to convert: the document holds only pictures and 'Ignore images' is on");
+    EXPECT_EQ(Convert(folder / "scan.pdf", out, {.ignoreImages = true}), folvara::model::FailureKind::OnlyPictures);
     const fs::path withText = folder.Path() / "with-text";
     fs::create_directories(withText);
-    ASSERT_EQ(Convert(folder / "scan.pdf", withText, {.scanText = true, .ignoreImages = true}), "");
+    ASSERT_EQ(Convert(folder / "scan.pdf", withText, {.scanText = true, .ignoreImages = true}),
+              folvara::model::FailureKind::None);
     const Book book = Read(withText);
     EXPECT_TRUE(book.pictures.empty());
     EXPECT_NE(book.markup.find("page 1 line 12"), std::string::npos);
@@ -235,7 +236,7 @@ TEST(PagePictures, TheScansTextReflowsWhenTheUserWantsIt)
     WriteScan(folder / "scan.pdf", 2);
     const fs::path out = folder.Path() / "OEBPS";
     fs::create_directories(out);
-    ASSERT_EQ(Convert(folder / "scan.pdf", out, {.scanText = true}), "");
+    ASSERT_EQ(Convert(folder / "scan.pdf", out, {.scanText = true}), folvara::model::FailureKind::None);
     const Book book = Read(out);
     EXPECT_TRUE(book.pictures.empty());
     ASSERT_FALSE(book.texts.empty());
@@ -249,7 +250,7 @@ TEST(PagePictures, ASlideDeckIsOnePictureASlideNamedByItsTitles)
     WriteSlides(folder / "deck.pdf", {"Why Rivers Meet", "The Mill & the Weir", "Questions"});
     const fs::path out = folder.Path() / "OEBPS";
     fs::create_directories(out);
-    ASSERT_EQ(Convert(folder / "deck.pdf", out, {}), "");
+    ASSERT_EQ(Convert(folder / "deck.pdf", out, {}), folvara::model::FailureKind::None);
     const Book book = Read(out);
     EXPECT_EQ(book.pictures.size(), 3u);
     EXPECT_EQ(book.pagePictures, 3);
@@ -288,7 +289,8 @@ TEST_P(PagesAsPicturesSetting, DecidesWhetherPagesArePictures)
     GetParam().write(folder / "in.pdf");
     const fs::path out = folder.Path() / "OEBPS";
     fs::create_directories(out);
-    ASSERT_EQ(Convert(folder / "in.pdf", out, {.pagesAsPictures = GetParam().setting}), "");
+    ASSERT_EQ(Convert(folder / "in.pdf", out, {.pagesAsPictures = GetParam().setting}),
+              folvara::model::FailureKind::None);
     const Book book = Read(out);
     if (GetParam().whole) {
         EXPECT_FALSE(book.pictures.empty());

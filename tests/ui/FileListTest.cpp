@@ -898,7 +898,7 @@ class FileListTest : public QObject
         view.SetConverting(true);
         view.ShowStart(30);
         QVERIFY(visible(30));
-        view.ShowResult(30, {Outcome::Failed, QStringLiteral("x"), {}});
+        view.ShowResult(30, folvara::app::Failed(folvara::app::FailureKind::CannotOpen));
 
         // The user scrolls back to the top: the list stays there.
         view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
