@@ -658,10 +658,6 @@ Die noch nicht umgewandelten Dokumente werden beim nächsten Start wieder angebo
         <translation>der MOBI-Erzeuger konnte das Buch nicht bauen</translation>
     </message>
     <message>
-        <source>cannot read the file</source>
-        <translation>die Datei kann nicht gelesen werden</translation>
-    </message>
-    <message>
         <source>stopped</source>
         <translation>angehalten</translation>
     </message>
