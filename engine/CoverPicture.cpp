@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "engine/CoverPicture.h"
 
+#include "engine/GreyPixels.h"
 #include "engine/JpegEncoding.h"
 #include "engine/MuPdf.h"
 
@@ -19,24 +20,6 @@ namespace
 constexpr int CoverQualities[] = {85, 70, 55};
 constexpr float CoverShrinkSteps[] = {1.0f, 0.8f, 0.64f, 0.5f};
 constexpr std::size_t CoverTargetBytes = 100 * 1024;
-// Channels further apart than this make a pixel coloured; closer ones are
-// the noise of anti-aliasing and scanning.
-constexpr int GreyTolerance = 6;
-
-// True when no pixel of the RGB samples has a colour.
-bool IsGrey(const unsigned char* samples, int width, int height, std::ptrdiff_t stride)
-{
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* pixel = samples + y * stride;
-        for (int x = 0; x < width; ++x, pixel += 3) {
-            const int low = std::min({pixel[0], pixel[1], pixel[2]});
-            const int high = std::max({pixel[0], pixel[1], pixel[2]});
-            if (high - low > GreyTolerance)
-                return false;
-        }
-    }
-    return true;
-}
 
 } // namespace
 
@@ -69,8 +52,7 @@ bool DrawCover(fz_context* ctx, fz_document* document, std::vector<unsigned char
     // A page without colour makes a grey JPEG: a third of the samples. The
     // drawn pixels are converted, not drawn a second time.
     fz_colorspace* space = fz_device_rgb(ctx);
-    if (IsGrey(fz_pixmap_samples(ctx, pixmap.get()), fz_pixmap_width(ctx, pixmap.get()),
-               fz_pixmap_height(ctx, pixmap.get()), fz_pixmap_stride(ctx, pixmap.get()))) {
+    if (HasNoColour(ctx, pixmap.get())) {
         space = fz_device_gray(ctx);
         if (!Guarded(
                 ctx,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "engine/RegionPicture.h"
 
+#include "engine/GreyPixels.h"
 #include "engine/MuPdf.h"
 
 #include <algorithm>
@@ -17,27 +18,6 @@ namespace
 // The largest screen a reader has, in pixels.
 constexpr float ScreenWidth = 1264;
 constexpr float ScreenHeight = 1680;
-// Channels further apart than this make a pixel coloured; closer ones are
-// the noise of anti-aliasing.
-constexpr int GreyTolerance = 6;
-
-bool IsGrey(fz_context* ctx, fz_pixmap* pixmap)
-{
-    const int width = fz_pixmap_width(ctx, pixmap), height = fz_pixmap_height(ctx, pixmap);
-    const std::ptrdiff_t stride = fz_pixmap_stride(ctx, pixmap);
-    const unsigned char* samples = fz_pixmap_samples(ctx, pixmap);
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* pixel = samples + y * stride;
-        for (int x = 0; x < width; ++x, pixel += 3) {
-            const int low = std::min({pixel[0], pixel[1], pixel[2]});
-            const int high = std::max({pixel[0], pixel[1], pixel[2]});
-            if (high - low > GreyTolerance)
-                return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 std::int32_t DrawRegion(fz_context* ctx, fz_display_list* list, const Rect& region, float scale, PngEffort effort,
@@ -60,7 +40,7 @@ std::int32_t DrawRegion(fz_context* ctx, fz_display_list* list, const Rect& regi
             device.reset(fz_new_draw_device(ctx, fz_identity, drawn.get()));
             fz_run_display_list(ctx, list, device.get(), ctm, fz_rect_from_irect(pixels), cookie);
             fz_close_device(ctx, device.get());
-            if (IsGrey(ctx, drawn.get()))
+            if (HasNoColour(ctx, drawn.get()))
                 grey.reset(fz_convert_pixmap(ctx, drawn.get(), fz_device_gray(ctx), nullptr, nullptr,
                                              fz_default_color_params, 0));
         },

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "engine/WholePage.h"
 
+#include "engine/GreyPixels.h"
 #include "engine/JpegEncoding.h"
 #include "engine/MuPdf.h"
 #include "engine/PageDamage.h"
@@ -18,33 +19,11 @@ namespace engine
 namespace
 {
 
-// Channels further apart than this make a pixel coloured; closer ones are
-// the noise of anti-aliasing and scanning.
-constexpr int GreyTolerance = 6;
 // The quality of a page drawn as JPEG: clean text on e-ink.
 constexpr int PageQuality = 85;
 // A page picture in PNG larger than this is tried as JPEG too (an EPUB's
 // photograph-like slide); the smaller one is kept.
 constexpr std::size_t JpegTrialBytes = 512 * 1024;
-
-bool IsGrey(fz_context* ctx, fz_pixmap* pixmap)
-{
-    if (fz_pixmap_components(ctx, pixmap) != 3)
-        return fz_pixmap_components(ctx, pixmap) == 1;
-    const int width = fz_pixmap_width(ctx, pixmap), height = fz_pixmap_height(ctx, pixmap);
-    const std::ptrdiff_t stride = fz_pixmap_stride(ctx, pixmap);
-    const unsigned char* samples = fz_pixmap_samples(ctx, pixmap);
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* pixel = samples + y * stride;
-        for (int x = 0; x < width; ++x, pixel += 3) {
-            const int low = std::min({pixel[0], pixel[1], pixel[2]});
-            const int high = std::max({pixel[0], pixel[1], pixel[2]});
-            if (high - low > GreyTolerance)
-                return false;
-        }
-    }
-    return true;
-}
 
 bool EncodeJpegPage(fz_context* ctx, fz_pixmap* pixmap, std::vector<unsigned char>& jpeg, std::string* error)
 {
@@ -99,7 +78,7 @@ bool DrawPagePicture(fz_context* ctx, fz_display_list* list, fz_rect bounds, boo
             error))
         return false;
     // A page without colour makes a grey picture: a third of the samples.
-    if (!grey && IsGrey(ctx, pixmap.get())) {
+    if (!grey && HasNoColour(ctx, pixmap.get())) {
         if (!Guarded(
                 ctx,
                 [&] {
