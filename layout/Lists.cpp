@@ -97,6 +97,11 @@ bool StartsWithListLabel(const VisualLine& line)
     }
     if (!IsListLabel(first))
         return false;
+    // A label alone on its line ("(2)" at the right of a display formula)
+    // numbers something else than an item.
+    if (std::all_of(line.glyphs.begin() + static_cast<std::ptrdiff_t>(next), line.glyphs.end(),
+                    [](const Glyph& g) { return IsBlank(g.c); }))
+        return false;
     const bool letterWithStop = first.back() == '.' && !(first[0] >= '0' && first[0] <= '9');
     if (!letterWithStop)
         return true;

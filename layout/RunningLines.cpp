@@ -82,6 +82,20 @@ bool IsPageNumber(const VisualLine& line)
     return digits || lowerRoman || upperRoman;
 }
 
+// The line stands in the page's top or bottom strip, or is its first or
+// last line of text.
+bool AtTheEdge(const std::vector<VisualLine>& lines, std::size_t index, const Rect& pageBox)
+{
+    const float strip = BandShare * (pageBox.y1 - pageBox.y0);
+    const Rect& box = lines[index].box;
+    if (box.y1 <= pageBox.y0 + strip || box.y0 >= pageBox.y1 - strip)
+        return true;
+    const auto flowing = [](const VisualLine& line) { return !line.offFlow; };
+    const bool first = std::none_of(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(index), flowing);
+    const bool last = std::none_of(lines.begin() + static_cast<std::ptrdiff_t>(index) + 1, lines.end(), flowing);
+    return first || last;
+}
+
 } // namespace
 
 bool RunningLines::IsLightLine(const VisualLine& line)
@@ -218,8 +232,11 @@ std::vector<bool> RunningLines::Running(const std::vector<VisualLine>& lines, co
         if (bands[i] && lines[i].glyphs.size() <= LongestRunningLine && !lines[i].leader && lines[i].table.table == 0) {
             const std::u32string key = Key(lines[i]);
             if (key.empty()) {
-                // A number set as large as a heading is a chapter's.
-                running[i] = IsPageNumber(lines[i]) && lines[i].size < HeadingScale * bodySize;
+                // A number set as large as a heading is a chapter's; one
+                // inside the page, a line or more from its edge, is an
+                // equation's or an item's.
+                running[i] =
+                    IsPageNumber(lines[i]) && lines[i].size < HeadingScale * bodySize && AtTheEdge(lines, i, pageBox);
                 numbers += running[i] ? 1 : 0;
             } else {
                 // The whole line recurs, or one of its parts does (the

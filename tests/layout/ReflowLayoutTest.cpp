@@ -241,6 +241,22 @@ const Case cases[] = {
      },
      "[1]\n<p>A short paragraph.</p>\n<img 1>\n<p>The mill wheel turned all night long without a single [2]pause, "
      "and by morning it was done.</p>\n<img 2>\n"},
+    {"equation-numbers-beside-formulas",
+     [](const Styles& s) {
+         // A display formula is drawn as a picture; its number stays text at
+         // the right, near the page's top or not: no page number, no list label.
+         PageBuilder page;
+         page.Line(Left, Row(0), U"The roots of the equation follow from", s.body)
+             .Image(1, Rect{Left + 100, Row(1), 300, Row(3)})
+             .Line(440, Row(2), U"(1)", s.body)
+             .Line(Left, Row(4), U"and the energy of a body at rest is", s.body)
+             .Image(2, Rect{Left + 100, Row(5), 300, Row(7)})
+             .Line(440, Row(6), U"(2)", s.body)
+             .Line(Left, Row(8), U"which ends the section.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The roots of the equation follow from</p>\n<img 1>\n<p>(1)</p>\n<p>and the energy of a body at rest "
+     "is</p>\n<img 2>\n<p>(2)</p>\n<p>which ends the section.</p>\n"},
     {"CodeKeepsItsLinesAndColumns",
      [](const Styles& s) {
          // Words placed one by one, as TeX and groff set them, with no blank
