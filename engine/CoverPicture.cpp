@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "engine/CoverPicture.h"
 
+#include "base/JpegEncoding.h"
 #include "engine/GreyPixels.h"
-#include "engine/JpegEncoding.h"
 #include "engine/MuPdf.h"
 
 #include <algorithm>
@@ -71,8 +71,9 @@ bool DrawCover(fz_context* ctx, fz_document* document, std::vector<unsigned char
         const int width = std::min(fz_pixmap_width(ctx, p), CoverMaxWidth);
         const int height = std::min(fz_pixmap_height(ctx, p), CoverMaxHeight);
         for (const int quality : CoverQualities) {
-            if (!EncodeJpeg(fz_pixmap_samples(ctx, p), width, height, fz_pixmap_components(ctx, p),
-                            fz_pixmap_stride(ctx, p), quality, jpeg, error))
+            if (!folvara::base::EncodeJpeg(fz_pixmap_samples(ctx, p), width, height, fz_pixmap_components(ctx, p),
+                                           fz_pixmap_stride(ctx, p), {.quality = quality, .optimizeCoding = false},
+                                           jpeg, error))
                 return false;
             if (jpeg.size() <= CoverTargetBytes)
                 return true;

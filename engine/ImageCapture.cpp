@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "engine/ImageCapture.h"
 
-#include "engine/JpegEncoding.h"
+#include "base/JpegEncoding.h"
 #include "engine/MuPdf.h"
 #include "engine/PageDamage.h"
 #include "engine/PngEncoding.h"
@@ -186,8 +186,9 @@ bool EncodePhotograph(fz_context* ctx, fz_pixmap* pixmap, std::vector<unsigned c
     const int components = fz_pixmap_components(ctx, pixmap);
     if (fz_pixmap_alpha(ctx, pixmap) || (components != 1 && components != 3))
         return false;
-    return EncodeJpeg(fz_pixmap_samples(ctx, pixmap), fz_pixmap_width(ctx, pixmap), fz_pixmap_height(ctx, pixmap),
-                      components, fz_pixmap_stride(ctx, pixmap), PhotoQuality, jpeg, error);
+    return folvara::base::EncodeJpeg(fz_pixmap_samples(ctx, pixmap), fz_pixmap_width(ctx, pixmap),
+                                     fz_pixmap_height(ctx, pixmap), components, fz_pixmap_stride(ctx, pixmap),
+                                     {.quality = PhotoQuality, .optimizeCoding = false}, jpeg, error);
 }
 
 constexpr float ScreenWidth = 1264;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "engine/WholePage.h"
 
+#include "base/JpegEncoding.h"
 #include "engine/GreyPixels.h"
-#include "engine/JpegEncoding.h"
 #include "engine/MuPdf.h"
 #include "engine/PageDamage.h"
 #include "engine/PageKind.h"
@@ -27,8 +27,10 @@ constexpr std::size_t JpegTrialBytes = 512 * 1024;
 
 bool EncodeJpegPage(fz_context* ctx, fz_pixmap* pixmap, std::vector<unsigned char>& jpeg, std::string* error)
 {
-    return EncodeJpeg(fz_pixmap_samples(ctx, pixmap), fz_pixmap_width(ctx, pixmap), fz_pixmap_height(ctx, pixmap),
-                      fz_pixmap_components(ctx, pixmap), fz_pixmap_stride(ctx, pixmap), PageQuality, jpeg, error);
+    return folvara::base::EncodeJpeg(fz_pixmap_samples(ctx, pixmap), fz_pixmap_width(ctx, pixmap),
+                                     fz_pixmap_height(ctx, pixmap), fz_pixmap_components(ctx, pixmap),
+                                     fz_pixmap_stride(ctx, pixmap), {.quality = PageQuality, .optimizeCoding = false},
+                                     jpeg, error);
 }
 
 // Whether every page of the record's document is written as a picture.

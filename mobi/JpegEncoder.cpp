@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "mobi/JpegEncoder.h"
 
-#include "mobi/JpegError.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -73,39 +71,8 @@ struct SizeModel {
 
 bool encodeJpeg(const Pixels& pixels, const JpegSettings& settings, Bytes& out)
 {
-    jpeg_compress_struct info{};
-    JpegError error;
-    info.err = quietJpegErrors(error);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    if (setjmp(error.jump)) {
-        jpeg_destroy_compress(&info);
-        std::free(buffer);
-        return false;
-    }
-    jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(pixels.width);
-    info.image_height = static_cast<JDIMENSION>(pixels.height);
-    info.input_components = pixels.channels;
-    info.in_color_space = pixels.channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, settings.quality, TRUE);
-    info.optimize_coding = settings.optimizeCoding ? TRUE : FALSE;
-    if (pixels.channels == 3 && settings.fullChroma)
-        for (int c = 0; c < 3; ++c)
-            info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
-    jpeg_start_compress(&info, TRUE);
-    const std::size_t stride = std::size_t(pixels.width) * std::size_t(pixels.channels);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(pixels.data.data() + std::size_t(info.next_scanline) * stride);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    out.assign(buffer, buffer + size);
-    std::free(buffer);
-    return true;
+    return folvara::base::EncodeJpeg(pixels.data.data(), pixels.width, pixels.height, pixels.channels,
+                                     static_cast<std::ptrdiff_t>(pixels.width) * pixels.channels, settings, out);
 }
 
 std::optional<FittedJpeg> encodeJpegToFit(const Pixels& pixels, JpegSettings settings, std::size_t limit,

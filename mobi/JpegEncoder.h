@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #pragma once
 // Baseline JFIF JPEGs, and reaching a size limit in few encodes.
+#include "base/JpegEncoding.h"
 #include "mobi/ByteWriter.h"
 #include "mobi/PictureDecoder.h"
 
@@ -13,13 +14,7 @@ namespace folvara::mobi
 // Lowest quality a picture is given before it is made smaller instead.
 inline constexpr int kLowestJpegQuality = 40;
 
-struct JpegSettings {
-    int quality = 85;
-    bool fullChroma = false; // no chroma subsampling: sharp coloured edges
-    // Huffman tables made for the picture: a few per cent smaller, for a
-    // second pass over it that costs about as much as the encode itself.
-    bool optimizeCoding = true;
-};
+using folvara::base::JpegSettings;
 
 // Encodes `pixels` (1 channel: a one-channel grey JPEG) as baseline JFIF.
 // False only when libjpeg fails.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "mobi/PictureDecoder.h"
 
-#include "mobi/JpegError.h"
+#include "base/JpegError.h"
 
 #include <png.h>
 #include <stb_image.h>
@@ -14,6 +14,9 @@
 
 namespace folvara::mobi
 {
+
+using folvara::base::JpegError;
+using folvara::base::quietJpegErrors;
 
 namespace
 {

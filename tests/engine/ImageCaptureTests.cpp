@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // Picture capture: boxes, numbers, culling, clipping, colour and size of the
 // saved pictures, through the real page generator.
+#include "base/JpegEncoding.h"
 #include "engine/ImageCapture.h"
-#include "engine/JpegEncoding.h"
 #include "oebps/EPubHtmlGenerator.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/DocumentFixtures.h"
@@ -343,7 +343,7 @@ TEST(SavedPictures, PhotographsAreKeptAsJpegWhereTheFormatAllows)
     for (std::size_t i = 0; i < pattern.size(); ++i)
         pattern[i] = static_cast<unsigned char>((i * 7) % 251);
     std::vector<unsigned char> jpeg, png, patternPng;
-    ASSERT_TRUE(engine::EncodeJpeg(photo.data(), 300, 200, 3, 300 * 3, 90, jpeg, nullptr));
+    ASSERT_TRUE(folvara::base::EncodeJpeg(photo.data(), 300, 200, 3, 300 * 3, {.quality = 90}, jpeg));
     const Context ctx = NewContext();
     for (auto [samples, out] : {std::pair{&photo, &png}, {&pattern, &patternPng}})
         ASSERT_TRUE(engine::Guarded(ctx.get(), [&] {

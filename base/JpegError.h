@@ -9,7 +9,7 @@
 
 #include <jerror.h>
 
-namespace folvara::mobi
+namespace folvara::base
 {
 
 struct JpegError {
@@ -41,4 +41,4 @@ inline jpeg_error_mgr* quietJpegErrors(JpegError& error)
     return &error.manager;
 }
 
-} // namespace folvara::mobi
+} // namespace folvara::base

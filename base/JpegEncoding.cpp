@@ -1,45 +1,23 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-#include "engine/JpegEncoding.h"
+#include "base/JpegEncoding.h"
 
-#include <jpeglib.h>
+#include "base/JpegError.h"
 
-#include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
 
-namespace engine
+namespace folvara::base
 {
 
-namespace
+bool EncodeJpeg(const unsigned char* samples, int width, int height, int components, std::ptrdiff_t stride,
+                const JpegSettings& settings, std::vector<unsigned char>& jpeg, std::string* error)
 {
-
-// libjpeg reports errors through a callback that must not return: it jumps
-// back to EncodeJpeg, whose frame holds no C++ object with a destructor
-// between the jump and its target.
-struct JpegErrors {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void FailJpeg(j_common_ptr info)
-{
-    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-    (*info->err->format_message)(info, errors->message);
-    std::longjmp(errors->jump, 1);
-}
-
-} // namespace
-
-bool EncodeJpeg(const unsigned char* samples, int width, int height, int components, std::ptrdiff_t stride, int quality,
-                std::vector<unsigned char>& jpeg, std::string* error)
-{
+    // Errors jump back here; no object with a destructor lives between the
+    // jump and its target.
     jpeg_compress_struct info{};
-    JpegErrors errors{};
+    JpegError errors;
+    info.err = quietJpegErrors(errors);
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = FailJpeg;
     if (setjmp(errors.jump)) {
         jpeg_destroy_compress(&info);
         std::free(buffer);
@@ -54,7 +32,11 @@ bool EncodeJpeg(const unsigned char* samples, int width, int height, int compone
     info.input_components = components;
     info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_set_quality(&info, settings.quality, TRUE);
+    info.optimize_coding = settings.optimizeCoding ? TRUE : FALSE;
+    if (components == 3 && settings.fullChroma)
+        for (int c = 0; c < 3; ++c)
+            info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         auto* row = const_cast<JSAMPROW>(samples + static_cast<std::ptrdiff_t>(info.next_scanline) * stride);
@@ -74,4 +56,4 @@ bool EncodeJpeg(const unsigned char* samples, int width, int height, int compone
     return kept;
 }
 
-} // namespace engine
+} // namespace folvara::base
