@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // Where the engine hands a document's content, page by page: the OEBPS
 // writer, or a stage in front of it. The engine owns the sink it makes for
-// each document and calls it on one thread.
+// each document and calls it on one thread at a time (pictures and pages may
+// come from two threads in turn).
 //
 // Call order: begin; for each page any number of picture calls for the
 // page's pictures, then page (or pagePicture); finish (not called when the document failed
