@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "engine/DocumentConverter.h"
 
-#include "engine/CoverPicture.h"
+#include "engine/CoverBeside.h"
 #include "engine/DamagedPictures.h"
 #include "engine/DocumentFactsReader.h"
 #include "engine/FigurePictures.h"
@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <strings.h>
 #include <unistd.h>
@@ -83,16 +84,6 @@ ConversionStatus Unlock(ConversionRecord& record, fz_document* document, const s
     return Failure(triedOne ? FailureKind::WrongPassword : FailureKind::NeedsPassword);
 }
 
-// False when the first page holds a picture too large to decode: drawing
-// the cover would decode it whole.
-bool CoverPicturesFit(fz_context* ctx, fz_document* document)
-{
-    engine::Page page(ctx);
-    if (!engine::Guarded(ctx, [&] { page.reset(fz_load_page(ctx, document, 0)); }))
-        return true; // the cover fails on its own with the reason
-    return engine::LargestPicture(ctx, page.get()) <= engine::kLargestPicturePixels;
-}
-
 } // namespace
 
 fz_irect CaptureArea(fz_rect bounds)
@@ -140,6 +131,26 @@ const char* RecogniseReader(fz_context* ctx, const std::string& path)
         reader = fz_has_archive_entry(ctx, archive.get(), "[Content_Types].xml") ? ".xps" : ".cbz";
     });
     return reader;
+}
+
+bool OpenDocument(fz_context* ctx, const std::string& path, const char* reader, engine::Document& document,
+                  engine::Stream& file, std::string* error)
+{
+    return engine::Guarded(
+        ctx,
+        [&] {
+            const fz_document_handler* handler = fz_recognize_document(ctx, reader);
+            if (handler && handler->open) {
+                document.reset(handler->open(ctx, path.c_str()));
+            } else if (handler && handler->open_with_stream) {
+                // Readers such as CBZ read from a stream only.
+                file.reset(fz_open_file(ctx, path.c_str()));
+                document.reset(handler->open_with_stream(ctx, file.get()));
+            } else {
+                fz_throw(ctx, FZ_ERROR_GENERIC, "no reader for %s", reader);
+            }
+        },
+        error);
 }
 
 ConversionStatus ConvertPage(ConversionRecord& record, fz_document* document, std::int32_t number)
@@ -248,21 +259,7 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
     if (!reader)
         return Failure(std::filesystem::exists(path) ? FailureKind::NotADocument : FailureKind::CannotOpen);
     std::string error;
-    const bool opened = engine::Guarded(
-        ctx,
-        [&] {
-            const fz_document_handler* handler = fz_recognize_document(ctx, reader);
-            if (handler && handler->open) {
-                document.reset(handler->open(ctx, path.c_str()));
-            } else if (handler && handler->open_with_stream) {
-                // Readers such as CBZ read from a stream only.
-                file.reset(fz_open_file(ctx, path.c_str()));
-                document.reset(handler->open_with_stream(ctx, file.get()));
-            } else {
-                fz_throw(ctx, FZ_ERROR_GENERIC, "no reader for %s", reader);
-            }
-        },
-        &error);
+    const bool opened = OpenDocument(ctx, path, reader, document, file, &error);
     if (!opened) {
         fz_warn(ctx, "cannot open '%s': %s", path.c_str(), error.c_str());
         return Failure(FailureKind::CannotOpen);
@@ -294,15 +291,10 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
     engine::ReadDocumentFacts(ctx, document.get(), record.facts);
     engine::ReadXpsCoreProperties(ctx, document.get(), path, record.facts);
     record.facts.identifier = engine::DocumentIdentifier(path);
-    // A book without its cover is still a book: a page that cannot be drawn
-    // only costs the cover.
-    if (record.coverFromFirstPage && pageCount > 0 && !CoverPicturesFit(ctx, document.get())) {
-        fz_warn(ctx, "the first page of '%s' holds a picture too large to draw as the cover", path.c_str());
-    } else if (record.coverFromFirstPage && pageCount > 0 &&
-               !engine::DrawCover(ctx, document.get(), record.facts.coverJpeg, &error)) {
-        fz_warn(ctx, "cannot draw the cover of '%s': %s", path.c_str(), error.c_str());
-        record.facts.coverJpeg.clear();
-    }
+    // The cover is drawn beside the pages.
+    std::optional<engine::CoverBeside> cover;
+    if (record.coverFromFirstPage)
+        cover.emplace(ctx, document.get(), path, reader, !locked);
     record.sink->begin(record.facts);
     // The layout of each page runs beside MuPDF's reading of the next.
     record.sink = std::make_unique<engine::PageHandOff>(std::move(record.sink));
@@ -342,6 +334,16 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
     if (!record.anyText && !record.anyPicture)
         return Failure(FailureKind::NothingToConvert);
 
+    // A book without its cover is still a book: a page that cannot be drawn
+    // only costs the cover.
+    if (cover) {
+        engine::CoverBeside::Result drawn = cover->Take();
+        if (drawn.tooLarge)
+            fz_warn(ctx, "the first page of '%s' holds a picture too large to draw as the cover", path.c_str());
+        else if (drawn.jpeg.empty())
+            fz_warn(ctx, "cannot draw the cover of '%s': %s", path.c_str(), drawn.why.c_str());
+        record.facts.coverJpeg = std::move(drawn.jpeg);
+    }
     record.sink->finish(record.sheet, record.facts);
     if (std::string failure = record.sink->writeError(); !failure.empty())
         return Failure(FailureKind::WriteFailed, std::move(failure));

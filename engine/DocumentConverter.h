@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/ConversionRecord.h"
+#include "engine/MuPdf.h"
 #include "engine/PDFParser.h"
 
 #include <mupdf/fitz.h>
@@ -22,6 +23,12 @@ const char* ReaderFor(const std::string& path);
 // "[Content_Types].xml" is XPS, any other ZIP archive CBZ (pages of
 // pictures). Null when the file cannot be read or is none of these.
 const char* RecogniseReader(fz_context* ctx, const std::string& path);
+
+// Opens the document at path with the handler for reader (see ReaderFor)
+// into document; file holds the stream of a reader that reads from one.
+// False with MuPDF's message in *error (when not null).
+bool OpenDocument(fz_context* ctx, const std::string& path, const char* reader, engine::Document& document,
+                  engine::Stream& file, std::string* error);
 
 // The area whose pictures are captured: the page's bounds rounded to whole
 // units, with a small tolerance so that 0.0004 .. 612.0009 gives 0 .. 612.
