@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // The cover picture: grey for a page without colour, and small enough for a
 // page of text not to outweigh the book.
+#include "engine/CoverBeside.h"
 #include "engine/CoverPicture.h"
+#include "engine/DocumentConverter.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/DocumentFixtures.h"
 
@@ -57,4 +59,40 @@ TEST(CoverPicture, APageOfTextGivesASmallGreyCoverAndColourStays)
     EXPECT_EQ(textCover.components, 1);
     EXPECT_LE(textCover.bytes, 100u * 1024);
     EXPECT_EQ(CoverOf(folder / "picture.pdf").components, 3);
+}
+
+// Drawn beside the pages with a context and a document of its own, or from
+// the engine's own document (a document that needed a password), the cover
+// is the picture DrawCover makes.
+TEST(CoverPicture, DrawnBesideThePagesItIsTheSamePicture)
+{
+    TemporaryFolder folder;
+    fixtures::PdfBuilder pdf;
+    pdf.AddPage().Text(72, 60, "A Title Set Large", {.size = 30}).Text(72, 120, "and a line of text");
+    pdf.Save(folder / "book.pdf");
+    const std::string path = folder / "book.pdf";
+
+    const Context ctx = NewContext();
+    engine::Document document(ctx.get());
+    engine::Stream file(ctx.get());
+    std::string error;
+    ASSERT_TRUE(OpenDocument(ctx.get(), path, ".pdf", document, file, &error)) << error;
+    std::vector<unsigned char> direct;
+    ASSERT_TRUE(engine::DrawCover(ctx.get(), document.get(), direct, &error)) << error;
+
+    for (const bool openAgain : {true, false}) {
+        engine::CoverBeside beside(ctx.get(), document.get(), path, ".pdf", openAgain);
+        const engine::CoverBeside::Result result = beside.Take();
+        EXPECT_FALSE(result.tooLarge);
+        EXPECT_EQ(result.jpeg, direct) << "opened again: " << openAgain << ", " << result.why;
+    }
+}
+
+TEST(CoverPicture, ADocumentGoneBeforeTheSecondOpeningGivesNoCoverAndAReason)
+{
+    const Context ctx = NewContext();
+    engine::CoverBeside beside(ctx.get(), nullptr, "/nonexistent/book.pdf", ".pdf", true);
+    const engine::CoverBeside::Result result = beside.Take();
+    EXPECT_TRUE(result.jpeg.empty());
+    EXPECT_FALSE(result.why.empty());
 }
