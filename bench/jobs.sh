@@ -81,7 +81,8 @@ else
   done
 fi
 old=${FOLVARA_OLD_BUILD:+$(realpath "$FOLVARA_OLD_BUILD")/bin/folvara-cli}
-pagesOf() { mutool info "$1" 2>/dev/null | awk '/^Pages:/ {print $2; exit}'; }
+# awk reads to the end: mutool killed by a closed pipe would end the script.
+pagesOf() { mutool info "$1" 2>/dev/null | awk '/^Pages:/ && !p {p = $2} END {print p}'; }
 # command... -> "wall cpu" seconds (CPU: user and system time of the command
 # and its children, the builder included), for a busy machine's sake.
 timed() {
