@@ -375,17 +375,15 @@ void CFolvaraView::ShowStart(int index)
 }
 
 // Range and progress may arrive after their file has ended; they count only
-// while the bar still stands over that file's row.
+// while a bar still stands over that file's row.
 void CFolvaraView::ShowRange(int index, int pageCount)
 {
-    if (index == m_progress.Row() && m_progress.IsShown())
-        m_progress.SetRange(pageCount);
+    m_progress.SetRange(index, pageCount);
 }
 
 void CFolvaraView::ShowProgress(int index, int pagesDone)
 {
-    if (index == m_progress.Row() && m_progress.IsShown())
-        m_progress.SetPosition(pagesDone);
+    m_progress.SetPosition(index, pagesDone);
 }
 
 void CFolvaraView::ShowDone(int index, const QString& outputPath)
@@ -421,13 +419,12 @@ void CFolvaraView::ShowMessages(int index, const QStringList& messages)
 
 void CFolvaraView::ShowRunEnded()
 {
-    m_progress.Hide();
+    m_progress.HideAll();
     UpdateCommandStates();
 }
 
 void CFolvaraView::FinishRow(int index)
 {
-    if (index == m_progress.Row())
-        m_progress.Hide();
+    m_progress.Hide(index);
     UpdateCommandStates();
 }

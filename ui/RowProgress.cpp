@@ -19,49 +19,73 @@ CRowProgress::CRowProgress(QTreeView& view) : m_view(view)
 
 void CRowProgress::ShowAt(int row)
 {
-    m_row = row;
-    if (!m_bar) {
-        m_bar = new QProgressBar(m_view.viewport());
-        m_bar->setObjectName(QStringLiteral("rowProgress"));
-        m_bar->setTextVisible(false);
-        m_bar->setRange(0, 100);
+    Hide(row);
+    QPointer<QProgressBar> bar;
+    while (!bar && !m_spare.isEmpty())
+        bar = m_spare.takeLast();
+    if (!bar) {
+        bar = new QProgressBar(m_view.viewport());
+        bar->setObjectName(QStringLiteral("rowProgress"));
+        bar->setTextVisible(false);
     }
-    m_bar->setValue(0);
-    Reposition();
-    m_bar->show();
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    m_shown.insert(row, bar);
+    m_last = bar;
+    m_lastRow = row;
+    Place(row, *bar);
+    bar->show();
 }
 
-void CRowProgress::Hide()
+void CRowProgress::Hide(int row)
 {
-    if (!m_bar)
+    const QPointer<QProgressBar> bar = m_shown.take(row);
+    if (!bar)
         return;
-    m_bar->hide();
-    m_bar->setValue(0);
+    bar->hide();
+    bar->setValue(0);
+    m_spare.append(bar);
+}
+
+void CRowProgress::HideAll()
+{
+    const QList<int> rows = m_shown.keys();
+    for (const int row : rows)
+        Hide(row);
 }
 
 void CRowProgress::Reposition()
 {
-    if (!m_bar || m_row < 0 || !m_view.model())
+    for (auto shown = m_shown.cbegin(); shown != m_shown.cend(); ++shown)
+        if (shown.value())
+            Place(shown.key(), *shown.value());
+}
+
+void CRowProgress::SetRange(int row, int pageCount)
+{
+    if (QProgressBar* bar = m_shown.value(row))
+        bar->setRange(0, pageCount);
+}
+
+void CRowProgress::SetPosition(int row, int pagesDone)
+{
+    if (QProgressBar* bar = m_shown.value(row))
+        bar->setValue(pagesDone);
+}
+
+QProgressBar* CRowProgress::Bar(int row) const
+{
+    if (QProgressBar* bar = m_shown.value(row))
+        return bar;
+    return m_last;
+}
+
+void CRowProgress::Place(int row, QProgressBar& bar)
+{
+    if (!m_view.model())
         return;
-    const QModelIndex cell = m_view.model()->index(m_row, CJobListModel::StatusColumn);
+    const QModelIndex cell = m_view.model()->index(row, CJobListModel::StatusColumn);
     const QRect cellRect = m_view.visualRect(cell);
     if (cellRect.isValid())
-        m_bar->setGeometry(cellRect.adjusted(kCellMargin, kCellMargin, -kCellMargin, -kCellMargin));
-}
-
-void CRowProgress::SetRange(int pageCount)
-{
-    if (m_bar)
-        m_bar->setRange(0, pageCount);
-}
-
-void CRowProgress::SetPosition(int pagesDone)
-{
-    if (m_bar)
-        m_bar->setValue(pagesDone);
-}
-
-bool CRowProgress::IsShown() const
-{
-    return m_bar && m_bar->isVisibleTo(m_bar->parentWidget());
+        bar.setGeometry(cellRect.adjusted(kCellMargin, kCellMargin, -kCellMargin, -kCellMargin));
 }

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
-// The one progress bar the file list lays over the status cell of the row
-// being converted. It is made on first use, reused for every file, hidden
-// between files, and follows its row when the list scrolls or a column is
+// The progress bars the file list lays over the status cells of the rows
+// being converted: one per row, since several files may convert at once.
+// A bar is made on first use and reused for later files, hidden when its
+// file ends, and follows its row when the list scrolls or a column is
 // resized.
 //
-// UI thread only. The bar is a child of the list's viewport and dies with it.
+// UI thread only. The bars are children of the list's viewport and die with
+// it.
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QProgressBar>
 
@@ -17,23 +21,32 @@ class CRowProgress
   public:
     explicit CRowProgress(QTreeView& view);
 
-    // Places the bar over row's status cell, at position 0, and shows it.
-    // The range stays that of the previous file until SetRange.
+    // Places a bar over row's status cell, at position 0 of 0 to 100, and
+    // shows it.
     void ShowAt(int row);
-    void Hide();
-    // Moves the shown bar to its row's status cell again.
+    // Hides row's bar; HideAll hides every bar.
+    void Hide(int row);
+    void HideAll();
+    // Moves the shown bars to their rows' status cells again.
     void Reposition();
 
-    void SetRange(int pageCount);
-    void SetPosition(int pagesDone);
+    // Change row's bar while it is shown; nothing otherwise.
+    void SetRange(int row, int pageCount);
+    void SetPosition(int row, int pagesDone);
 
-    // The row the bar was last placed over; -1 before the first file.
-    int Row() const { return m_row; }
-    bool IsShown() const;
-    QProgressBar* Bar() const { return m_bar; }
+    // The row a bar was last placed over; -1 before the first file.
+    int Row() const { return m_lastRow; }
+    bool IsShownAt(int row) const { return m_shown.contains(row); }
+    // The bar over row while it is shown; otherwise the bar last placed
+    // (null before the first file).
+    QProgressBar* Bar(int row = -1) const;
 
   private:
+    void Place(int row, QProgressBar& bar);
+
     QTreeView& m_view;
-    QPointer<QProgressBar> m_bar;
-    int m_row = -1;
+    QHash<int, QPointer<QProgressBar>> m_shown;
+    QList<QPointer<QProgressBar>> m_spare;
+    QPointer<QProgressBar> m_last;
+    int m_lastRow = -1;
 };

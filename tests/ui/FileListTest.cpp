@@ -205,6 +205,47 @@ class FileListTest : public QObject
         }
     }
 
+    void filesConvertingAtOnceHaveABarEach()
+    {
+        CFolvaraView view;
+        view.resize(600, 300);
+        view.show();
+        for (int i = 0; i < 3; ++i)
+            view.AddFile(Touch(m_files.filePath(QStringLiteral("side%1.pdf").arg(i))));
+
+        view.ShowStart(0);
+        view.ShowStart(2);
+        QProgressBar* first = view.Progress().Bar(0);
+        QProgressBar* third = view.Progress().Bar(2);
+        QVERIFY(first && third && first != third);
+        for (const auto& [row, bar] : {std::pair{0, first}, std::pair{2, third}}) {
+            QVERIFY(bar->isVisible());
+            QVERIFY(view.visualRect(view.Model().index(row, CJobListModel::StatusColumn)).contains(bar->geometry()));
+        }
+        view.ShowRange(0, 10);
+        view.ShowProgress(0, 4);
+        view.ShowRange(2, 3);
+        view.ShowProgress(2, 1);
+        QCOMPARE(first->value(), 4);
+        QCOMPARE(first->maximum(), 10);
+        QCOMPARE(third->value(), 1);
+        QCOMPARE(third->maximum(), 3);
+
+        // One file ends: its bar goes, the other keeps its own.
+        view.ShowResult(0, folvara::app::Stopped());
+        QVERIFY(!first->isVisible());
+        QVERIFY(third->isVisible());
+        QCOMPARE(third->value(), 1);
+        // The next file reuses the bar that is free.
+        view.ShowStart(1);
+        QCOMPARE(view.Progress().Bar(1), first);
+        QVERIFY(first->isVisible());
+        QCOMPARE(first->value(), 0);
+        view.ShowRunEnded();
+        QVERIFY(!first->isVisible());
+        QVERIFY(!third->isVisible());
+    }
+
     void messagesMoveTheBarAndFinishTheRows()
     {
         CFolvaraView view;
