@@ -261,26 +261,33 @@ bool IsReadyJpeg(fz_context* ctx, fz_image* image, fz_compressed_buffer* stream)
 
 // A JPEG of sourceWidth x sourceHeight and components (1 or 3) decoded by
 // libjpeg at the smallest of its scales that is still at least width x
-// height, then drawn at exactly that size. Null when libjpeg cannot decode
-// it. Uses only ctx, so any thread with a context of its own may call it.
-// Raises MuPDF errors.
-fz_pixmap* NewScaledJpegPicture(fz_context* ctx, const unsigned char* data, std::size_t size, int sourceWidth,
-                                int sourceHeight, int components, int width, int height)
+// height, then drawn at exactly that size into picture. False when libjpeg
+// cannot decode it, or with MuPDF's message in *error when it cannot be
+// drawn. Uses only ctx, so any thread with a context of its own may call it.
+bool DrawScaledJpeg(fz_context* ctx, const unsigned char* data, std::size_t size, int sourceWidth, int sourceHeight,
+                    int components, int width, int height, Pixmap& picture, std::string* error)
 {
     folvara::base::DecodedJpeg decoded;
     const int eighths = folvara::base::JpegScaleEighths(sourceWidth, sourceHeight, width, height);
-    if (!folvara::base::DecodeJpegScaled(data, size, eighths, decoded) || decoded.components != components)
-        return nullptr;
-    fz_colorspace* space = decoded.components == 1 ? fz_device_gray(ctx) : fz_device_rgb(ctx);
+    if (!folvara::base::DecodeJpegScaled(data, size, eighths, decoded, error) || decoded.components != components)
+        return false;
     // The pixmap borrows the decoded samples, which outlive it.
-    Pixmap scaled(ctx);
-    scaled.reset(fz_new_pixmap_with_data(ctx, space, decoded.width, decoded.height, nullptr, 0,
-                                         decoded.width * decoded.components, decoded.samples.data()));
-    if (decoded.width == width && decoded.height == height)
-        return fz_clone_pixmap(ctx, scaled.get());
+    Pixmap borrowed(ctx);
     Image reduced(ctx);
-    reduced.reset(fz_new_image_from_pixmap(ctx, scaled.get(), nullptr));
-    return NewDrawnPicture(ctx, reduced.get(), width, height);
+    return Guarded(
+        ctx,
+        [&] {
+            fz_colorspace* space = decoded.components == 1 ? fz_device_gray(ctx) : fz_device_rgb(ctx);
+            borrowed.reset(fz_new_pixmap_with_data(ctx, space, decoded.width, decoded.height, nullptr, 0,
+                                                   decoded.width * decoded.components, decoded.samples.data()));
+            if (decoded.width == width && decoded.height == height) {
+                picture.reset(fz_clone_pixmap(ctx, borrowed.get()));
+                return;
+            }
+            reduced.reset(fz_new_image_from_pixmap(ctx, borrowed.get(), nullptr));
+            picture.reset(NewDrawnPicture(ctx, reduced.get(), width, height));
+        },
+        error);
 }
 
 // What a picture pipeline's worker makes of a photograph larger than the
@@ -294,18 +301,9 @@ PictureJob ScreenJpegJob(fz_context* ctx, fz_image* image, fz_compressed_buffer*
     return [source, sourceWidth = image->w, sourceHeight = image->h, components = int(image->n), width,
             height](fz_context* workerCtx, std::vector<unsigned char>& jpeg, std::string& error) {
         Pixmap pixels(workerCtx);
-        if (!Guarded(
-                workerCtx,
-                [&] {
-                    pixels.reset(NewScaledJpegPicture(workerCtx, source->data(), source->size(), sourceWidth,
-                                                      sourceHeight, components, width, height));
-                },
-                &error))
+        if (!DrawScaledJpeg(workerCtx, source->data(), source->size(), sourceWidth, sourceHeight, components, width,
+                            height, pixels, &error))
             return false;
-        if (!pixels) {
-            error = "libjpeg cannot decode it";
-            return false;
-        }
         return EncodePhotograph(workerCtx, pixels.get(), jpeg, &error);
     };
 }
@@ -340,15 +338,24 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
         // while the pages go on.
         const float shrink = ScreenFit(float(image->w), float(image->h));
         fz_compressed_buffer* jpegStream = state.photos == PhotoFormat::Png ? nullptr : PlainJpegStream(ctx, image);
+        const int width = std::max(1, int(std::lround(image->w * shrink)));
+        const int height = std::max(1, int(std::lround(image->h * shrink)));
         if (auto* pipeline = dynamic_cast<PicturePipeline*>(state.sink); pipeline && jpegStream && shrink < 1) {
-            const int width = std::max(1, int(std::lround(image->w * shrink)));
-            const int height = std::max(1, int(std::lround(image->h * shrink)));
             const std::int32_t number = pipeline->pictureLater(ScreenJpegJob(ctx, image, jpegStream, width, height));
             if (number != 0)
                 state.images->push_back(PageImage{PictureBox(state, ctm), number});
             return;
         }
+        // Without a pipeline a plain JPEG is decoded at the scale it is
+        // stored at here; MuPDF tries what libjpeg cannot read alone (it
+        // recovers more).
         Pixmap decoded(ctx);
+        if (jpegStream && shrink < 1) {
+            unsigned char* data = nullptr;
+            const std::size_t size = fz_buffer_storage(ctx, jpegStream->buffer, &data);
+            if (!DrawScaledJpeg(ctx, data, size, image->w, image->h, image->n, width, height, decoded, nullptr))
+                decoded.reset();
+        }
         Pixmap converted(ctx);
         std::vector<unsigned char> readyJpeg; // a JPEG handed on as it came
         std::string error;
@@ -359,18 +366,10 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
                 // screen, however small it is printed: a screenshot printed
                 // at half its size still shows every pixel on a screen that
                 // has them. A larger picture is drawn at exactly the
-                // screen's size (the decoder only halves, and the 1272 x
-                // 1650 it makes of a 2544 x 3300 page would be scaled once
-                // more by the builder).
+                // screen's size (a scaled decode makes 1272 x 1650 of a
+                // 2544 x 3300 page, which the builder would scale once
+                // more).
                 if (shrink < 1) {
-                    const int width = std::max(1, int(std::lround(image->w * shrink)));
-                    const int height = std::max(1, int(std::lround(image->h * shrink)));
-                    if (jpegStream) {
-                        unsigned char* data = nullptr;
-                        const std::size_t size = fz_buffer_storage(ctx, jpegStream->buffer, &data);
-                        decoded.reset(
-                            NewScaledJpegPicture(ctx, data, size, image->w, image->h, image->n, width, height));
-                    }
                     if (!decoded)
                         decoded.reset(NewDrawnPicture(ctx, image, width, height));
                     return;
