@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <memory>
+#include <span>
 #include <unordered_set>
 
 namespace engine
@@ -291,17 +291,17 @@ bool DrawScaledJpeg(fz_context* ctx, const unsigned char* data, std::size_t size
 }
 
 // What a picture pipeline's worker makes of a photograph larger than the
-// screen that came as a plain JPEG: the screen's copy as JPEG. The job owns
-// a copy of the compressed bytes.
+// screen that came as a plain JPEG: the screen's copy as JPEG. The job reads
+// the stream's bytes, which the pipeline keeps alive for it.
 PictureJob ScreenJpegJob(fz_context* ctx, fz_image* image, fz_compressed_buffer* stream, int width, int height)
 {
     unsigned char* data = nullptr;
     const std::size_t size = fz_buffer_storage(ctx, stream->buffer, &data);
-    auto source = std::make_shared<const std::vector<unsigned char>>(data, data + size);
+    const std::span<const unsigned char> source(data, size);
     return [source, sourceWidth = image->w, sourceHeight = image->h, components = int(image->n), width,
             height](fz_context* workerCtx, std::vector<unsigned char>& jpeg, std::string& error) {
         Pixmap pixels(workerCtx);
-        if (!DrawScaledJpeg(workerCtx, source->data(), source->size(), sourceWidth, sourceHeight, components, width,
+        if (!DrawScaledJpeg(workerCtx, source.data(), source.size(), sourceWidth, sourceHeight, components, width,
                             height, pixels, &error))
             return false;
         return EncodePhotograph(workerCtx, pixels.get(), jpeg, &error);
@@ -341,7 +341,8 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
         const int width = std::max(1, int(std::lround(image->w * shrink)));
         const int height = std::max(1, int(std::lround(image->h * shrink)));
         if (auto* pipeline = dynamic_cast<PicturePipeline*>(state.sink); pipeline && jpegStream && shrink < 1) {
-            const std::int32_t number = pipeline->pictureLater(ScreenJpegJob(ctx, image, jpegStream, width, height));
+            const std::int32_t number =
+                pipeline->pictureLater(ScreenJpegJob(ctx, image, jpegStream, width, height), jpegStream->buffer);
             if (number != 0)
                 state.images->push_back(PageImage{PictureBox(state, ctm), number});
             return;

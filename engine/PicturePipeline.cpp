@@ -2,6 +2,7 @@
 #include "engine/PicturePipeline.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine
 {
@@ -40,6 +41,8 @@ PicturePipeline::~PicturePipeline()
     changed_.notify_all();
     for (std::thread& worker : workers_)
         worker.join();
+    for (const Waiting& held : waiting_)
+        fz_drop_buffer(ctx_, held.source);
 }
 
 void PicturePipeline::work()
@@ -86,7 +89,7 @@ std::int32_t PicturePipeline::pass(const std::vector<unsigned char>& bytes, std:
     return sink_->picture(bytes, error);
 }
 
-std::int32_t PicturePipeline::pictureLater(PictureJob job)
+std::int32_t PicturePipeline::pictureLater(PictureJob job, fz_buffer* source)
 {
     if (workers_.empty()) {
         std::vector<unsigned char> bytes;
@@ -112,6 +115,7 @@ std::int32_t PicturePipeline::pictureLater(PictureJob job)
     Waiting held;
     held.picture = std::move(made);
     held.provisional = nextProvisional_--;
+    held.source = fz_keep_buffer(ctx_, source);
     waiting_.push_back(std::move(held));
     return waiting_.back().provisional;
 }
@@ -136,6 +140,7 @@ void PicturePipeline::passOn(bool wait)
             if (numbers_.size() <= index)
                 numbers_.resize(index + 1, 0);
             numbers_[index] = number;
+            fz_drop_buffer(ctx_, std::exchange(front.source, nullptr));
         } else {
             // The page's pictures get the sink's numbers; one left out leaves the page.
             std::vector<PageImage> images;

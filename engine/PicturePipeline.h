@@ -52,8 +52,10 @@ class PicturePipeline final : public folvara::model::PageSink
     // Hands in a picture to be made by job. Returns the number the page's
     // images refer to it by until the page is passed on; a picture whose
     // job fails is then left out of the page with a MuPDF warning (it uses
-    // up no number of the sink's).
-    std::int32_t pictureLater(PictureJob job);
+    // up no number of the sink's). source (may be null), the bytes the job
+    // reads, is kept alive until the job is done: it is kept and dropped on
+    // the calling thread alone.
+    std::int32_t pictureLater(PictureJob job, fz_buffer* source = nullptr);
 
     void begin(const folvara::model::DocumentFacts& facts) override;
     std::int32_t picture(std::span<const unsigned char> png, std::string* error) override;
@@ -68,6 +70,7 @@ class PicturePipeline final : public folvara::model::PageSink
     struct Waiting {
         std::shared_ptr<Made> picture; // a picture in the works, or
         std::int32_t provisional = 0;  // its number until then
+        fz_buffer* source = nullptr;   // what its job reads, kept until it is done
         std::optional<TextPage> text;  // a page and its pictures, or
         std::vector<PageImage> images;
         std::optional<std::string> title; // a page drawn whole (images holds its picture)
