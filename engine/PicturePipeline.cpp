@@ -107,7 +107,7 @@ std::int32_t PicturePipeline::pictureLater(PictureJob job, fz_buffer* source)
     auto made = std::make_shared<Made>();
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return inTheWorks_ < MostPicturesInTheWorks; });
+        changed_.wait(lock, [this] { return inTheWorks_ < PicturesInTheWorksPerWorker * workers_.size(); });
         jobs_.emplace_back(std::move(job), made);
         ++inTheWorks_;
     }

@@ -28,9 +28,9 @@ namespace engine
 // cannot keep them busy.
 inline constexpr unsigned MostPictureWorkers = 4;
 
-// Most pictures waiting for or in the works at once: each holds a scan's
-// compressed bytes and its decoded pixels.
-inline constexpr std::size_t MostPicturesInTheWorks = 2 * MostPictureWorkers;
+// Most pictures waiting for or in the works at once, per worker: each holds
+// a scan's compressed bytes, and while it is made its pixels.
+inline constexpr std::size_t PicturesInTheWorksPerWorker = 2;
 
 // The workers the machine's cores allow a document (1 to
 // MostPictureWorkers).
