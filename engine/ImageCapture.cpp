@@ -263,11 +263,13 @@ bool IsReadyJpeg(fz_context* ctx, fz_image* image, fz_compressed_buffer* stream)
 // libjpeg at the smallest of its scales that is still at least width x
 // height, then drawn at exactly that size into picture. False when libjpeg
 // cannot decode it, or with MuPDF's message in *error when it cannot be
-// drawn. Uses only ctx, so any thread with a context of its own may call it.
+// drawn. decoded holds the decoded samples meanwhile (a worker passes the
+// same one for each picture, which saves its memory being mapped afresh).
+// Uses only ctx, so any thread with a context of its own may call it.
 bool DrawScaledJpeg(fz_context* ctx, const unsigned char* data, std::size_t size, int sourceWidth, int sourceHeight,
-                    int components, int width, int height, Pixmap& picture, std::string* error)
+                    int components, int width, int height, folvara::base::DecodedJpeg& decoded, Pixmap& picture,
+                    std::string* error)
 {
-    folvara::base::DecodedJpeg decoded;
     const int eighths = folvara::base::JpegScaleEighths(sourceWidth, sourceHeight, width, height);
     if (!folvara::base::DecodeJpegScaled(data, size, eighths, decoded, error) || decoded.components != components)
         return false;
@@ -300,9 +302,12 @@ PictureJob ScreenJpegJob(fz_context* ctx, fz_image* image, fz_compressed_buffer*
     const std::span<const unsigned char> source(data, size);
     return [source, sourceWidth = image->w, sourceHeight = image->h, components = int(image->n), width,
             height](fz_context* workerCtx, std::vector<unsigned char>& jpeg, std::string& error) {
+        // The worker's decoded samples, kept from one picture to the next:
+        // the workers end with the document.
+        thread_local folvara::base::DecodedJpeg decoded;
         Pixmap pixels(workerCtx);
         if (!DrawScaledJpeg(workerCtx, source.data(), source.size(), sourceWidth, sourceHeight, components, width,
-                            height, pixels, &error))
+                            height, decoded, pixels, &error))
             return false;
         return EncodePhotograph(workerCtx, pixels.get(), jpeg, &error);
     };
@@ -354,7 +359,9 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
         if (jpegStream && shrink < 1) {
             unsigned char* data = nullptr;
             const std::size_t size = fz_buffer_storage(ctx, jpegStream->buffer, &data);
-            if (!DrawScaledJpeg(ctx, data, size, image->w, image->h, image->n, width, height, decoded, nullptr))
+            folvara::base::DecodedJpeg samples;
+            if (!DrawScaledJpeg(ctx, data, size, image->w, image->h, image->n, width, height, samples, decoded,
+                                nullptr))
                 decoded.reset();
         }
         Pixmap converted(ctx);
