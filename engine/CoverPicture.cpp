@@ -89,7 +89,17 @@ bool DrawCover(fz_context* ctx, fz_document* document, std::vector<unsigned char
     // about with its area, so a smaller size that surely stays too large is
     // not encoded at all.
     std::size_t fullSizeBytes[std::size(CoverQualities)] = {};
+    const float smallest = CoverShrinkSteps[std::size(CoverShrinkSteps) - 1];
+    const auto worthTrying = [&](float shrink, std::size_t quality) {
+        const bool last = shrink == smallest && quality + 1 == std::size(CoverQualities);
+        return shrink == 1 || last || fullSizeBytes[quality] * shrink * shrink <= CoverTargetBytes * SureMissFactor;
+    };
     for (const float shrink : CoverShrinkSteps) {
+        bool anyTrial = false;
+        for (std::size_t q = 0; q < std::size(CoverQualities); ++q)
+            anyTrial = anyTrial || worthTrying(shrink, q);
+        if (!anyTrial)
+            continue;
         Pixmap scaled(ctx);
         if (shrink != 1 && !ScalePixmap(ctx, drawn.get(), shrink, scaled, error))
             return false;
@@ -98,9 +108,7 @@ bool DrawCover(fz_context* ctx, fz_document* document, std::vector<unsigned char
         const int width = std::min(fz_pixmap_width(ctx, p), CoverMaxWidth);
         const int height = std::min(fz_pixmap_height(ctx, p), CoverMaxHeight);
         for (std::size_t q = 0; q < std::size(CoverQualities); ++q) {
-            const bool last =
-                shrink == CoverShrinkSteps[std::size(CoverShrinkSteps) - 1] && q + 1 == std::size(CoverQualities);
-            if (shrink != 1 && !last && fullSizeBytes[q] * shrink * shrink > CoverTargetBytes * SureMissFactor)
+            if (!worthTrying(shrink, q))
                 continue;
             if (!folvara::base::EncodeJpeg(fz_pixmap_samples(ctx, p), width, height, fz_pixmap_components(ctx, p),
                                            fz_pixmap_stride(ctx, p),

@@ -177,6 +177,22 @@ TEST(ScaledScans, AScanLargerThanTheScreenIsStoredAtTheScreensSizeInItsGrey)
     }
 }
 
+// A scan's grain makes a cover hard to compress: drawn once, it is scaled
+// down from that drawing until it keeps within its 100 KB, and stays grey.
+TEST(ScaledScans, TheCoverOfAGrainyScanKeepsWithinItsBytesAndStaysGrey)
+{
+    TemporaryFolder folder;
+    WriteComic(folder / "scan.cbz", {{"001.jpg", Jpeg(Scan(2600, 3400, 1, 0x80, 11), 2600, 3400, 1)}});
+    ASSERT_TRUE(Succeeded(Convert(folder / "scan.cbz", folder.Path() / "out", OutputFormatMobi, 2).code));
+    const Bytes cover = ReadBytes(folder.Path() / "out" / "cover.jpg");
+    folvara::base::JpegHeader header;
+    ASSERT_TRUE(folvara::base::ReadJpegHeader(cover.data(), cover.size(), header));
+    EXPECT_LE(cover.size(), 100u * 1024);
+    EXPECT_EQ(header.components, 1);
+    EXPECT_LE(header.width, 1264);
+    EXPECT_GE(header.width, 1264 / 2);
+}
+
 TEST(ScaledScans, AJpegThatFitsTheScreenIsHandedOnAsItCame)
 {
     TemporaryFolder folder;
