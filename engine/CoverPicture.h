@@ -20,7 +20,7 @@ inline constexpr int CoverMaxHeight = 1680;
 // Draws page 1 of document on white to fit CoverMaxWidth x CoverMaxHeight
 // and encodes it as a JPEG into jpeg: grey when the page has no colour, RGB
 // otherwise, at the best of a few qualities that keeps it within 100 KB,
-// drawn smaller (down to half the size) when none does. False with a reason in *error
+// scaled down from the one drawing (to half the size at most) when none does. False with a reason in *error
 // (when not null) when the page cannot be drawn or encoded; never throws.
 bool DrawCover(fz_context* ctx, fz_document* document, std::vector<unsigned char>& jpeg, std::string* error);
 

@@ -9,7 +9,6 @@
 #include "engine/LinkSpans.h"
 #include "engine/MuPdf.h"
 #include "engine/PageDamage.h"
-#include "engine/PageHandOff.h"
 #include "engine/PageTree.h"
 #include "engine/PrintedTitle.h"
 #include "engine/StopWatch.h"
@@ -296,8 +295,6 @@ ConversionStatus ConvertDocument(ConversionRecord& record, const std::string& pa
     if (record.coverFromFirstPage)
         cover.emplace(ctx, document.get(), path, reader, !locked);
     record.sink->begin(record.facts);
-    // The layout of each page runs beside MuPDF's reading of the next.
-    record.sink = std::make_unique<engine::PageHandOff>(std::move(record.sink));
     if (record.callback)
         record.callback->ReportPageCount(pageCount);
     // A stop is seen between pages, and inside a page through the cookie.

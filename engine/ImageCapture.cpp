@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "engine/ImageCapture.h"
 
+#include "base/JpegDecoding.h"
 #include "base/JpegEncoding.h"
 #include "engine/MuPdf.h"
 #include "engine/PageDamage.h"
+#include "engine/PicturePipeline.h"
 #include "engine/PngEncoding.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <unordered_set>
 
 namespace engine
@@ -226,6 +229,103 @@ fz_pixmap* NewDrawnPicture(fz_context* ctx, fz_image* image, int width, int heig
     return picture;
 }
 
+// The JPEG stream of an image that libjpeg can decode by itself: 8-bit grey
+// or colour pixels as they are, with no mask, colour key, decode array,
+// colour transform of the document's own or turn to apply (MuPDF handles
+// those). Null for any other image.
+fz_compressed_buffer* PlainJpegStream(fz_context* ctx, fz_image* image)
+{
+    fz_compressed_buffer* stream = fz_compressed_image_buffer(ctx, image);
+    if (!stream || stream->params.type != FZ_IMAGE_JPEG || stream->params.u.jpeg.color_transform != -1 ||
+        !stream->buffer)
+        return nullptr;
+    if (image->mask || image->use_colorkey || image->use_decode || image->imagemask || image->bpc != 8 ||
+        image->orientation > 1 || !image->colorspace)
+        return nullptr;
+    const bool grey = image->n == 1 && fz_colorspace_is_gray(ctx, image->colorspace);
+    const bool rgb = image->n == 3 && fz_colorspace_is_rgb(ctx, image->colorspace);
+    return grey || rgb ? stream : nullptr;
+}
+
+// The stream's bytes as a JPEG a reader shows as it is (baseline JFIF, grey
+// or colour, the picture's own size), for a picture that fits the screen:
+// such a photograph is handed on without being decoded at all.
+bool IsReadyJpeg(fz_context* ctx, fz_image* image, fz_compressed_buffer* stream)
+{
+    unsigned char* data = nullptr;
+    const std::size_t size = fz_buffer_storage(ctx, stream->buffer, &data);
+    folvara::base::JpegHeader header;
+    return folvara::base::ReadJpegHeader(data, size, header) && header.jfif && !header.progressive &&
+           header.width == image->w && header.height == image->h && header.components == image->n;
+}
+
+// A JPEG of sourceWidth x sourceHeight and components (1 or 3) decoded by
+// libjpeg at the smallest of its scales that is still at least width x
+// height, then drawn at exactly that size into picture. False when libjpeg
+// cannot decode it, or with MuPDF's message in *error when it cannot be
+// drawn. decoded holds the decoded samples meanwhile (a worker passes the
+// same one for each picture, which saves its memory being mapped afresh).
+// Uses only ctx, so any thread with a context of its own may call it.
+bool DrawScaledJpeg(fz_context* ctx, const unsigned char* data, std::size_t size, int sourceWidth, int sourceHeight,
+                    int components, int width, int height, folvara::base::DecodedJpeg& decoded, Pixmap& picture,
+                    std::string* error)
+{
+    const int eighths = folvara::base::JpegScaleEighths(sourceWidth, sourceHeight, width, height);
+    if (!folvara::base::DecodeJpegScaled(data, size, eighths, decoded, error) || decoded.components != components)
+        return false;
+    // The pixmap borrows the decoded samples, which outlive it.
+    Pixmap borrowed(ctx);
+    Image reduced(ctx);
+    return Guarded(
+        ctx,
+        [&] {
+            fz_colorspace* space = decoded.components == 1 ? fz_device_gray(ctx) : fz_device_rgb(ctx);
+            borrowed.reset(fz_new_pixmap_with_data(ctx, space, decoded.width, decoded.height, nullptr, 0,
+                                                   decoded.width * decoded.components, decoded.samples.data()));
+            if (decoded.width == width && decoded.height == height) {
+                picture.reset(fz_clone_pixmap(ctx, borrowed.get()));
+                return;
+            }
+            reduced.reset(fz_new_image_from_pixmap(ctx, borrowed.get(), nullptr));
+            picture.reset(NewDrawnPicture(ctx, reduced.get(), width, height));
+        },
+        error);
+}
+
+// What a picture pipeline's worker makes of a photograph larger than the
+// screen that came as a plain JPEG: the screen's copy as JPEG. The job reads
+// the stream's bytes, which the pipeline keeps alive for it.
+PictureJob ScreenJpegJob(fz_context* ctx, fz_image* image, fz_compressed_buffer* stream, int width, int height)
+{
+    unsigned char* data = nullptr;
+    const std::size_t size = fz_buffer_storage(ctx, stream->buffer, &data);
+    const std::span<const unsigned char> source(data, size);
+    return [source, sourceWidth = image->w, sourceHeight = image->h, components = int(image->n), width,
+            height](fz_context* workerCtx, std::vector<unsigned char>& jpeg, std::string& error) {
+        // The worker's decoded samples, kept from one picture to the next:
+        // the workers end with the document.
+        thread_local folvara::base::DecodedJpeg decoded;
+        Pixmap pixels(workerCtx);
+        if (!DrawScaledJpeg(workerCtx, source.data(), source.size(), sourceWidth, sourceHeight, components, width,
+                            height, decoded, pixels, &error))
+            return false;
+        return EncodePhotograph(workerCtx, pixels.get(), jpeg, &error);
+    };
+}
+
+// Hands the picture's bytes to the sink and lists it with its box; one the
+// sink cannot keep is left out with a warning.
+void Keep(fz_context* ctx, CaptureState& state, const std::vector<unsigned char>& bytes, fz_matrix ctm)
+{
+    std::string error;
+    const std::int32_t number = state.sink->picture(bytes, &error);
+    if (number == 0) {
+        fz_warn(ctx, "%s", error.c_str());
+        return;
+    }
+    state.images->push_back(PageImage{PictureBox(state, ctm), number});
+}
+
 void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float, fz_color_params) noexcept
 {
     if (image->w == 0 || image->h == 0)
@@ -239,8 +339,33 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
     }
     try {
         CaptureState& state = StateOf(dev);
+        // A scan that came as a plain JPEG is made on the pipeline's workers
+        // while the pages go on.
+        const float shrink = ScreenFit(float(image->w), float(image->h));
+        fz_compressed_buffer* jpegStream = state.photos == PhotoFormat::Png ? nullptr : PlainJpegStream(ctx, image);
+        const int width = std::max(1, int(std::lround(image->w * shrink)));
+        const int height = std::max(1, int(std::lround(image->h * shrink)));
+        if (auto* pipeline = dynamic_cast<PicturePipeline*>(state.sink); pipeline && jpegStream && shrink < 1) {
+            const std::int32_t number =
+                pipeline->pictureLater(ScreenJpegJob(ctx, image, jpegStream, width, height), jpegStream->buffer);
+            if (number != 0)
+                state.images->push_back(PageImage{PictureBox(state, ctm), number});
+            return;
+        }
+        // Without a pipeline a plain JPEG is decoded at the scale it is
+        // stored at here; MuPDF tries what libjpeg cannot read alone (it
+        // recovers more).
         Pixmap decoded(ctx);
+        if (jpegStream && shrink < 1) {
+            unsigned char* data = nullptr;
+            const std::size_t size = fz_buffer_storage(ctx, jpegStream->buffer, &data);
+            folvara::base::DecodedJpeg samples;
+            if (!DrawScaledJpeg(ctx, data, size, image->w, image->h, image->n, width, height, samples, decoded,
+                                nullptr))
+                decoded.reset();
+        }
         Pixmap converted(ctx);
+        std::vector<unsigned char> readyJpeg; // a JPEG handed on as it came
         std::string error;
         const bool ready = Guarded(
             ctx,
@@ -249,13 +374,18 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
                 // screen, however small it is printed: a screenshot printed
                 // at half its size still shows every pixel on a screen that
                 // has them. A larger picture is drawn at exactly the
-                // screen's size (the decoder only halves, and the 1272 x
-                // 1650 it makes of a 2544 x 3300 page would be scaled once
-                // more by the builder).
-                const float shrink = ScreenFit(float(image->w), float(image->h));
+                // screen's size (a scaled decode makes 1272 x 1650 of a
+                // 2544 x 3300 page, which the builder would scale once
+                // more).
                 if (shrink < 1) {
-                    decoded.reset(NewDrawnPicture(ctx, image, std::max(1, int(std::lround(image->w * shrink))),
-                                                  std::max(1, int(std::lround(image->h * shrink)))));
+                    if (!decoded)
+                        decoded.reset(NewDrawnPicture(ctx, image, width, height));
+                    return;
+                }
+                if (jpegStream && IsReadyJpeg(ctx, image, jpegStream)) {
+                    unsigned char* data = nullptr;
+                    const std::size_t size = fz_buffer_storage(ctx, jpegStream->buffer, &data);
+                    readyJpeg.assign(data, data + size);
                     return;
                 }
                 int width = 0;
@@ -271,6 +401,10 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
             fz_warn(ctx, "cannot capture a picture: %s", error.c_str());
             return;
         }
+        if (!readyJpeg.empty()) {
+            Keep(ctx, state, readyJpeg, ctm);
+            return;
+        }
         fz_pixmap* pixels = converted ? converted.get() : decoded.get();
         std::vector<unsigned char> png, jpeg;
         const PhotoKind kind = KindOf(ctx, image, pixels, state.photos);
@@ -283,12 +417,7 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
             return;
         }
         const bool keepJpeg = photograph && (png.empty() || jpeg.size() < png.size());
-        const std::int32_t number = state.sink->picture(keepJpeg ? jpeg : png, &error);
-        if (number == 0) {
-            fz_warn(ctx, "%s", error.c_str());
-            return;
-        }
-        state.images->push_back(PageImage{PictureBox(state, ctm), number});
+        Keep(ctx, state, keepJpeg ? jpeg : png, ctm);
     } catch (...) {
         fz_warn(ctx, "cannot capture a picture: out of memory");
     }

@@ -4,8 +4,11 @@
 #include "engine/ConversionRecord.h"
 #include "engine/DocumentConverter.h"
 #include "engine/MuPdf.h"
+#include "engine/PageHandOff.h"
+#include "engine/PicturePipeline.h"
 
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -91,6 +94,11 @@ HRESULT CPDFParserEngine::ConvertFile(const std::string& sourcePath, const std::
             } else {
                 // The record's members are destroyed sink first, then the
                 // styles and their fonts, then the callback reference.
+                // Pictures are made on the other cores, and each page is laid
+                // out on a thread of its own, while the page loop goes on.
+                sink = std::make_unique<engine::PageHandOff>(std::move(sink));
+                sink = std::make_unique<engine::PicturePipeline>(ctx_, std::move(sink),
+                                                                 engine::PictureWorkersForThisMachine());
                 ConversionRecord record(ctx_, options, callback_.get(), std::move(sink));
                 status = ConvertDocument(record, sourcePath);
             }

@@ -30,7 +30,7 @@ class PageHandOff final : public folvara::model::PageSink
   public:
     static constexpr std::size_t kPagesAhead = 4;
 
-    // Takes next, whose begin has been called; starts the layout thread.
+    // Takes next; starts the layout thread.
     explicit PageHandOff(std::unique_ptr<folvara::model::PageSink> next);
     // Drops the pages still waiting (the document failed or was stopped),
     // waits for the page at work, then destroys the sink behind.
