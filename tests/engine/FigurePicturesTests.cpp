@@ -182,3 +182,36 @@ TEST(Formulas, GlyphsWithoutUnicodeInsideALineBecomeOneInlinePicture)
         std::filesystem::exists(page.folder.Path() / "OEBPS" /
                                 ("image-" + std::to_string(folvara::model::InlinePictureNumber(picture)) + ".png")));
 }
+
+// A formula as groff's eqn sets it: variables in an italic text font, signs
+// in the roman one, a fraction of two stacked lines under a rule, and its
+// number at the right. A line of code and a measurement in the prose use
+// the same signs and stay text.
+TEST(Formulas, AFormulaSetInTextFontsIsAPictureAndCodeStaysText)
+{
+    const fixtures::TextOptions italic{.font = "Times-Italic"};
+    const fixtures::TextOptions roman{.font = "Times-Roman"};
+    PdfBuilder builder;
+    builder.AddPage()
+        .Text(72, 100, "The text before the formula is set in an ordinary font.", roman)
+        .Text(250, 150, "x", italic)
+        .Text(260, 150, "=", roman)
+        .Text(280, 142, "a", italic)
+        .Text(290, 142, "\xB1", roman)
+        .Text(300, 142, "b", italic)
+        .StrokeLine(278, 146, 306, 146, 0.5f)
+        .Text(288, 158, "2", roman)
+        .Text(294, 158, "c", italic)
+        .Text(520, 150, "(1)", roman)
+        .Text(72, 200, "x = a + b;", {.font = "Courier"})
+        .Text(72, 230, "The flow was 12 \xB1 2 litres a second at the upper weir.", roman);
+    const ConvertedPage page(builder);
+    ASSERT_EQ(page.images.size(), 1u);
+    EXPECT_LE(page.images.front().box.x0, 250);
+    EXPECT_GE(page.images.front().box.x1, 306);
+    EXPECT_LT(page.images.front().box.x1, 520);
+    EXPECT_TRUE(page.HasLine(U"(1)"));
+    EXPECT_TRUE(page.HasLine(U"The text before the formula is set in an ordinary font."));
+    EXPECT_TRUE(page.HasLine(U"x = a + b;"));
+    EXPECT_TRUE(page.HasLine(U"The flow was 12 \u00B1 2 litres a second at the upper weir."));
+}
