@@ -3,6 +3,7 @@
 
 #include "engine/FigureRegions.h"
 #include "engine/FormulaRegions.h"
+#include "engine/GlyphInk.h"
 #include "engine/RegionPicture.h"
 #include "model/Geometry.h"
 #include "model/InlinePicture.h"
@@ -139,18 +140,30 @@ void DrawFigurePictures(fz_context* ctx, fz_display_list* list, fz_rect bounds, 
         RemoveTextInside(text, drawnFormulas, false);
         changed = !drawnFigures.empty() || !drawnFormulas.empty();
     }
-    for (const GlyphRun& run : formulas ? FindGlyphsWithoutMeaning(text) : std::vector<GlyphRun>()) {
+    std::vector<GlyphRun> runs = formulas ? FindGlyphsWithoutMeaning(text) : std::vector<GlyphRun>();
+    if (blockPictures && !runs.empty()) {
+        // A tall glyph reaches beyond the line's band: the band grows to
+        // hold its ink.
+        std::vector<Rect> glyphBoxes;
+        for (const GlyphRun& run : runs)
+            glyphBoxes.push_back(run.glyphs);
+        const std::vector<Rect> inks = GlyphInk(ctx, list, bounds, glyphBoxes, cookie);
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            runs[i].band = BandAroundInk(runs[i], inks[i]);
+    }
+    for (const GlyphRun& run : runs) {
         TextSpan& span = text.blocks[run.block].lines[run.line].spans[run.span];
-        const float size = span.style ? std::max(span.style->size, 1.0f) : 1.0f;
         const std::int32_t number =
             blockPictures && !(cookie && cookie->abort)
-                ? DrawRegion(ctx, list, run.band, FormulaPixelsPerEm / size, effort, sink, cookie)
+                ? DrawRegion(ctx, list, run.band, folvara::model::InlinePicturePixelsPerEm / run.em, effort, sink,
+                             cookie)
                 : 0;
         const auto first = span.chars.begin() + static_cast<std::ptrdiff_t>(run.first);
         const char32_t picture = folvara::model::InlinePictureChar(number);
         if (picture != 0) {
-            // Within its line, as the band it shows.
-            *first = TextChar{static_cast<std::int32_t>(picture), run.band};
+            // Within its line where the glyphs stood: the layout sees the
+            // line as it was, however tall the picture.
+            *first = TextChar{static_cast<std::int32_t>(picture), run.glyphs};
             span.chars.erase(first + 1, first + static_cast<std::ptrdiff_t>(run.count));
         } else {
             span.chars.erase(first, first + static_cast<std::ptrdiff_t>(run.count));

@@ -17,8 +17,8 @@ namespace engine
 namespace
 {
 
-using folvara::model::InlinePictureDropEm;
-using folvara::model::InlinePictureHeightEm;
+using folvara::model::InlinePictureAxisEm;
+using folvara::model::InlinePictureHalfEm;
 
 // Share of a line's characters set in maths fonts (or without meaning) that
 // makes it a formula on its own, and the smaller share that does when the
@@ -51,6 +51,8 @@ constexpr float RowOverlapShare = 0.3f;
 constexpr float FormulaMarginEm = 0.25f;
 // Where the glyph boxes MuPDF gives end below the baseline, in ems.
 constexpr float GlyphBoxDropEm = 0.22f;
+// The size taken for text without a style.
+constexpr float UnknownTextSize = 10.0f;
 
 // Font names (after the subset prefix), in capitals, that mark maths fonts.
 constexpr std::string_view MathsFontMarks[] = {
@@ -306,6 +308,15 @@ std::vector<Rect> FindDisplayFormulas(const TextPage& page)
     return boxes;
 }
 
+Rect BandAroundInk(const GlyphRun& run, const Rect& ink)
+{
+    if (ink.x1 <= ink.x0 || ink.y1 <= ink.y0)
+        return run.band;
+    const float axis = (run.band.y0 + run.band.y1) / 2;
+    const float half = std::max({(run.band.y1 - run.band.y0) / 2, axis - ink.y0, ink.y1 - axis});
+    return Rect{std::min(run.band.x0, ink.x0), axis - half, std::max(run.band.x1, ink.x1), axis + half};
+}
+
 std::vector<GlyphRun> FindGlyphsWithoutMeaning(const TextPage& page)
 {
     std::vector<GlyphRun> runs;
@@ -336,13 +347,14 @@ std::vector<GlyphRun> FindGlyphsWithoutMeaning(const TextPage& page)
                         ++i;
                     }
                     const bool alone = textSize <= 0;
-                    const float size =
-                        alone ? (spans[s].style ? std::max(spans[s].style->size, 1.0f) : 10.0f) : textSize;
-                    // The band stands on the baseline as the line's text does.
+                    run.em = spans[s].style ? std::max(spans[s].style->size, 1.0f) : UnknownTextSize;
+                    const float size = alone ? run.em : textSize;
+                    // The band is centred on the axis above the baseline the
+                    // line's text stands on.
                     const float baseline = (alone ? run.glyphs.y1 : bottom) - GlyphBoxDropEm * size;
-                    run.band = run.glyphs;
-                    run.band.y1 = baseline + InlinePictureDropEm * size;
-                    run.band.y0 = run.band.y1 - InlinePictureHeightEm * size;
+                    const float axis = baseline - InlinePictureAxisEm * run.em;
+                    const float half = InlinePictureHalfEm * std::max(size, run.em);
+                    run.band = Rect{run.glyphs.x0, axis - half, run.glyphs.x1, axis + half};
                     runs.push_back(run);
                 }
             }

@@ -58,6 +58,7 @@ class CEPubHtmlGenerator : public CHTMLGenerator, private CFlowTarget
   private:
     CPageFile* FileForBlock(std::int32_t pageNumber) override;
     std::string ImageFile(std::int32_t imageNumber) const override { return PictureFile(imageNumber); }
+    std::int32_t ImageHeight(std::int32_t imageNumber) const override { return PictureHeight(imageNumber); }
     void NotePageAnchor(const CPageFile& file, std::int32_t pageNumber) override;
     void NoteHeading(const CPageFile& file, const std::string& id, int level, const std::string& title,
                      const HeadingPlace& place) override;

@@ -87,6 +87,8 @@ class CHTMLGenerator : public folvara::model::PageSink
     const std::vector<std::string>& WrittenImages() const { return writtenImages_; }
     // The file name of the picture of that number.
     std::string PictureFile(std::int32_t number) const { return pictures_.name(number); }
+    // The height in pixels of the picture of that number (0: not known).
+    std::int32_t PictureHeight(std::int32_t number) const { return pictures_.pixelHeight(number); }
     // The language the text of the pages written so far suggests.
     std::string GuessedLanguage() const { return tally_.language(); }
     // The tally that text written other than page by page goes into.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -214,4 +215,32 @@ TEST(Formulas, AFormulaSetInTextFontsIsAPictureAndCodeStaysText)
     EXPECT_TRUE(page.HasLine(U"The text before the formula is set in an ordinary font."));
     EXPECT_TRUE(page.HasLine(U"x = a + b;"));
     EXPECT_TRUE(page.HasLine(U"The flow was 12 \u00B1 2 litres a second at the upper weir."));
+}
+
+// A glyph without meaning that reaches far above and below its line (a big
+// bracket) is drawn whole: its inline picture holds all its ink.
+TEST(Formulas, ATallGlyphInsideALineIsDrawnWhole)
+{
+    constexpr float Size = 12, Baseline = 200;
+    PdfBuilder builder;
+    builder.AddPage()
+        .Text(72, Baseline, "Before", {.size = Size})
+        .Type3TallGlyph(120, Baseline, Size)
+        .Text(140, Baseline, "after the bracket.", {.size = Size});
+    const ConvertedPage page(builder);
+    std::filesystem::path file;
+    for (const std::u32string& line : page.lines)
+        for (const char32_t c : line)
+            if (folvara::model::IsInlinePicture(c))
+                file = page.folder.Path() / "OEBPS" /
+                       ("image-" + std::to_string(folvara::model::InlinePictureNumber(c)) + ".png");
+    // The height stands in the PNG header, four bytes at offset 20.
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[24] = {};
+    ASSERT_TRUE(in.read(reinterpret_cast<char*>(header), sizeof header)) << file;
+    const std::uint32_t height =
+        (std::uint32_t(header[20]) << 24) | (header[21] << 16) | (header[22] << 8) | header[23];
+    // The bar is 3.2 ems tall; a line's band (1.5 ems) would cut it.
+    const float pixelsPerUnit = folvara::model::InlinePicturePixelsPerEm / Size;
+    EXPECT_GE(float(height) + 1, 3.2f * Size * pixelsPerUnit);
 }
