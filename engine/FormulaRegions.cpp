@@ -308,6 +308,37 @@ std::vector<Rect> FindDisplayFormulas(const TextPage& page)
     return boxes;
 }
 
+std::optional<EquationNumber> FindEquationNumber(const TextPage& page, const Rect& formula)
+{
+    for (const TextBlock& block : page.blocks)
+        for (const TextLine& line : block.lines) {
+            const float middle = (line.box.y0 + line.box.y1) / 2;
+            if (middle < formula.y0 || middle > formula.y1 || line.box.x1 <= formula.x1)
+                continue;
+            // The characters right of the formula, blanks left out.
+            std::u32string number;
+            const TextChar* open = nullptr;
+            const TextSpan* openSpan = nullptr;
+            for (const TextSpan& span : line.spans)
+                for (const TextChar& ch : span.chars) {
+                    if (ch.box.x0 < formula.x1 || ch.c == ' ')
+                        continue;
+                    if (!open) {
+                        open = &ch;
+                        openSpan = &span;
+                    }
+                    number += static_cast<char32_t>(ch.c);
+                }
+            if (!open || number.size() < 3 || number.size() > LongestNumber + 2 || number.front() != U'(' ||
+                number.back() != U')')
+                continue;
+            const float em = openSpan->style ? std::max(openSpan->style->size, 1.0f) : UnknownTextSize;
+            const float baseline = open->box.y1 - GlyphBoxDropEm * em;
+            return EquationNumber{open->box, em, baseline - InlinePictureAxisEm * em};
+        }
+    return std::nullopt;
+}
+
 Rect BandAroundInk(const GlyphRun& run, const Rect& ink)
 {
     if (ink.x1 <= ink.x0 || ink.y1 <= ink.y0)

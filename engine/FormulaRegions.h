@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace engine
@@ -29,6 +30,18 @@ bool MayHoldFormulas(const TextPage& page);
 // larger than its glyphs so that rules and accents above and below them
 // are in it.
 std::vector<Rect> FindDisplayFormulas(const TextPage& page);
+
+// The equation number "(n)" that stands right of a display formula, in its
+// rows: where its opening bracket is, the size of its text and the height
+// of its line's maths axis, on which the formula's picture is centred when
+// it stands inside the number's line.
+struct EquationNumber {
+    Rect open;
+    float em = 1;
+    float axis = 0;
+};
+
+std::optional<EquationNumber> FindEquationNumber(const TextPage& page, const Rect& formula);
 
 // A run of glyphs without meaning inside one span, and the band to draw for
 // it: as wide as the glyphs, centred on the line's maths axis and at least

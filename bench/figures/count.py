@@ -16,6 +16,7 @@ import sys
 
 BLOCK = re.compile(r"<(p|h[1-6]|div)\b[^>]*>(.*?)</\1>", re.S)
 CAPTION = re.compile(r"^(Figure|Fig\.)\s*\d+")
+NUMBER = re.compile(r"^\(\d+\)$")
 
 
 def blocks(folder):
@@ -36,7 +37,7 @@ def main():
         arguments = arguments[:arguments.index("--keep")]
     labels = set(arguments)
     kept = set()
-    block_pictures = inline_pictures = fragments = replacement = 0
+    block_pictures = inline_pictures = numbered = fragments = replacement = 0
     captions = captions_after = 0
     previous_was_picture = False
     for tag, inner, text in blocks(folder):
@@ -44,6 +45,11 @@ def main():
         images = inner.count("<img")
         if tag == "div" and images and not text:
             block_pictures += images
+            previous_was_picture = True
+            continue
+        # A display formula set in its number's line: the picture, then "(n)".
+        if images == 1 and NUMBER.match(text) and inner.find("<img") < inner.find("("):
+            numbered += 1
             previous_was_picture = True
             continue
         inline_pictures += images
@@ -55,7 +61,7 @@ def main():
             captions += 1
             captions_after += previous_was_picture
         previous_was_picture = False
-    print(f"block pictures {block_pictures}, inline pictures {inline_pictures}, "
+    print(f"block pictures {block_pictures}, numbered formulas {numbered}, inline pictures {inline_pictures}, "
           f"label paragraphs {fragments}, U+FFFD {replacement}, "
           f"captions right after a picture {captions_after}/{captions}"
           + (f", table words kept {len(kept)}/{len(keep)}" if keep else ""))

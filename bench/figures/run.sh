@@ -48,9 +48,9 @@ count() { # DOCUMENT BUILD LABEL... [--keep PHRASE...]
   printf "%-40s " "$build"
   python3 "$here/count.py" "$work/out/$doc" "$@"
 }
-echo "figures.tex expected: block pictures 7 (4 drawings, 3 display formulas), label paragraphs 0, U+FFFD 0, captions 4/4"
+echo "figures.tex expected: block pictures 4 (drawings), numbered formulas 3 (a picture, then its number), label paragraphs 0, U+FFFD 0, captions 4/4"
 for build in "${builds[@]}"; do count figures "$build" "${labels[@]}"; done
-echo "drawings.ms expected: block pictures 5 (2 drawings, 3 display formulas), label paragraphs 0, U+FFFD 0, captions 2/2, table words kept 4/4"
+echo "drawings.ms expected: block pictures 2 (drawings), numbered formulas 3, label paragraphs 0, U+FFFD 0, captions 2/2, table words kept 4/4"
 for build in "${builds[@]}"; do count drawings "$build" "${groff_labels[@]}" --keep "${groff_kept[@]}"; done
 
 echo

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using fixtures::Box;
 using fixtures::PdfBuilder;
@@ -59,6 +60,26 @@ struct ConvertedPage {
     bool HasLine(const std::u32string& words) const
     {
         return std::find(lines.begin(), lines.end(), words) != lines.end();
+    }
+
+    // The box of the inline picture that opens the line "<picture> number";
+    // nothing when no line reads so.
+    std::optional<Rect> PictureBeside(const std::u32string& number) const
+    {
+        for (const TextBlock& block : text.blocks)
+            for (const TextLine& line : block.lines) {
+                std::u32string words;
+                const TextChar* first = nullptr;
+                for (const TextSpan& span : line.spans)
+                    for (const TextChar& ch : span.chars) {
+                        first = first ? first : &ch;
+                        words += static_cast<char32_t>(ch.c);
+                    }
+                if (first && folvara::model::IsInlinePicture(static_cast<char32_t>(first->c)) &&
+                    words.substr(1) == U" " + number)
+                    return first->box;
+            }
+        return std::nullopt;
     }
 
     TemporaryFolder folder;
@@ -148,21 +169,31 @@ INSTANTIATE_TEST_SUITE_P(
                                   }}),
     [](const testing::TestParamInfo<NoDrawingCase>& info) { return std::string(info.param.name); });
 
-TEST(Formulas, ADisplayFormulaIsAPictureAndItsNumberStaysText)
+// A numbered display formula becomes a picture inside its number's line,
+// right before the number, which stays text; one without a number is a
+// picture of its own between the paragraphs.
+TEST(Formulas, ANumberedFormulaStandsBeforeItsNumberAndAnotherIsAPictureOfItsOwn)
 {
     PdfBuilder tex;
     tex.AddPage()
         .Text(72, 100, "The text before the formula is set in an ordinary font.")
         .Type3Glyphs(260, 140, 3)
         .Text(520, 140, "(3)")
-        .Text(72, 180, "The text after the formula is set in an ordinary font.");
+        .Text(72, 180, "The text after the formula is set in an ordinary font.")
+        .Type3Glyphs(260, 220, 3)
+        .Text(72, 260, "The text after the second formula closes the page.");
     const ConvertedPage page(tex);
+    const std::optional<Rect> numbered = page.PictureBeside(U"(3)");
+    ASSERT_TRUE(numbered);
+    // As wide as the three glyphs, and just left of the number.
+    EXPECT_GE(numbered->x1 - numbered->x0, 36);
+    EXPECT_LT(numbered->x1, 520);
     ASSERT_EQ(page.images.size(), 1u);
-    EXPECT_LE(page.images.front().box.x0, 260);
-    EXPECT_LT(page.images.front().box.x1, 520);
-    EXPECT_TRUE(page.HasLine(U"(3)"));
+    EXPECT_LE(page.images.front().box.y0, 210);
+    EXPECT_GE(page.images.front().box.y1, 220);
     EXPECT_TRUE(page.HasLine(U"The text before the formula is set in an ordinary font."));
     EXPECT_TRUE(page.HasLine(U"The text after the formula is set in an ordinary font."));
+    EXPECT_TRUE(page.HasLine(U"The text after the second formula closes the page."));
 }
 
 TEST(Formulas, GlyphsWithoutUnicodeInsideALineBecomeOneInlinePicture)
@@ -207,11 +238,9 @@ TEST(Formulas, AFormulaSetInTextFontsIsAPictureAndCodeStaysText)
         .Text(72, 200, "x = a + b;", {.font = "Courier"})
         .Text(72, 230, "The flow was 12 \xB1 2 litres a second at the upper weir.", roman);
     const ConvertedPage page(builder);
-    ASSERT_EQ(page.images.size(), 1u);
-    EXPECT_LE(page.images.front().box.x0, 250);
-    EXPECT_GE(page.images.front().box.x1, 306);
-    EXPECT_LT(page.images.front().box.x1, 520);
-    EXPECT_TRUE(page.HasLine(U"(1)"));
+    const std::optional<Rect> formula = page.PictureBeside(U"(1)");
+    ASSERT_TRUE(formula);
+    EXPECT_GE(formula->x1 - formula->x0, 306 - 250); // from "x" to the fraction's end
     EXPECT_TRUE(page.HasLine(U"The text before the formula is set in an ordinary font."));
     EXPECT_TRUE(page.HasLine(U"x = a + b;"));
     EXPECT_TRUE(page.HasLine(U"The flow was 12 \u00B1 2 litres a second at the upper weir."));
