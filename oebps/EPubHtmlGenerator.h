@@ -54,6 +54,9 @@ class CEPubHtmlGenerator : public CHTMLGenerator, private CFlowTarget
   protected:
     // Also records the new page file, when it could be created.
     CPageFile* OpenPageFile(std::int32_t pageNumber) override;
+    // The slide's title becomes a heading of the navigation.
+    void NoteTitledPage(const CPageFile& file, const std::string& id, const std::string& title,
+                        std::int32_t pageNumber) override;
 
   private:
     CPageFile* FileForBlock(std::int32_t pageNumber) override;
