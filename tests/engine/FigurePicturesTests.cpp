@@ -273,3 +273,27 @@ TEST(Formulas, ATallGlyphInsideALineIsDrawnWhole)
     const float pixelsPerUnit = folvara::model::InlinePicturePixelsPerEm / Size;
     EXPECT_GE(float(height) + 1, 3.2f * Size * pixelsPerUnit);
 }
+
+// A logo drawn as outlines (its letters filled paths, a row of small
+// curves) over a page of real text: the logo alone is a picture, the text
+// stays text.
+TEST(Drawings, AnOutlinedLogoOverAPageOfTextIsASmallPictureAndTheTextStays)
+{
+    PdfBuilder builder;
+    auto& page = builder.AddPage();
+    for (int letter = 0; letter < 8; ++letter)
+        page.StrokeCircle(80 + 12 * letter, 60, 5);
+    std::vector<std::u32string> lines;
+    for (int row = 0; row < 20; ++row) {
+        const std::string line = "Line " + std::to_string(row) + " of the body text runs across the page as text.";
+        page.Text(72, 100 + 16 * row, line);
+        lines.push_back(std::u32string(line.begin(), line.end()));
+    }
+    const ConvertedPage converted(builder);
+    ASSERT_EQ(converted.images.size(), 1u);
+    const Rect& logo = converted.images.front().box;
+    EXPECT_LT(logo.y1, 90);
+    EXPECT_LT(logo.x1 - logo.x0, 200);
+    for (const std::u32string& line : lines)
+        EXPECT_TRUE(converted.HasLine(line));
+}
