@@ -3,6 +3,7 @@
 
 #include "engine/FigureRegions.h"
 #include "engine/FormulaRegions.h"
+#include "engine/GlyphInk.h"
 #include "engine/RegionPicture.h"
 #include "model/Geometry.h"
 #include "model/InlinePicture.h"
@@ -22,6 +23,8 @@ constexpr float ScreenWidth = 1264;
 // Formulas are drawn with this many pixels to an em of their text: about
 // the size of a reader's text on its screen.
 constexpr float FormulaPixelsPerEm = 36;
+// The blank between a formula and its number, in ems.
+constexpr float BlankWidthEm = 0.3f;
 // Room around a drawing (page units), so that its outer lines are whole.
 constexpr float DrawingMargin = 2;
 
@@ -88,6 +91,34 @@ Rect WholeUnits(const Rect& r)
     return Rect{std::floor(r.x0), std::floor(r.y0), std::ceil(r.x1), std::ceil(r.y1)};
 }
 
+// A display formula drawn as a picture that goes into its number's line.
+struct NumberedFormula {
+    Rect open; // the box of the number's opening bracket
+    Rect formula;
+    char32_t picture;
+};
+
+// Puts the formula's picture and a blank before its number's bracket.
+void PutBeforeNumber(TextPage& text, const NumberedFormula& formula)
+{
+    for (TextBlock& block : text.blocks)
+        for (TextLine& line : block.lines)
+            for (TextSpan& span : line.spans)
+                for (auto ch = span.chars.begin(); ch != span.chars.end(); ++ch)
+                    if (ch->c == '(' && ch->box.x0 == formula.open.x0 && ch->box.y0 == formula.open.y0) {
+                        // The layout sees one line of text: the picture
+                        // stands just left of the number, as high as it.
+                        const Rect& open = ch->box;
+                        const float blankWidth = BlankWidthEm * (open.y1 - open.y0);
+                        const float width = formula.formula.x1 - formula.formula.x0;
+                        const Rect blank{open.x0 - blankWidth, open.y0, open.x0, open.y1};
+                        const Rect picture{blank.x0 - width, open.y0, blank.x0, open.y1};
+                        span.chars.insert(
+                            ch, {TextChar{static_cast<std::int32_t>(formula.picture), picture}, TextChar{' ', blank}});
+                        return;
+                    }
+}
+
 } // namespace
 
 void DrawFigurePictures(fz_context* ctx, fz_display_list* list, fz_rect bounds, folvara::model::PageSink& sink,
@@ -96,6 +127,7 @@ void DrawFigurePictures(fz_context* ctx, fz_display_list* list, fz_rect bounds, 
 {
     bool changed = false;
     const bool formulas = MayHoldFormulas(text);
+    std::vector<NumberedFormula> numbered;
     if (blockPictures) {
         std::vector<DrawingMark> marks;
         std::string error;
@@ -126,6 +158,21 @@ void DrawFigurePictures(fz_context* ctx, fz_display_list* list, fz_rect bounds, 
             if (draw(figure, ScreenWidth / pageWidth))
                 drawnFigures.push_back(figure);
         for (const Rect& formula : displays) {
+            // A numbered formula stands inside its number's line, right
+            // before the number, as a picture centred on that line.
+            if (const std::optional<EquationNumber> number = FindEquationNumber(text, formula)) {
+                if (cookie && cookie->abort)
+                    continue;
+                const float half = std::max(number->axis - formula.y0, formula.y1 - number->axis);
+                const Rect band{formula.x0, number->axis - half, formula.x1, number->axis + half};
+                const char32_t picture = folvara::model::InlinePictureChar(
+                    DrawRegion(ctx, list, band, folvara::model::InlinePicturePixelsPerEm / number->em, effort, sink,
+                               cookie, &formula));
+                if (picture != 0)
+                    numbered.push_back(NumberedFormula{number->open, formula, picture});
+                drawnFormulas.push_back(formula);
+                continue;
+            }
             float size = 0;
             for (const TextBlock& block : text.blocks)
                 for (const TextLine& line : block.lines)
@@ -139,24 +186,39 @@ void DrawFigurePictures(fz_context* ctx, fz_display_list* list, fz_rect bounds, 
         RemoveTextInside(text, drawnFormulas, false);
         changed = !drawnFigures.empty() || !drawnFormulas.empty();
     }
-    for (const GlyphRun& run : formulas ? FindGlyphsWithoutMeaning(text) : std::vector<GlyphRun>()) {
+    std::vector<GlyphRun> runs = formulas ? FindGlyphsWithoutMeaning(text) : std::vector<GlyphRun>();
+    if (blockPictures && !runs.empty()) {
+        // A tall glyph reaches beyond the line's band: the band grows to
+        // hold its ink.
+        std::vector<Rect> glyphBoxes;
+        for (const GlyphRun& run : runs)
+            glyphBoxes.push_back(run.glyphs);
+        const std::vector<Rect> inks = GlyphInk(ctx, list, bounds, glyphBoxes, cookie);
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            runs[i].band = BandAroundInk(runs[i], inks[i]);
+    }
+    for (const GlyphRun& run : runs) {
         TextSpan& span = text.blocks[run.block].lines[run.line].spans[run.span];
-        const float size = span.style ? std::max(span.style->size, 1.0f) : 1.0f;
         const std::int32_t number =
             blockPictures && !(cookie && cookie->abort)
-                ? DrawRegion(ctx, list, run.band, FormulaPixelsPerEm / size, effort, sink, cookie)
+                ? DrawRegion(ctx, list, run.band, folvara::model::InlinePicturePixelsPerEm / run.em, effort, sink,
+                             cookie)
                 : 0;
         const auto first = span.chars.begin() + static_cast<std::ptrdiff_t>(run.first);
         const char32_t picture = folvara::model::InlinePictureChar(number);
         if (picture != 0) {
-            // Within its line, as the band it shows.
-            *first = TextChar{static_cast<std::int32_t>(picture), run.band};
+            // Within its line where the glyphs stood: the layout sees the
+            // line as it was, however tall the picture.
+            *first = TextChar{static_cast<std::int32_t>(picture), run.glyphs};
             span.chars.erase(first + 1, first + static_cast<std::ptrdiff_t>(run.count));
         } else {
             span.chars.erase(first, first + static_cast<std::ptrdiff_t>(run.count));
         }
         changed = true;
     }
+    // Last: the pictures put into the text are no glyphs without meaning.
+    for (const NumberedFormula& formula : numbered)
+        PutBeforeNumber(text, formula);
     if (changed)
         Tidy(text);
     std::sort(images.begin(), images.end(),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "engine/FigureRegions.h"
 
+#include "engine/ClipTracking.h"
 #include "engine/MuPdf.h"
 #include "model/Geometry.h"
 
@@ -46,13 +47,13 @@ constexpr std::size_t MostClusters = 500;
 constexpr float LongestJoiningRule = 0.75f;
 
 struct CensusState {
-    std::vector<fz_rect> clips; // the clipping in force; the bottom entry is the area
+    ClipStack clips;
     std::vector<DrawingMark>* marks;
     float backgroundArea = 0;
 };
 
 struct CensusDevice {
-    fz_device base;
+    ClipTrackingDevice tracking;
     CensusState* state;
 };
 
@@ -89,7 +90,7 @@ bool Inside(const Rect& box, const Rect& region)
 
 void Add(CensusState& state, fz_rect box, MarkKind kind) noexcept
 {
-    box = fz_intersect_rect(box, state.clips.back());
+    box = fz_intersect_rect(box, state.clips.current());
     if (fz_is_empty_rect(box) || state.marks->size() >= MostMarks)
         return;
     const float area = (box.x1 - box.x0) * (box.y1 - box.y0);
@@ -226,90 +227,16 @@ void FillShade(fz_context* ctx, fz_device* dev, fz_shade* shade, fz_matrix ctm, 
     Add(StateOf(dev), fz_bound_shade(ctx, shade, ctm), MarkKind::Drawing);
 }
 
-void PushClip(fz_device* dev, fz_rect bounds) noexcept
-{
-    CensusState& state = StateOf(dev);
-    try {
-        state.clips.push_back(fz_intersect_rect(bounds, state.clips.back()));
-    } catch (...) {
-    }
-}
-
-void ClipPath(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_matrix ctm, fz_rect)
-{
-    PushClip(dev, fz_bound_path(ctx, path, nullptr, ctm));
-}
-
-void ClipStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke, fz_matrix ctm,
-                    fz_rect)
-{
-    PushClip(dev, fz_bound_path(ctx, path, stroke, ctm));
-}
-
-void ClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect)
-{
-    PushClip(dev, fz_bound_text(ctx, text, nullptr, ctm));
-}
-
-void ClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke, fz_matrix ctm,
-                    fz_rect)
-{
-    PushClip(dev, fz_bound_text(ctx, text, stroke, ctm));
-}
-
-void ClipImageMask(fz_context*, fz_device* dev, fz_image*, fz_matrix ctm, fz_rect)
-{
-    PushClip(dev, fz_transform_rect(fz_unit_rect, ctm));
-}
-
-void PopClip(fz_context*, fz_device* dev)
-{
-    CensusState& state = StateOf(dev);
-    if (state.clips.size() > 1)
-        state.clips.pop_back();
-}
-
-void BeginMask(fz_context*, fz_device* dev, fz_rect area, int, fz_colorspace*, const float*, fz_color_params)
-{
-    PushClip(dev, area);
-}
-
-void EndMask(fz_context*, fz_device*)
-{
-}
-
-void BeginGroup(fz_context*, fz_device* dev, fz_rect area, fz_colorspace*, int, int, int, float)
-{
-    PushClip(dev, area);
-}
-
-int BeginTile(fz_context*, fz_device* dev, fz_rect, fz_rect view, float, float, fz_matrix ctm, int)
-{
-    PushClip(dev, fz_transform_rect(view, ctm));
-    return 0;
-}
-
 // Raises MuPDF errors.
 fz_device* NewCensusDevice(fz_context* ctx, CensusState* state)
 {
     auto* dev = fz_new_derived_device(ctx, CensusDevice);
-    dev->base.fill_path = FillPath;
-    dev->base.stroke_path = StrokePath;
-    dev->base.fill_shade = FillShade;
-    dev->base.clip_path = ClipPath;
-    dev->base.clip_stroke_path = ClipStrokePath;
-    dev->base.clip_text = ClipText;
-    dev->base.clip_stroke_text = ClipStrokeText;
-    dev->base.clip_image_mask = ClipImageMask;
-    dev->base.pop_clip = PopClip;
-    dev->base.begin_mask = BeginMask;
-    dev->base.end_mask = EndMask;
-    dev->base.begin_group = BeginGroup;
-    dev->base.end_group = PopClip;
-    dev->base.begin_tile = BeginTile;
-    dev->base.end_tile = PopClip;
+    dev->tracking.base.fill_path = FillPath;
+    dev->tracking.base.stroke_path = StrokePath;
+    dev->tracking.base.fill_shade = FillShade;
+    TrackClips(&dev->tracking, &state->clips);
     dev->state = state;
-    return &dev->base;
+    return &dev->tracking.base;
 }
 
 struct Cluster {
@@ -394,8 +321,7 @@ bool IsCaption(std::u32string_view text)
 bool CollectDrawingMarks(fz_context* ctx, fz_display_list* list, fz_rect area, std::vector<DrawingMark>& marks,
                          std::string* error, fz_cookie* cookie)
 {
-    CensusState state{{area}, &marks, PageShareOfABackground * (area.x1 - area.x0) * (area.y1 - area.y0)};
-    state.clips.reserve(32);
+    CensusState state{ClipStack(area), &marks, PageShareOfABackground * (area.x1 - area.x0) * (area.y1 - area.y0)};
     Device device(ctx);
     return Guarded(
         ctx,

@@ -17,8 +17,8 @@ namespace engine
 namespace
 {
 
-using folvara::model::InlinePictureDropEm;
-using folvara::model::InlinePictureHeightEm;
+using folvara::model::InlinePictureAxisEm;
+using folvara::model::InlinePictureHalfEm;
 
 // Share of a line's characters set in maths fonts (or without meaning) that
 // makes it a formula on its own, and the smaller share that does when the
@@ -43,16 +43,25 @@ constexpr float FormulaLineGapEm = 0.9f;
 // Parts of one formula side by side (a fraction and what stands left of
 // it) are at most this many ems apart.
 constexpr float FormulaPartGapEm = 2.0f;
+// A formula shares a row with a line of text when they overlap by more
+// than this share of the text's height (a sum's lower limit may reach a
+// little into the line below).
+constexpr float RowOverlapShare = 0.3f;
 // Room left around a formula's glyphs for its rules and accents, in ems.
 constexpr float FormulaMarginEm = 0.25f;
 // Where the glyph boxes MuPDF gives end below the baseline, in ems.
 constexpr float GlyphBoxDropEm = 0.22f;
+// The size taken for text without a style.
+constexpr float UnknownTextSize = 10.0f;
 
 // Font names (after the subset prefix), in capitals, that mark maths fonts.
 constexpr std::string_view MathsFontMarks[] = {
-    "CMMI", "CMSY",  "CMEX", "CMBSY", "MSAM", "MSBM", "EUFM", "EUSM", "EUEX", "RSFS", "MATH",
-    "STIX", "ESINT", "WASY", "TXSY",  "TXMI", "TXEX", "PXSY", "PXMI", "PXEX", "MTMI", "MTSY",
+    "CMMI",  "CMSY", "CMEX", "CMBSY", "MSAM", "MSBM", "EUFM", "EUSM", "EUEX", "RSFS", "MATH",   "STIX",
+    "ESINT", "WASY", "TXSY", "TXMI",  "TXEX", "PXSY", "PXMI", "PXEX", "MTMI", "MTSY", "SYMBOL",
 };
+// A variable is set as a word of at most this many italic letters ("x",
+// "dx"); longer italic words are emphasis.
+constexpr std::size_t LongestVariable = 2;
 
 bool IsMathsFont(const TextStyle* style)
 {
@@ -68,7 +77,27 @@ bool IsMathsFont(const TextStyle* style)
 bool IsMathsSymbol(std::int32_t c)
 {
     return (c >= 0x2200 && c <= 0x22FF) || (c >= 0x27C0 && c <= 0x27EF) || (c >= 0x2980 && c <= 0x2AFF) ||
-           (c >= 0x1D400 && c <= 0x1D7FF);
+           (c >= 0x1D400 && c <= 0x1D7FF) || (c >= 0x2190 && c <= 0x21FF) || c == 0x00B1 || c == 0x00D7 || c == 0x00F7;
+}
+
+// Characters that are maths only beside a true maths glyph: the signs of
+// plain arithmetic, which a line of code or prose has too.
+bool IsArithmeticSign(std::int32_t c)
+{
+    return c == '=' || c == '+' || c == '<' || c == '>' || c == '/';
+}
+
+bool IsItalic(const TextStyle* style)
+{
+    if (!style)
+        return false;
+    return style->faceItalic || style->fontName.find("Italic") != std::string::npos ||
+           style->fontName.find("Oblique") != std::string::npos;
+}
+
+bool IsLetter(std::int32_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0x0391 && c <= 0x03C9);
 }
 
 // Blanks and dots say nothing about a line: a contents page's leader dots
@@ -81,17 +110,45 @@ bool IsIgnored(std::int32_t c)
 struct Glyph {
     const TextChar* ch;
     const TextStyle* style;
-    bool maths; // set in a maths font, without meaning, or a maths symbol
+    bool maths;   // set in a maths font, without meaning, or a maths symbol
+    bool partner; // maths beside a maths glyph: an arithmetic sign or an italic variable
 };
+
+// The letters of the span's words of at most LongestVariable letters.
+std::vector<bool> ShortWords(const TextSpan& span)
+{
+    std::vector<bool> shortWord(span.chars.size(), false);
+    for (std::size_t i = 0; i < span.chars.size();) {
+        if (!IsLetter(span.chars[i].c)) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < span.chars.size() && IsLetter(span.chars[end].c))
+            ++end;
+        if (end - i <= LongestVariable)
+            std::fill(shortWord.begin() + static_cast<std::ptrdiff_t>(i),
+                      shortWord.begin() + static_cast<std::ptrdiff_t>(end), true);
+        i = end;
+    }
+    return shortWord;
+}
 
 std::vector<Glyph> Glyphs(const TextLine& line)
 {
     std::vector<Glyph> glyphs;
     for (const TextSpan& span : line.spans) {
         const bool mathsFont = IsMathsFont(span.style);
-        for (const TextChar& ch : span.chars)
-            if (!IsIgnored(ch.c))
-                glyphs.push_back(Glyph{&ch, span.style, mathsFont || HasNoMeaning(ch.c) || IsMathsSymbol(ch.c)});
+        const bool italic = IsItalic(span.style);
+        const std::vector<bool> shortWord = italic ? ShortWords(span) : std::vector<bool>{};
+        for (std::size_t i = 0; i < span.chars.size(); ++i) {
+            const TextChar& ch = span.chars[i];
+            if (IsIgnored(ch.c))
+                continue;
+            const bool maths = mathsFont || HasNoMeaning(ch.c) || IsMathsSymbol(ch.c);
+            const bool partner = !maths && (IsArithmeticSign(ch.c) || (italic && shortWord[i]));
+            glyphs.push_back(Glyph{&ch, span.style, maths, partner});
+        }
     }
     return glyphs;
 }
@@ -189,12 +246,17 @@ std::vector<Rect> FindDisplayFormulas(const TextPage& page)
             if (IsNumberAlone(glyphs))
                 continue;
             glyphs.resize(glyphs.size() - number);
-            std::size_t maths = 0;
+            // Signs and italic variables count only in a line that has a
+            // maths glyph: a formula set in a text font ("x = -b ± ...").
+            std::size_t maths = 0, partners = 0;
             Rect box = glyphs.front().ch->box;
             for (const Glyph& glyph : glyphs) {
                 maths += glyph.maths;
+                partners += glyph.partner;
                 box = Union(box, glyph.ch->box);
             }
+            if (maths > 0)
+                maths += partners;
             const float share = float(maths) / float(glyphs.size());
             const bool centred = std::fabs((box.x0 + box.x1) / 2 - middle) <= CentreTolerance * width &&
                                  box.x1 - box.x0 < (1 - 2 * CentreTolerance) * width;
@@ -210,8 +272,10 @@ std::vector<Rect> FindDisplayFormulas(const TextPage& page)
     // text are inline maths, such as an integral sign that its line's text
     // was split around.
     std::erase_if(lines, [&](const FormulaLine& line) {
-        return std::any_of(textLines.begin(), textLines.end(),
-                           [&](const Rect& text) { return text.y0 < line.box.y1 && line.box.y0 < text.y1; });
+        return std::any_of(textLines.begin(), textLines.end(), [&](const Rect& text) {
+            const float overlap = std::min(text.y1, line.box.y1) - std::max(text.y0, line.box.y0);
+            return overlap > RowOverlapShare * (text.y1 - text.y0);
+        });
     });
     // The lines of one formula: side by side or stacked, close together. A
     // short line (a sum's limit, a denominator) joins a formula, but makes
@@ -244,6 +308,46 @@ std::vector<Rect> FindDisplayFormulas(const TextPage& page)
     return boxes;
 }
 
+std::optional<EquationNumber> FindEquationNumber(const TextPage& page, const Rect& formula)
+{
+    for (const TextBlock& block : page.blocks)
+        for (const TextLine& line : block.lines) {
+            const float middle = (line.box.y0 + line.box.y1) / 2;
+            if (middle < formula.y0 || middle > formula.y1 || line.box.x1 <= formula.x1)
+                continue;
+            // The characters right of the formula, blanks left out.
+            std::u32string number;
+            const TextChar* open = nullptr;
+            const TextSpan* openSpan = nullptr;
+            for (const TextSpan& span : line.spans)
+                for (const TextChar& ch : span.chars) {
+                    if (ch.box.x0 < formula.x1 || ch.c == ' ')
+                        continue;
+                    if (!open) {
+                        open = &ch;
+                        openSpan = &span;
+                    }
+                    number += static_cast<char32_t>(ch.c);
+                }
+            if (!open || number.size() < 3 || number.size() > LongestNumber + 2 || number.front() != U'(' ||
+                number.back() != U')')
+                continue;
+            const float em = openSpan->style ? std::max(openSpan->style->size, 1.0f) : UnknownTextSize;
+            const float baseline = open->box.y1 - GlyphBoxDropEm * em;
+            return EquationNumber{open->box, em, baseline - InlinePictureAxisEm * em};
+        }
+    return std::nullopt;
+}
+
+Rect BandAroundInk(const GlyphRun& run, const Rect& ink)
+{
+    if (ink.x1 <= ink.x0 || ink.y1 <= ink.y0)
+        return run.band;
+    const float axis = (run.band.y0 + run.band.y1) / 2;
+    const float half = std::max({(run.band.y1 - run.band.y0) / 2, axis - ink.y0, ink.y1 - axis});
+    return Rect{std::min(run.band.x0, ink.x0), axis - half, std::max(run.band.x1, ink.x1), axis + half};
+}
+
 std::vector<GlyphRun> FindGlyphsWithoutMeaning(const TextPage& page)
 {
     std::vector<GlyphRun> runs;
@@ -274,13 +378,14 @@ std::vector<GlyphRun> FindGlyphsWithoutMeaning(const TextPage& page)
                         ++i;
                     }
                     const bool alone = textSize <= 0;
-                    const float size =
-                        alone ? (spans[s].style ? std::max(spans[s].style->size, 1.0f) : 10.0f) : textSize;
-                    // The band stands on the baseline as the line's text does.
+                    run.em = spans[s].style ? std::max(spans[s].style->size, 1.0f) : UnknownTextSize;
+                    const float size = alone ? run.em : textSize;
+                    // The band is centred on the axis above the baseline the
+                    // line's text stands on.
                     const float baseline = (alone ? run.glyphs.y1 : bottom) - GlyphBoxDropEm * size;
-                    run.band = run.glyphs;
-                    run.band.y1 = baseline + InlinePictureDropEm * size;
-                    run.band.y0 = run.band.y1 - InlinePictureHeightEm * size;
+                    const float axis = baseline - InlinePictureAxisEm * run.em;
+                    const float half = InlinePictureHalfEm * std::max(size, run.em);
+                    run.band = Rect{run.glyphs.x0, axis - half, run.glyphs.x1, axis + half};
                     runs.push_back(run);
                 }
             }

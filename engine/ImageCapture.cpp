@@ -3,6 +3,7 @@
 
 #include "base/JpegDecoding.h"
 #include "base/JpegEncoding.h"
+#include "engine/ClipTracking.h"
 #include "engine/MuPdf.h"
 #include "engine/PageDamage.h"
 #include "engine/PicturePipeline.h"
@@ -21,8 +22,7 @@ namespace
 {
 
 struct CaptureState {
-    // The clipping in force, in whole units; the bottom entry is the area.
-    std::vector<fz_irect> clips;
+    ClipStack clips; // in whole units; the bottom entry is the area
     folvara::model::PageSink* sink;
     std::vector<PageImage>* images;
     PngEffort effort;
@@ -33,7 +33,7 @@ struct CaptureState {
 // Every callback catches what it raises: MuPDF disables a device whose
 // callback fails, and C++ exceptions must not cross MuPDF's frames.
 struct CaptureDevice {
-    fz_device base;
+    ClipTrackingDevice tracking;
     CaptureState* state;
 };
 
@@ -44,77 +44,7 @@ CaptureState& StateOf(fz_device* dev)
 
 fz_irect CurrentClip(const CaptureState& state)
 {
-    return state.clips.back();
-}
-
-// Clipping narrows what follows to the bounds of its shape, rounded out to
-// whole units; start true: the new clip does not depend on the one in force.
-void PushClip(fz_context* ctx, fz_device* dev, fz_rect bounds, bool start = false) noexcept
-{
-    CaptureState& state = StateOf(dev);
-    const fz_irect outer = start ? state.clips.front() : CurrentClip(state);
-    try {
-        state.clips.push_back(fz_intersect_irect(fz_irect_from_rect(bounds), outer));
-    } catch (...) {
-        fz_warn(ctx, "picture capture: out of memory for clipping");
-    }
-}
-
-void PopClip(fz_context*, fz_device* dev)
-{
-    CaptureState& state = StateOf(dev);
-    if (state.clips.size() > 1)
-        state.clips.pop_back();
-}
-
-void ClipPath(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_matrix ctm, fz_rect)
-{
-    PushClip(ctx, dev, fz_bound_path(ctx, path, nullptr, ctm));
-}
-
-void ClipStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke, fz_matrix ctm,
-                    fz_rect)
-{
-    PushClip(ctx, dev, fz_bound_path(ctx, path, stroke, ctm));
-}
-
-void ClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect)
-{
-    PushClip(ctx, dev, fz_bound_text(ctx, text, nullptr, ctm));
-}
-
-void ClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke, fz_matrix ctm,
-                    fz_rect)
-{
-    PushClip(ctx, dev, fz_bound_text(ctx, text, stroke, ctm));
-}
-
-void ClipImageMask(fz_context* ctx, fz_device* dev, fz_image*, fz_matrix ctm, fz_rect)
-{
-    PushClip(ctx, dev, fz_transform_rect(fz_unit_rect, ctm));
-}
-
-// A soft mask clips to its area from its start until its pop_clip; what is
-// drawn while it is built is captured like anything else.
-void BeginMask(fz_context* ctx, fz_device* dev, fz_rect area, int, fz_colorspace*, const float*, fz_color_params)
-{
-    PushClip(ctx, dev, area);
-}
-
-void EndMask(fz_context*, fz_device*)
-{
-}
-
-void BeginGroup(fz_context* ctx, fz_device* dev, fz_rect area, fz_colorspace*, int, int, int, float)
-{
-    PushClip(ctx, dev, area);
-}
-
-// A tile's cell is drawn once, clipped to the cell itself.
-int BeginTile(fz_context* ctx, fz_device* dev, fz_rect, fz_rect view, float, float, fz_matrix ctm, int)
-{
-    PushClip(ctx, dev, fz_transform_rect(view, ctm), true);
-    return 0;
+    return fz_irect_from_rect(state.clips.current());
 }
 
 // The box of a picture: its unit square on the page, rounded out to whole
@@ -427,21 +357,10 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
 fz_device* NewCaptureDevice(fz_context* ctx, CaptureState* state)
 {
     auto* dev = fz_new_derived_device(ctx, CaptureDevice);
-    dev->base.fill_image = FillImage;
-    dev->base.clip_path = ClipPath;
-    dev->base.clip_stroke_path = ClipStrokePath;
-    dev->base.clip_text = ClipText;
-    dev->base.clip_stroke_text = ClipStrokeText;
-    dev->base.clip_image_mask = ClipImageMask;
-    dev->base.pop_clip = PopClip;
-    dev->base.begin_mask = BeginMask;
-    dev->base.end_mask = EndMask;
-    dev->base.begin_group = BeginGroup;
-    dev->base.end_group = PopClip;
-    dev->base.begin_tile = BeginTile;
-    dev->base.end_tile = PopClip;
+    dev->tracking.base.fill_image = FillImage;
+    TrackClips(&dev->tracking, &state->clips);
     dev->state = state;
-    return &dev->base;
+    return &dev->tracking.base;
 }
 
 } // namespace
@@ -450,8 +369,7 @@ bool CaptureImages(fz_context* ctx, fz_display_list* list, fz_irect area, folvar
                    PngEffort effort, std::vector<PageImage>& images, std::string* error, fz_cookie* cookie,
                    PhotoFormat photos, std::int32_t* tooLarge)
 {
-    CaptureState state{{area}, &sink, &images, effort, photos};
-    state.clips.reserve(32);
+    CaptureState state{ClipStack(fz_rect_from_irect(area), true), &sink, &images, effort, photos};
     Device device(ctx);
     const bool done = Guarded(
         ctx,

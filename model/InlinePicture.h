@@ -5,6 +5,12 @@
 // free of the document's own characters), so every stage that moves text
 // moves it too; the writers turn it into an image element as tall as the
 // band the engine drew around the glyphs.
+//
+// The band is as tall as the glyphs' ink (at least a line of text) and
+// centred on the line's maths axis, a little above the baseline, so that
+// the writers can set it on the line knowing only its height: the engine
+// draws it at InlinePicturePixelsPerEm, and a picture H ems tall stands
+// H / 2 - InlinePictureAxisEm below the baseline.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +23,19 @@ namespace folvara::model
 inline constexpr char32_t InlinePictureFirst = 0xF0000;
 inline constexpr char32_t InlinePictureLast = 0x10FFFD;
 
-// The band drawn for an inline picture, in ems of the text around it: it
-// ends InlinePictureDropEm below the baseline and is InlinePictureHeightEm
-// tall, so the picture stands on the line as the glyphs did.
-inline constexpr float InlinePictureHeightEm = 1.3f;
-inline constexpr float InlinePictureDropEm = 0.3f;
+// The band drawn for an inline picture, in ems of its text: its middle
+// stands InlinePictureAxisEm above the baseline, and it reaches at least
+// InlinePictureHalfEm above and below that middle.
+inline constexpr float InlinePictureAxisEm = 0.25f;
+inline constexpr float InlinePictureHalfEm = 0.75f;
+// The pixels the engine draws for an em of the picture's text.
+inline constexpr float InlinePicturePixelsPerEm = 36;
+
+// How far below the baseline a picture heightEm tall reaches.
+inline constexpr float InlinePictureDropEm(float heightEm)
+{
+    return heightEm / 2 - InlinePictureAxisEm;
+}
 
 inline bool IsInlinePicture(char32_t c)
 {

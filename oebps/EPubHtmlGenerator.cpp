@@ -175,6 +175,13 @@ void CEPubHtmlGenerator::NotePageAnchor(const CPageFile& file, std::int32_t page
     ncxCreator_->AddPageNumber(file.Name(), pageNumber);
 }
 
+void CEPubHtmlGenerator::NoteTitledPage(const CPageFile& file, const std::string& id, const std::string& title,
+                                        std::int32_t pageNumber)
+{
+    ncxCreator_->AddPageNumber(file.Name(), pageNumber);
+    ncxCreator_->AddHeading(file.Name(), id, 1, title, HeadingPlace{pageNumber, 0, 0, true});
+}
+
 void CEPubHtmlGenerator::NoteHeading(const CPageFile& file, const std::string& id, int level, const std::string& title,
                                      const HeadingPlace& place)
 {

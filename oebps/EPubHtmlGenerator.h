@@ -54,10 +54,14 @@ class CEPubHtmlGenerator : public CHTMLGenerator, private CFlowTarget
   protected:
     // Also records the new page file, when it could be created.
     CPageFile* OpenPageFile(std::int32_t pageNumber) override;
+    // The slide's title becomes a heading of the navigation.
+    void NoteTitledPage(const CPageFile& file, const std::string& id, const std::string& title,
+                        std::int32_t pageNumber) override;
 
   private:
     CPageFile* FileForBlock(std::int32_t pageNumber) override;
     std::string ImageFile(std::int32_t imageNumber) const override { return PictureFile(imageNumber); }
+    std::int32_t ImageHeight(std::int32_t imageNumber) const override { return PictureHeight(imageNumber); }
     void NotePageAnchor(const CPageFile& file, std::int32_t pageNumber) override;
     void NoteHeading(const CPageFile& file, const std::string& id, int level, const std::string& title,
                      const HeadingPlace& place) override;

@@ -165,7 +165,8 @@ void CFlowWriter::WriteParagraph(const FlowParagraph& paragraph)
                 continue;
             }
             if (folvara::model::IsInlinePicture(c)) {
-                AppendInlinePicture(out, target_.ImageFile(folvara::model::InlinePictureNumber(c)));
+                const std::int32_t number = folvara::model::InlinePictureNumber(c);
+                AppendInlinePicture(out, target_.ImageFile(number), target_.ImageHeight(number));
                 continue;
             }
             AppendPageTextChar(out, static_cast<std::int32_t>(c));

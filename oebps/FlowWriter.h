@@ -32,6 +32,8 @@ class CFlowTarget
     virtual CPageFile* FileForBlock(std::int32_t pageNumber) = 0;
     // The file name of picture imageNumber ("image-N.png", "image-N.jpg").
     virtual std::string ImageFile(std::int32_t imageNumber) const = 0;
+    // The height in pixels of picture imageNumber; 0 when not known.
+    virtual std::int32_t ImageHeight(std::int32_t imageNumber) const = 0;
     virtual void NotePageAnchor(const CPageFile& file, std::int32_t pageNumber) = 0;
     // A heading with the element id, level (1-3) and plain text, where it
     // stood in the source.

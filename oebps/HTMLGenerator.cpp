@@ -3,6 +3,7 @@
 
 #include "oebps/PageContent.h"
 #include "oebps/TextFile.h"
+#include "oebps/XmlText.h"
 
 #include <string_view>
 
@@ -59,6 +60,22 @@ void CHTMLGenerator::WritePage(const TextPage& page, const std::vector<PageImage
     while (auto writer = content.NextBlockWriter())
         writer->WriteBlock(*file);
     NoteWriteError(file->Error());
+}
+
+void CHTMLGenerator::pagePicture(std::int32_t imageNumber, const std::string& title, std::int32_t number)
+{
+    if (title.empty()) {
+        page(TextPage{}, {PageImage{Rect{}, imageNumber}}, number);
+        return;
+    }
+    CPageFile* file = PreparePageFile(number);
+    const std::string id = "title-" + std::to_string(++titledPages_);
+    const std::string text = XmlEscaped(title);
+    file->Write("<div class=\"pagepic\"><h1 id=\"" + id + "\" class=\"pagetitle\"><a id=\"page-" +
+                std::to_string(number) + "\"></a>" + text + "</h1><img class=\"pagepic\" alt=\"" + text + "\" src=\"" +
+                pictures_.name(imageNumber) + "\" /></div>\r\n");
+    NoteWriteError(file->Error());
+    NoteTitledPage(*file, id, title, number);
 }
 
 bool CHTMLGenerator::WriteImage(std::span<const unsigned char> png, std::string* error)

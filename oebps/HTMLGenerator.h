@@ -66,6 +66,9 @@ class CHTMLGenerator : public folvara::model::PageSink
     void begin(const folvara::model::DocumentFacts& facts) override;
     std::int32_t picture(std::span<const unsigned char> png, std::string* error) override;
     void page(const TextPage& page, const std::vector<PageImage>& images, std::int32_t number) override;
+    // A page drawn whole with a title (a slide) gets a small heading over
+    // its picture, which NoteTitledPage hands to the navigation.
+    void pagePicture(std::int32_t imageNumber, const std::string& title, std::int32_t number) override;
     void finish(const TextSheet& sheet, const folvara::model::DocumentFacts& facts) override;
     std::string writeError() const override;
 
@@ -80,6 +83,12 @@ class CHTMLGenerator : public folvara::model::PageSink
 
     void CloseCurrentPageFile();
     void NoteWriteError(const std::string& error);
+    // A titled page picture was written into file with the heading id.
+    virtual void NoteTitledPage(const CPageFile& file, const std::string& id, const std::string& title,
+                                std::int32_t pageNumber)
+    {
+        (void)file, (void)id, (void)title, (void)pageNumber;
+    }
 
     const std::filesystem::path& OutputFolder() const { return outputFolder_; }
     CPageFile* CurrentPageFile() const { return currentPageFile_.get(); }
@@ -87,6 +96,8 @@ class CHTMLGenerator : public folvara::model::PageSink
     const std::vector<std::string>& WrittenImages() const { return writtenImages_; }
     // The file name of the picture of that number.
     std::string PictureFile(std::int32_t number) const { return pictures_.name(number); }
+    // The height in pixels of the picture of that number (0: not known).
+    std::int32_t PictureHeight(std::int32_t number) const { return pictures_.pixelHeight(number); }
     // The language the text of the pages written so far suggests.
     std::string GuessedLanguage() const { return tally_.language(); }
     // The tally that text written other than page by page goes into.
@@ -96,6 +107,7 @@ class CHTMLGenerator : public folvara::model::PageSink
     std::unique_ptr<CPageFile> currentPageFile_;
     std::filesystem::path outputFolder_;
     std::int32_t imageCount_ = 0;
+    std::int32_t titledPages_ = 0;
     std::vector<std::string> writtenImages_;
     folvara::oebps::PictureFiles pictures_;
     std::set<std::string> fileNames_;

@@ -42,7 +42,7 @@ std::unique_ptr<IBlockWriter> CPageContent::CreateTextBlockWriter()
 {
     if (nextTextIndex_ >= textBlocks_.size())
         return nullptr;
-    return std::make_unique<CTextBlockWriter>(*textBlocks_[nextTextIndex_++], layout_);
+    return std::make_unique<CTextBlockWriter>(*textBlocks_[nextTextIndex_++], layout_, pictures_);
 }
 
 std::unique_ptr<IBlockWriter> CPageContent::CreateImageBlockWriter()

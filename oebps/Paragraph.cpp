@@ -40,7 +40,8 @@ std::string LinkHref(const folvara::model::LinkTarget& target)
     return folvara::oebps::linkableAddress(target.uri);
 }
 
-CParagraph::CParagraph(CPageFile& pageFile) : pageFile_(pageFile)
+CParagraph::CParagraph(CPageFile& pageFile, const folvara::oebps::PictureFiles& pictures)
+    : pageFile_(pageFile), pictures_(pictures)
 {
     text_.reserve(InitialCapacity);
     Reset();
@@ -84,9 +85,8 @@ void CParagraph::CloseLink()
 
 void CParagraph::AppendChar(std::int32_t codePoint)
 {
-    // The engine's inline pictures are PNG files.
     if (const std::int32_t picture = folvara::model::InlinePictureNumber(static_cast<char32_t>(codePoint))) {
-        AppendInlinePicture(text_, "image-" + std::to_string(picture) + ".png");
+        AppendInlinePicture(text_, pictures_.name(picture), pictures_.pixelHeight(picture));
         return;
     }
     AppendPageTextChar(text_, codePoint);

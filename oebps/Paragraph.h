@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/TextPage.h"
+#include "oebps/PictureFiles.h"
 
 #include <string>
 
@@ -20,7 +21,9 @@ class CPageFile;
 class CParagraph
 {
   public:
-    explicit CParagraph(CPageFile& pageFile);
+    // pictures names the inline pictures and knows their heights; both
+    // outlive the paragraph.
+    CParagraph(CPageFile& pageFile, const folvara::oebps::PictureFiles& pictures);
 
     // Opens the span of a style that differs from the previous span's: the
     // first span of the paragraph opens plainly. At the start of a further
@@ -44,6 +47,7 @@ class CParagraph
     void CloseLink();
 
     CPageFile& pageFile_;
+    const folvara::oebps::PictureFiles& pictures_;
     std::string text_;
     const TextStyle* currentStyle_ = nullptr;
     bool atStart_ = true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -20,9 +21,13 @@ class PictureFiles
     std::string add(std::int32_t number, std::span<const unsigned char> bytes);
     // The file name of picture number ("image-N.png" for one never added).
     std::string name(std::int32_t number) const;
+    // The height in pixels of picture number, read from its PNG header; 0
+    // for a JPEG or one never added.
+    std::int32_t pixelHeight(std::int32_t number) const;
 
   private:
     std::set<std::int32_t> jpegs_;
+    std::map<std::int32_t, std::int32_t> pngHeights_;
 };
 
 // "image/jpeg" for a ".jpg" file name, else "image/png".

@@ -7,7 +7,7 @@ void CTextBlockWriter::WriteBlock(CPageFile& pageFile)
 {
     if (IsBlank())
         return;
-    CParagraph paragraph(pageFile);
+    CParagraph paragraph(pageFile, pictures_);
     bool firstLine = true;
     for (const TextLine& line : block_.lines) {
         if (!firstLine && EndsParagraphBefore(line))

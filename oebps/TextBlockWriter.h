@@ -10,12 +10,17 @@
 
 #include "oebps/BlockWriter.h"
 #include "oebps/PageLayoutState.h"
+#include "oebps/PictureFiles.h"
 
 class CTextBlockWriter : public IBlockWriter
 {
   public:
-    // Neither the block nor the layout state is owned; both outlive the writer.
-    CTextBlockWriter(const TextBlock& block, CPageLayoutState& layout) : block_(block), layout_(layout) {}
+    // Neither the block, the layout state nor the picture files are owned;
+    // all outlive the writer.
+    CTextBlockWriter(const TextBlock& block, CPageLayoutState& layout, const folvara::oebps::PictureFiles& pictures)
+        : block_(block), layout_(layout), pictures_(pictures)
+    {
+    }
     void WriteBlock(CPageFile& pageFile) override;
 
   private:
@@ -24,4 +29,5 @@ class CTextBlockWriter : public IBlockWriter
 
     const TextBlock& block_;
     CPageLayoutState& layout_;
+    const folvara::oebps::PictureFiles& pictures_;
 };

@@ -100,12 +100,14 @@ void AppendPageTextChar(std::string& out, std::int32_t codePoint)
     AppendXmlTextChar(out, codePoint);
 }
 
-void AppendInlinePicture(std::string& out, std::string_view fileName)
+void AppendInlinePicture(std::string& out, std::string_view fileName, std::int32_t pixelHeight)
 {
+    using namespace folvara::model;
+    const float heightEm =
+        pixelHeight > 0 ? static_cast<float>(pixelHeight) / InlinePicturePixelsPerEm : 2 * InlinePictureHalfEm;
     char size[96];
-    std::snprintf(size, sizeof size, "height:%.2fem;vertical-align:-%.2fem",
-                  static_cast<double>(folvara::model::InlinePictureHeightEm),
-                  static_cast<double>(folvara::model::InlinePictureDropEm));
+    std::snprintf(size, sizeof size, "height:%.2fem;vertical-align:%.2fem", static_cast<double>(heightEm),
+                  static_cast<double>(-InlinePictureDropEm(heightEm)));
     out += "<img alt=\"\" src=\"";
     out += XmlEscaped(fileName);
     out += "\" style=\"";

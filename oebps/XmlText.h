@@ -25,10 +25,10 @@ void AppendXmlTextChar(std::string& out, std::int32_t codePoint);
 // inline pictures live) is dropped: no book shows a replacement character.
 void AppendPageTextChar(std::string& out, std::int32_t codePoint);
 
-// Appends the image element of an inline picture whose file is fileName:
-// as tall as the band the engine drew, standing on the line as the glyphs
-// did.
-void AppendInlinePicture(std::string& out, std::string_view fileName);
+// Appends the image element of an inline picture whose file is fileName and
+// which is pixelHeight pixels tall (0: not known, a line's band): as tall
+// as the band the engine drew, standing on the line as the glyphs did.
+void AppendInlinePicture(std::string& out, std::string_view fileName, std::int32_t pixelHeight);
 
 // The UTF-8 text made fit for element content and attribute values alike:
 // &, <, > and " escaped, forbidden characters dropped, broken UTF-8 replaced.

@@ -89,12 +89,15 @@ row "scan (--scan-text)" "$work/docs/scan-8.pdf" --scan-text
 row "scan (--pages-as-pictures always)" "$work/docs/scan-8.pdf" --pages-as-pictures always
 row "slides (auto)" "$work/docs/slides.pdf"
 slide_labels=$last_labels
+row "slides (auto, keep-lines)" "$work/docs/slides.pdf" --keep-lines
+slide_lines_labels=$last_labels
 row "slides (never)" "$work/docs/slides.pdf" --pages-as-pictures never
 row "poster (auto)" "$work/docs/poster.pdf"
 row "novel (auto, a text document)" "$work/docs/novel-8.pdf"
 titles=$(grep -o '\\begin{frame}{[^}]*}' "$here/docs/slides.tex" | sed 's/.*{\(.*\)}/\1/' | paste -sd'|')
 echo "slide titles in the source:   $titles"
 echo "navigation of the slides:     $slide_labels"
+echo "the same, keep-lines layout:  $slide_lines_labels"
 
 # Runs a command ROUNDS times and prints "SECONDS PEAK_KB": the shortest
 # time and the largest peak.

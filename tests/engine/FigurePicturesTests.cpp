@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using fixtures::Box;
 using fixtures::PdfBuilder;
@@ -58,6 +60,26 @@ struct ConvertedPage {
     bool HasLine(const std::u32string& words) const
     {
         return std::find(lines.begin(), lines.end(), words) != lines.end();
+    }
+
+    // The box of the inline picture that opens the line "<picture> number";
+    // nothing when no line reads so.
+    std::optional<Rect> PictureBeside(const std::u32string& number) const
+    {
+        for (const TextBlock& block : text.blocks)
+            for (const TextLine& line : block.lines) {
+                std::u32string words;
+                const TextChar* first = nullptr;
+                for (const TextSpan& span : line.spans)
+                    for (const TextChar& ch : span.chars) {
+                        first = first ? first : &ch;
+                        words += static_cast<char32_t>(ch.c);
+                    }
+                if (first && folvara::model::IsInlinePicture(static_cast<char32_t>(first->c)) &&
+                    words.substr(1) == U" " + number)
+                    return first->box;
+            }
+        return std::nullopt;
     }
 
     TemporaryFolder folder;
@@ -147,21 +169,31 @@ INSTANTIATE_TEST_SUITE_P(
                                   }}),
     [](const testing::TestParamInfo<NoDrawingCase>& info) { return std::string(info.param.name); });
 
-TEST(Formulas, ADisplayFormulaIsAPictureAndItsNumberStaysText)
+// A numbered display formula becomes a picture inside its number's line,
+// right before the number, which stays text; one without a number is a
+// picture of its own between the paragraphs.
+TEST(Formulas, ANumberedFormulaStandsBeforeItsNumberAndAnotherIsAPictureOfItsOwn)
 {
     PdfBuilder tex;
     tex.AddPage()
         .Text(72, 100, "The text before the formula is set in an ordinary font.")
         .Type3Glyphs(260, 140, 3)
         .Text(520, 140, "(3)")
-        .Text(72, 180, "The text after the formula is set in an ordinary font.");
+        .Text(72, 180, "The text after the formula is set in an ordinary font.")
+        .Type3Glyphs(260, 220, 3)
+        .Text(72, 260, "The text after the second formula closes the page.");
     const ConvertedPage page(tex);
+    const std::optional<Rect> numbered = page.PictureBeside(U"(3)");
+    ASSERT_TRUE(numbered);
+    // As wide as the three glyphs, and just left of the number.
+    EXPECT_GE(numbered->x1 - numbered->x0, 36);
+    EXPECT_LT(numbered->x1, 520);
     ASSERT_EQ(page.images.size(), 1u);
-    EXPECT_LE(page.images.front().box.x0, 260);
-    EXPECT_LT(page.images.front().box.x1, 520);
-    EXPECT_TRUE(page.HasLine(U"(3)"));
+    EXPECT_LE(page.images.front().box.y0, 210);
+    EXPECT_GE(page.images.front().box.y1, 220);
     EXPECT_TRUE(page.HasLine(U"The text before the formula is set in an ordinary font."));
     EXPECT_TRUE(page.HasLine(U"The text after the formula is set in an ordinary font."));
+    EXPECT_TRUE(page.HasLine(U"The text after the second formula closes the page."));
 }
 
 TEST(Formulas, GlyphsWithoutUnicodeInsideALineBecomeOneInlinePicture)
@@ -181,4 +213,87 @@ TEST(Formulas, GlyphsWithoutUnicodeInsideALineBecomeOneInlinePicture)
     EXPECT_TRUE(
         std::filesystem::exists(page.folder.Path() / "OEBPS" /
                                 ("image-" + std::to_string(folvara::model::InlinePictureNumber(picture)) + ".png")));
+}
+
+// A formula as groff's eqn sets it: variables in an italic text font, signs
+// in the roman one, a fraction of two stacked lines under a rule, and its
+// number at the right. A line of code and a measurement in the prose use
+// the same signs and stay text.
+TEST(Formulas, AFormulaSetInTextFontsIsAPictureAndCodeStaysText)
+{
+    const fixtures::TextOptions italic{.font = "Times-Italic"};
+    const fixtures::TextOptions roman{.font = "Times-Roman"};
+    PdfBuilder builder;
+    builder.AddPage()
+        .Text(72, 100, "The text before the formula is set in an ordinary font.", roman)
+        .Text(250, 150, "x", italic)
+        .Text(260, 150, "=", roman)
+        .Text(280, 142, "a", italic)
+        .Text(290, 142, "\xB1", roman)
+        .Text(300, 142, "b", italic)
+        .StrokeLine(278, 146, 306, 146, 0.5f)
+        .Text(288, 158, "2", roman)
+        .Text(294, 158, "c", italic)
+        .Text(520, 150, "(1)", roman)
+        .Text(72, 200, "x = a + b;", {.font = "Courier"})
+        .Text(72, 230, "The flow was 12 \xB1 2 litres a second at the upper weir.", roman);
+    const ConvertedPage page(builder);
+    const std::optional<Rect> formula = page.PictureBeside(U"(1)");
+    ASSERT_TRUE(formula);
+    EXPECT_GE(formula->x1 - formula->x0, 306 - 250); // from "x" to the fraction's end
+    EXPECT_TRUE(page.HasLine(U"The text before the formula is set in an ordinary font."));
+    EXPECT_TRUE(page.HasLine(U"x = a + b;"));
+    EXPECT_TRUE(page.HasLine(U"The flow was 12 \u00B1 2 litres a second at the upper weir."));
+}
+
+// A glyph without meaning that reaches far above and below its line (a big
+// bracket) is drawn whole: its inline picture holds all its ink.
+TEST(Formulas, ATallGlyphInsideALineIsDrawnWhole)
+{
+    constexpr float Size = 12, Baseline = 200;
+    PdfBuilder builder;
+    builder.AddPage()
+        .Text(72, Baseline, "Before", {.size = Size})
+        .Type3TallGlyph(120, Baseline, Size)
+        .Text(140, Baseline, "after the bracket.", {.size = Size});
+    const ConvertedPage page(builder);
+    std::filesystem::path file;
+    for (const std::u32string& line : page.lines)
+        for (const char32_t c : line)
+            if (folvara::model::IsInlinePicture(c))
+                file = page.folder.Path() / "OEBPS" /
+                       ("image-" + std::to_string(folvara::model::InlinePictureNumber(c)) + ".png");
+    // The height stands in the PNG header, four bytes at offset 20.
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[24] = {};
+    ASSERT_TRUE(in.read(reinterpret_cast<char*>(header), sizeof header)) << file;
+    const std::uint32_t height =
+        (std::uint32_t(header[20]) << 24) | (header[21] << 16) | (header[22] << 8) | header[23];
+    // The bar is 3.2 ems tall; a line's band (1.5 ems) would cut it.
+    const float pixelsPerUnit = folvara::model::InlinePicturePixelsPerEm / Size;
+    EXPECT_GE(float(height) + 1, 3.2f * Size * pixelsPerUnit);
+}
+
+// A logo drawn as outlines (its letters filled paths, a row of small
+// curves) over a page of real text: the logo alone is a picture, the text
+// stays text.
+TEST(Drawings, AnOutlinedLogoOverAPageOfTextIsASmallPictureAndTheTextStays)
+{
+    PdfBuilder builder;
+    auto& page = builder.AddPage();
+    for (int letter = 0; letter < 8; ++letter)
+        page.StrokeCircle(80 + 12 * letter, 60, 5);
+    std::vector<std::u32string> lines;
+    for (int row = 0; row < 20; ++row) {
+        const std::string line = "Line " + std::to_string(row) + " of the body text runs across the page as text.";
+        page.Text(72, 100 + 16 * row, line);
+        lines.push_back(std::u32string(line.begin(), line.end()));
+    }
+    const ConvertedPage converted(builder);
+    ASSERT_EQ(converted.images.size(), 1u);
+    const Rect& logo = converted.images.front().box;
+    EXPECT_LT(logo.y1, 90);
+    EXPECT_LT(logo.x1 - logo.x0, 200);
+    for (const std::u32string& line : lines)
+        EXPECT_TRUE(converted.HasLine(line));
 }

@@ -244,23 +244,58 @@ TEST(PagePictures, TheScansTextReflowsWhenTheUserWantsIt)
         EXPECT_NE(book.markup.find(line), std::string::npos) << line << book.markup;
 }
 
-TEST(PagePictures, ASlideDeckIsOnePictureASlideNamedByItsTitles)
+// A slide deck in either layout: one picture a slide, named by its titles
+// in the navigation, unless the deck has an outline, which is the author's.
+struct DeckCase {
+    const char* name;
+    bool keepLines;
+    bool outline;
+};
+
+class SlideDeck : public testing::TestWithParam<DeckCase>
+{
+};
+
+TEST_P(SlideDeck, IsOnePictureASlideNamedByItsTitlesOrItsOutline)
 {
     TemporaryFolder folder;
-    WriteSlides(folder / "deck.pdf", {"Why Rivers Meet", "The Mill & the Weir", "Questions"});
+    const std::vector<std::string> titles = {"Why Rivers Meet", "The Mill & the Weir", "Questions"};
+    PdfBuilder builder;
+    for (const std::string& title : titles) {
+        builder.AddPage(363, 272);
+        builder.Text(20, 40, title, {.size = 20});
+        builder.Text(30, 110, "First point about " + title, {.size = 11});
+        builder.Text(30, 140, "Second point about " + title, {.size = 11});
+    }
+    if (GetParam().outline)
+        builder.Outline("Rivers", 0).Outline("Mills", 1);
+    builder.Save(folder / "deck.pdf");
     const fs::path out = folder.Path() / "OEBPS";
     fs::create_directories(out);
-    ASSERT_EQ(Convert(folder / "deck.pdf", out, {}), folvara::model::FailureKind::None);
+    ASSERT_EQ(Convert(folder / "deck.pdf", out, {.keepLines = GetParam().keepLines}),
+              folvara::model::FailureKind::None);
     const Book book = Read(out);
     EXPECT_EQ(book.pictures.size(), 3u);
     EXPECT_EQ(book.pagePictures, 3);
     EXPECT_TRUE(book.texts.empty()) << book.texts.front();
-    EXPECT_EQ(book.navLabels, (std::vector<std::string>{"Why Rivers Meet", "The Mill &amp; the Weir", "Questions"}));
+    const std::vector<std::string> titleLabels = {"Why Rivers Meet", "The Mill &amp; the Weir", "Questions"};
+    if (!GetParam().outline)
+        EXPECT_EQ(book.navLabels, titleLabels);
+    else if (!GetParam().keepLines)
+        EXPECT_EQ(book.navLabels, (std::vector<std::string>{"Rivers", "Mills"}));
+    else
+        EXPECT_NE(book.navLabels, titleLabels);
     // Landscape stays landscape, as wide as the screen allows.
     const PictureSize size = SizeOf(out / book.pictures.front());
     EXPECT_EQ(size.width, 1264);
     EXPECT_GT(size.width, size.height);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SlideDeck,
+                         testing::Values(DeckCase{"reflow", false, false}, DeckCase{"keep_lines", true, false},
+                                         DeckCase{"reflow_with_outline", false, true},
+                                         DeckCase{"keep_lines_with_outline", true, true}),
+                         [](const testing::TestParamInfo<DeckCase>& info) { return std::string(info.param.name); });
 
 struct SettingCase {
     const char* name;

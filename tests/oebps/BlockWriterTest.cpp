@@ -152,7 +152,7 @@ std::vector<PageCase> Cases()
                              }()})})}),
          {},
          "<p><span class=\"s0\">a<img alt=\"\" src=\"image-7.png\" "
-         "style=\"height:1.30em;vertical-align:-0.30em\" />b</span></p>\r\n"});
+         "style=\"height:1.50em;vertical-align:-0.50em\" />b</span></p>\r\n"});
     cases.push_back({"PicturesOnlyInReadingOrder",
                      PageOf({}),
                      {Image(4, Rect{10, 10, 100, 100}), Image(5, Rect{10, 200, 100, 300})},
@@ -199,5 +199,38 @@ TEST_P(BlockWriterTest, WritesThePageBody)
 
 INSTANTIATE_TEST_SUITE_P(Pages, BlockWriterTest, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return info.param.name; });
+
+// The start of a PNG file height pixels tall: its signature and header.
+std::vector<unsigned char> PngHeader(std::uint32_t height)
+{
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0,
+                                      0,    13,  'I', 'H', 'D',  'R',  0,    0,    0, 1};
+    for (int shift = 24; shift >= 0; shift -= 8)
+        png.push_back(static_cast<unsigned char>(height >> shift));
+    png.insert(png.end(), {8, 0, 0, 0, 0});
+    return png;
+}
+
+// A tall inline picture (a big bracket drawn three lines high) is as many
+// ems tall as its pixels say and stays centred on the line's axis.
+TEST(InlinePictures, AreAsTallAsTheirPixelsAndCentredOnTheLine)
+{
+    TemporaryFolder folder;
+    ConversionOptions options;
+    options.OutputFolder = folder.Path().string();
+    {
+        CHTMLGenerator generator(options);
+        const std::int32_t number = generator.picture(
+            PngHeader(static_cast<std::uint32_t>(3 * folvara::model::InlinePicturePixelsPerEm)), nullptr);
+        ASSERT_GT(number, 0);
+        TextSpan span = Span(S(0), U"a", Rect{10, 10, 50, 20});
+        span.chars.push_back(TextChar{static_cast<std::int32_t>(folvara::model::InlinePictureChar(number)), Rect{}});
+        generator.WritePage(PageOf({Block({Line(Rect{10, 10, 50, 20}, {span})})}), {}, 1);
+        generator.FinishDocument({});
+        EXPECT_EQ(generator.WriteError(), "");
+    }
+    EXPECT_NE(ReadFile(folder / "page-1.html").find("style=\"height:3.00em;vertical-align:-1.25em\""),
+              std::string::npos);
+}
 
 } // namespace

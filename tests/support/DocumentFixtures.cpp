@@ -382,8 +382,19 @@ PdfBuilder& PdfBuilder::Type3Glyphs(float x, float baseline, int count, float si
     return *this;
 }
 
-// The Type 3 font's one glyph: a filled square.
+PdfBuilder& PdfBuilder::Type3TallGlyph(float x, float baseline, float size)
+{
+    Page& page = CurrentPage();
+    type3_ = true;
+    page.content += "q\nBT\n/T3 " + Number(size) + " Tf\n1 0 0 1 " + Number(x) + " " + Number(page.height - baseline) +
+                    " Tm\n<12> Tj\nET\nQ\n";
+    return *this;
+}
+
+// The Type 3 font's glyphs: a filled square (code 0x11) and a tall bar
+// (code 0x12).
 constexpr char Type3Square[] = "1000 0 0 0 900 900 d1 100 0 700 700 re f";
+constexpr char Type3TallBar[] = "600 0 100 -1200 500 2000 d1 100 -1200 400 3200 re f";
 
 void PdfBuilder::Save(const std::string& path) const
 {
@@ -451,16 +462,24 @@ void PdfBuilder::Save(const std::string& path) const
             pdf_dict_put_rect(ctx, object, PDF_NAME(FontBBox), fz_make_rect(0, 0, 1000, 1000));
             pdf_dict_put_matrix(ctx, object, PDF_NAME(FontMatrix), fz_scale(0.001f, 0.001f));
             pdf_dict_put_int(ctx, object, PDF_NAME(FirstChar), 0x11);
-            pdf_dict_put_int(ctx, object, PDF_NAME(LastChar), 0x11);
-            pdf_array_push_int(ctx, pdf_dict_put_array(ctx, object, PDF_NAME(Widths), 1), 1000);
+            pdf_dict_put_int(ctx, object, PDF_NAME(LastChar), 0x12);
+            pdf_obj* widths = pdf_dict_put_array(ctx, object, PDF_NAME(Widths), 2);
+            pdf_array_push_int(ctx, widths, 1000);
+            pdf_array_push_int(ctx, widths, 600);
             pdf_obj* encoding = pdf_dict_put_dict(ctx, object, PDF_NAME(Encoding), 2);
-            pdf_obj* differences = pdf_dict_put_array(ctx, encoding, PDF_NAME(Differences), 2);
+            pdf_obj* differences = pdf_dict_put_array(ctx, encoding, PDF_NAME(Differences), 3);
             pdf_array_push_int(ctx, differences, 0x11);
             pdf_array_push(ctx, differences, pdf_new_name(ctx, "qzsquare"));
+            pdf_array_push(ctx, differences, pdf_new_name(ctx, "qztallbar"));
+            pdf_obj* procs = pdf_dict_put_dict(ctx, object, PDF_NAME(CharProcs), 2);
             buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(Type3Square),
                                                     sizeof Type3Square - 1);
-            pdf_obj* procs = pdf_dict_put_dict(ctx, object, PDF_NAME(CharProcs), 1);
             pdf_dict_puts_drop(ctx, procs, "qzsquare", pdf_add_stream(ctx, doc, buffer, nullptr, 0));
+            fz_drop_buffer(ctx, buffer);
+            buffer = nullptr;
+            buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(Type3TallBar),
+                                                    sizeof Type3TallBar - 1);
+            pdf_dict_puts_drop(ctx, procs, "qztallbar", pdf_add_stream(ctx, doc, buffer, nullptr, 0));
             fz_drop_buffer(ctx, buffer);
             buffer = nullptr;
             pdf_dict_puts(ctx, fontDict, "T3", object);

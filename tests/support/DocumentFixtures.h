@@ -86,6 +86,9 @@ class PdfBuilder
     // lack of a ToUnicode map give them no Unicode meaning, as a maths or
     // symbol font made by METAFONT may reach a PDF.
     PdfBuilder& Type3Glyphs(float x, float baseline, int count, float size = 12);
+    // One glyph of the same font that reaches far beyond its em, as a big
+    // bracket does: a bar from 1.2 ems below the baseline to 2 ems above.
+    PdfBuilder& Type3TallGlyph(float x, float baseline, float size = 12);
 
     // Adds a picture resource; the same id drawn twice is the same image.
     int AddImage(const ImageSpec& image);
