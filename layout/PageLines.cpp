@@ -429,22 +429,106 @@ void FinishLine(VisualLine& line)
     }
 }
 
+// The column of the page a box stands in (from 0, left to right), or -1
+// when it crosses a gutter.
+int ColumnAt(const Rect& box, const std::vector<Gutter>& gutters)
+{
+    int column = 0;
+    for (const Gutter& gutter : gutters) {
+        const float middle = (gutter.x0 + gutter.x1) / 2;
+        if (box.x0 < middle && box.x1 > middle)
+            return -1;
+        if (box.x0 >= middle)
+            ++column;
+    }
+    return column;
+}
+
 // Gives the lines that make a table their places in it; lines stand in
-// rows (partRow, rows top to bottom), left to right in each.
+// rows (partRow, rows top to bottom), left to right in each. On a page of
+// columns the tables are looked for in each column on its own, so that the
+// lines of the column beside a table never become its cells; a table with
+// a cell across a gutter stands across the columns and stays whole.
 void MarkTables(std::vector<VisualLine>& lines, const std::vector<std::size_t>& partRow, std::size_t rowCount)
 {
-    std::vector<std::vector<Rect>> rows(rowCount);
-    std::vector<std::vector<std::size_t>> members(rowCount);
-    std::vector<float> sizes(rowCount, 0);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        rows[partRow[i]].push_back(lines[i].box);
-        members[partRow[i]].push_back(i);
-        sizes[partRow[i]] = std::max(sizes[partRow[i]], lines[i].size);
+    // Tables among the lines of one column (-1: the whole page), numbered
+    // on from `tables`.
+    std::vector<int> columnOf(lines.size(), 0);
+    std::int32_t tables = 0;
+    auto mark = [&](int column) {
+        std::vector<std::vector<Rect>> rows(rowCount);
+        std::vector<std::vector<std::size_t>> members(rowCount);
+        std::vector<float> sizes(rowCount, 0);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (column >= 0 && columnOf[i] != column)
+                continue;
+            rows[partRow[i]].push_back(lines[i].box);
+            members[partRow[i]].push_back(i);
+            sizes[partRow[i]] = std::max(sizes[partRow[i]], lines[i].size);
+        }
+        const std::vector<std::vector<TablePlace>> places = FindTables(rows, sizes);
+        std::int32_t most = 0;
+        for (std::size_t r = 0; r < rowCount; ++r)
+            for (std::size_t k = 0; k < members[r].size(); ++k) {
+                TablePlace place = places[r][k];
+                if (place.table == 0)
+                    continue;
+                most = std::max(most, place.table);
+                place.table += tables;
+                lines[members[r][k]].table = place;
+            }
+        tables += most;
+    };
+    mark(-1);
+    if (tables == 0)
+        return;
+
+    // The page's columns: gutters that fewer lines outside those tables
+    // cross than stand beside them (the white between a table's own
+    // columns is crossed by the text above and below it).
+    std::vector<Rect> boxes;
+    boxes.reserve(lines.size());
+    float left = INFINITY, right = -INFINITY;
+    for (const VisualLine& line : lines) {
+        left = std::min(left, line.box.x0);
+        right = std::max(right, line.box.x1);
+        boxes.push_back(line.box);
     }
-    const std::vector<std::vector<TablePlace>> places = FindTables(rows, sizes);
-    for (std::size_t r = 0; r < rowCount; ++r)
-        for (std::size_t k = 0; k < members[r].size(); ++k)
-            lines[members[r][k]].table = places[r][k];
+    std::vector<Gutter> gutters = FindGutters(boxes, left, right);
+    std::erase_if(gutters, [&](const Gutter& gutter) {
+        const float middle = (gutter.x0 + gutter.x1) / 2;
+        std::size_t crossing = 0, beside = 0;
+        for (const VisualLine& line : lines) {
+            if (line.box.x0 >= middle || line.box.x1 <= middle)
+                ++beside;
+            else if (line.table.table == 0)
+                ++crossing;
+        }
+        return crossing >= beside;
+    });
+    if (gutters.empty())
+        return;
+    bool acrossGutter = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        columnOf[i] = ColumnAt(lines[i].box, gutters);
+        acrossGutter = acrossGutter || (lines[i].table.table != 0 && columnOf[i] < 0);
+    }
+    if (acrossGutter)
+        return;
+    // Each column on its own; where none of them holds a table, the table
+    // the whole page makes stands (its own columns were taken for gutters).
+    std::vector<TablePlace> wholePage;
+    wholePage.reserve(lines.size());
+    for (VisualLine& line : lines) {
+        wholePage.push_back(line.table);
+        line.table = TablePlace{};
+    }
+    tables = 0;
+    for (int column = 0; column <= static_cast<int>(gutters.size()); ++column)
+        mark(column);
+    if (tables == 0)
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            lines[i].table = wholePage[i];
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "layout/ReadingOrder.h"
 
+#include "layout/Regions.h"
+
 #include "model/Geometry.h"
 
 #include <algorithm>
@@ -12,80 +14,12 @@ namespace folvara::layout
 namespace
 {
 
-struct Gutter {
-    float x0 = 0, x1 = 0;
-};
-
-// Lines narrower than this share of the text's width may stand in a column;
-// wider ones cross any gutter.
-constexpr float ColumnShare = 0.6f;
-// Lines narrower than this share say nothing about columns (labels, numbers).
-constexpr float SideShare = 0.15f;
 // A title over the columns is centred on the text within this share of its
 // width, and stands at least this many ems in from its column's edge ...
 constexpr float TitleCentreShare = 0.05f;
 constexpr float TitleInsetEms = 2;
 // ... or is set this much larger than most of the page's lines.
 constexpr float TitleScale = 1.15f;
-// The fewest column lines on each side of a gutter.
-constexpr int MinimumSideLines = 3;
-// The most bins the text's width is measured in: a bin a unit wide on
-// common pages, wider on giant ones.
-constexpr int MaxBins = 4096;
-
-// Vertical strips that no column line crosses, with column lines on both
-// sides: the gutters between columns, left to right.
-std::vector<Gutter> FindGutters(const std::vector<VisualLine>& lines, float left, float right)
-{
-    const float width = right - left;
-    if (!(width > 0))
-        return {};
-    const int bins = static_cast<int>(std::min(std::ceil(width), static_cast<float>(MaxBins - 1))) + 1;
-    if (bins < 3)
-        return {};
-    const float unit = width / static_cast<float>(bins - 1);
-    std::vector<int> cover(static_cast<std::size_t>(bins) + 1, 0), endsBefore(static_cast<std::size_t>(bins) + 1, 0),
-        startsAfter(static_cast<std::size_t>(bins) + 1, 0);
-    auto bin = [&](float x) { return std::clamp(static_cast<int>((x - left) / unit), 0, bins - 1); };
-    for (const VisualLine& line : lines) {
-        const float w = line.box.x1 - line.box.x0;
-        if (line.offFlow || line.table.table != 0 || w > ColumnShare * width)
-            continue;
-        ++cover[bin(line.box.x0)];
-        --cover[bin(line.box.x1) + 1];
-        if (w >= SideShare * width) {
-            ++endsBefore[bin(line.box.x1) + 1];
-            ++startsAfter[bin(line.box.x0)];
-        }
-    }
-    // Running sums: lines covering, ended before and starting after each bin.
-    std::vector<int> covering(bins), before(bins), after(bins);
-    int c = 0, b = 0;
-    for (int i = 0; i < bins; ++i) {
-        c += cover[i];
-        b += endsBefore[i];
-        covering[i] = c;
-        before[i] = b;
-    }
-    int a = 0;
-    for (int i = bins - 1; i >= 0; --i) {
-        after[i] = a;
-        a += startsAfter[i];
-    }
-    std::vector<Gutter> gutters;
-    int runStart = -1;
-    for (int i = 0; i <= bins; ++i) {
-        const bool free = i < bins && before[i] >= MinimumSideLines && after[i] >= MinimumSideLines &&
-                          covering[i] <= std::max(1, (before[i] + after[i]) / 10);
-        if (free && runStart < 0)
-            runStart = i;
-        if (!free && runStart >= 0) {
-            gutters.push_back(Gutter{left + unit * static_cast<float>(runStart), left + unit * static_cast<float>(i)});
-            runStart = -1;
-        }
-    }
-    return gutters;
-}
 
 struct Placed {
     OrderedItem item;
@@ -109,7 +43,11 @@ std::vector<OrderedItem> OrderPage(const std::vector<VisualLine>& lines, const s
         right = !any ? line.box.x1 : std::max(right, line.box.x1);
         any = true;
     }
-    const std::vector<Gutter> gutters = any ? FindGutters(lines, left, right) : std::vector<Gutter>{};
+    std::vector<Rect> columnLines;
+    for (const VisualLine& line : lines)
+        if (!line.offFlow && line.table.table == 0)
+            columnLines.push_back(line.box);
+    const std::vector<Gutter> gutters = any ? FindGutters(columnLines, left, right) : std::vector<Gutter>{};
     const int columns = static_cast<int>(gutters.size()) + 1;
 
     std::vector<Placed> placed;

@@ -430,6 +430,31 @@ const Case cases[] = {
      "[1]\n<p>The mills of the valley were these:</p>\n"
      "<table>Mill | Built |  / Upper | 1702 | 2 / Lower | 1745 |  / Old Ford | 1688 | 3 / Weir | 1790 | 1</table>\n"
      "<p>All of them ground grain.</p>\n"},
+    {"table-inside-one-column",
+     [](const Styles& s) {
+         // A small table in the right column of two, level with lines of
+         // the left one: its rows hold its own cells only, and the left
+         // column reads on around it.
+         PageBuilder page;
+         const float right = 300;
+         const char32_t* leftColumn[] = {U"The hives stood in two rows", U"along the wall, and each one",
+                                         U"was weighed at every visit",  U"from the spring to the first",
+                                         U"frost of the autumn, when",   U"the keepers closed them up."};
+         for (int row = 0; row < 6; ++row)
+             page.Line(Left, Row(row), leftColumn[row], s.body);
+         page.Line(right + Indent, Row(0), U"The honey of each season was", s.body)
+             .Line(right, Row(1), U"weighed as follows:", s.body);
+         const char32_t* cells[3][3] = {{U"First", U"41", U"30"}, {U"Second", U"38", U"24"}, {U"Third", U"45", U"39"}};
+         for (int row = 0; row < 3; ++row)
+             for (int column = 0; column < 3; ++column)
+                 page.Line(right + 10 + 50 * static_cast<float>(column), Row(2 + row), cells[row][column], s.body);
+         page.Line(right, Row(5), U"The walls made the difference.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The hives stood in two rows along the wall, and each one was weighed at every visit from the spring "
+     "to the first frost of the autumn, when the keepers closed them up.</p>\n"
+     "<p>The honey of each season was weighed as follows:</p>\n"
+     "<table>First | 41 | 30 / Second | 38 | 24 / Third | 45 | 39</table>\n<p>The walls made the difference.</p>\n"},
     {"table-wider-than-the-text",
      [](const Styles& s) {
          // The table's last column reaches far past the text's right edge:
