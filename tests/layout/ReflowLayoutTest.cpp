@@ -496,6 +496,39 @@ const Case cases[] = {
      "[1]\n<p>A toolkit to convert old byte encodings to Unicode, and back to them again.</p>\n"
      "<p>The package is built around an easy mapping compiler and runs everywhere.</p>\n<p>Yes, he said.</p>\n"
      "<p>No, she said.</p>\n<p>Why?</p>\n"},
+    {"keywords-beside-the-abstract",
+     [](const Styles& s) {
+         // Page 1 of a paper: a title, then an abstract across the left
+         // column and part of the right one with a narrow column of
+         // keywords beside it, then two columns. The keywords are a column
+         // of their own, read after the abstract.
+         PageBuilder page;
+         page.Line(210, 80, U"Bees on a Hillside", s.large);
+         const char32_t* abstract[] = {U"We report three seasons of keeping bees on an exposed hillside above a",
+                                       U"sheep farm. Colonies behind low stone walls gathered more honey and",
+                                       U"lost fewer foragers than colonies in the open, and the difference grew",
+                                       U"with the wind."};
+         for (int row = 0; row < 4; ++row)
+             page.Line(Left, Row(row), abstract[row], s.body);
+         page.Line(450, Row(0), U"Keywords: upland", s.body)
+             .Line(450, Row(1), U"beekeeping, walls,", s.body)
+             .Line(450, Row(2), U"honey yield.", s.body);
+         const char32_t* columns[2][4] = {{U"Most advice on siting hives is", U"for a sheltered garden or an",
+                                           U"orchard in a valley, far from", U"the wind."},
+                                          {U"On an upland farm the only free", U"ground is often a slope in the",
+                                           U"full force of the westerly wind", U"all the year."}};
+         for (int row = 0; row < 4; ++row) {
+             page.Line(Left, Row(6 + row), columns[0][row], s.body);
+             page.Line(row == 0 ? 330 + Indent : 330, Row(6 + row), columns[1][row], s.body);
+         }
+         return std::vector{page};
+     },
+     "[1]\n<h1>Bees on a Hillside</h1>\n<p>We report three seasons of keeping bees on an exposed hillside above a "
+     "sheep farm. Colonies behind low stone walls gathered more honey and lost fewer foragers than colonies in the "
+     "open, and the difference grew with the wind.</p>\n<p>Keywords: upland beekeeping, walls, honey yield.</p>\n"
+     "<p>Most advice on siting hives is for a sheltered garden or an orchard in a valley, far from the wind.</p>\n"
+     "<p>On an upland farm the only free ground is often a slope in the full force of the westerly wind all the "
+     "year.</p>\n"},
     {"three-column-sheet",
      [](const Styles& s) {
          // A landscape sheet in three narrow columns under a title that
