@@ -37,6 +37,9 @@ constexpr float PieceSpaceShare = 0.2f;
 // when much farther (justified lines spread them).
 constexpr float WordSpaceShare = 0.15f;
 constexpr float CjkSpaceShare = 0.6f;
+// A glyph narrower than this many units takes no room on its line: a mark
+// drawn over the letter it belongs to.
+constexpr float NoAdvance = 0.01f;
 // The height of the stripes rows are found through, and their most.
 constexpr float StripeHeight = 8;
 constexpr std::size_t MaxStripes = 4096;
@@ -386,8 +389,15 @@ void InsertWordSpaces(std::vector<Glyph>& glyphs)
             if (last && !blankSince && last->style) {
                 const float size = std::max(last->style->size, g.style->size);
                 const float share = IsCjk(last->c) && IsCjk(g.c) ? CjkSpaceShare : WordSpaceShare;
-                if (g.x0 - last->x1 > share * size)
-                    spaced.push_back(Glyph{U' ', last->style, last->x1, g.x0, nullptr});
+                if (g.x0 - last->x1 > share * size) {
+                    // Glyphs that take no room past the gap's start stand on
+                    // this glyph (a mark put before its letter): the space
+                    // goes before them.
+                    auto at = spaced.end();
+                    while (at != spaced.begin() && (at - 1)->x1 - (at - 1)->x0 < NoAdvance && (at - 1)->x0 > last->x1)
+                        --at;
+                    spaced.insert(at, Glyph{U' ', last->style, last->x1, g.x0, nullptr});
+                }
             }
             last = &g;
             blankSince = false;
@@ -406,6 +416,55 @@ void MapUnmappedBullet(std::vector<Glyph>& glyphs)
         glyphs[0].c = 0x2022;
 }
 
+// Glyphs that take no room (a mark without a Unicode mapping, drawn over
+// its letter) sorted by their middles could land on either side of that
+// letter. Each goes right beside the letter it stands on, on the side that
+// makes it follow the letter in reading order: to its left for a
+// right-to-left letter. glyphs are in visual order.
+void KeepMarksWithTheirLetters(std::vector<Glyph>& glyphs)
+{
+    auto isMark = [](const Glyph& g) {
+        return g.x1 - g.x0 < NoAdvance && !IsBlank(g.c) && u_charType(static_cast<UChar32>(g.c)) != U_FORMAT_CHAR;
+    };
+    if (std::none_of(glyphs.begin(), glyphs.end(), isMark))
+        return;
+    std::vector<Glyph> letters;
+    std::vector<std::vector<Glyph>> before, after; // by the letter they stand on
+    letters.reserve(glyphs.size());
+    for (const Glyph& g : glyphs)
+        if (!isMark(g))
+            letters.push_back(g);
+    before.resize(letters.size());
+    after.resize(letters.size());
+    std::vector<Glyph> loose; // marks over no letter (or on an edge between two) keep their places
+    for (const Glyph& g : glyphs) {
+        if (!isMark(g))
+            continue;
+        const auto base = std::find_if(letters.begin(), letters.end(), [&](const Glyph& letter) {
+            return !IsBlank(letter.c) && letter.x0 < g.x0 && g.x0 < letter.x1;
+        });
+        if (base == letters.end()) {
+            loose.push_back(g);
+            continue;
+        }
+        const std::size_t at = static_cast<std::size_t>(base - letters.begin());
+        (IsRightToLeftLetter(base->c) ? before : after)[at].push_back(g);
+    }
+    std::vector<Glyph> ordered;
+    ordered.reserve(glyphs.size());
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        ordered.insert(ordered.end(), before[i].begin(), before[i].end());
+        ordered.push_back(letters[i]);
+        ordered.insert(ordered.end(), after[i].begin(), after[i].end());
+    }
+    for (const Glyph& g : loose) {
+        const auto at = std::upper_bound(ordered.begin(), ordered.end(), g,
+                                         [](const Glyph& a, const Glyph& b) { return a.x0 + a.x1 < b.x0 + b.x1; });
+        ordered.insert(at, g);
+    }
+    glyphs = std::move(ordered);
+}
+
 // Word spaces, leaders, measures and reading order of an assembled line.
 void FinishLine(VisualLine& line)
 {
@@ -416,6 +475,7 @@ void FinishLine(VisualLine& line)
         // page; the bidi algorithm gives back the order it is read in.
         std::stable_sort(line.glyphs.begin(), line.glyphs.end(),
                          [](const Glyph& a, const Glyph& b) { return a.x0 + a.x1 < b.x0 + b.x1; });
+        KeepMarksWithTheirLetters(line.glyphs);
     }
     if (!line.offFlow) {
         InsertWordSpaces(line.glyphs);

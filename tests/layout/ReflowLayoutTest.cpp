@@ -348,6 +348,17 @@ const Case cases[] = {
      },
      "[1]\n<p rtl>\u0633\u064E\u0644\u0627\u0645 \u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 "
      "\u0639\u0627\u0645</p>\n"},
+    {"unmapped-mark-stays-after-its-letter",
+     [](const Styles& s) {
+         // A mark without a Unicode mapping (the hamza over a final heh)
+         // drawn over its letter, a little right of the letter's middle: it
+         // follows the letter, inside the word.
+         PageBuilder page;
+         page.Placed(Left, Row(0), Reversed(U"\u062F\u0627\u0645\u0646\u0647 \u06A9\u0648\u0647"), s.body, 3)
+             .Mark(Left + 20.6f, Row(0), U'\uFFFD', s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p rtl>\u062F\u0627\u0645\u0646\u0647\uFFFD \u06A9\u0648\u0647</p>\n"},
     {"WordsPlacedWithoutSpacesLeftToRight",
      [](const Styles& s) {
          PageBuilder page;
