@@ -37,6 +37,8 @@ constexpr float PieceSpaceShare = 0.2f;
 // when much farther (justified lines spread them).
 constexpr float WordSpaceShare = 0.15f;
 constexpr float CjkSpaceShare = 0.6f;
+// A bracketed label at a line's end has at most this many characters.
+constexpr std::size_t MaxEndLabelCharacters = 24;
 // A glyph narrower than this many units takes no room on its line: a mark
 // drawn over the letter it belongs to.
 constexpr float NoAdvance = 0.01f;
@@ -218,6 +220,16 @@ std::u32string Trimmed(const std::vector<Glyph>& glyphs)
         if (!IsBlank(g.c))
             text += g.c;
     return text;
+}
+
+// A short label in brackets at the end of a line ("[Function]", the kind of
+// a definition set at the right margin) belongs to that line: the labels of
+// consecutive definitions line up, but their white is no gutter.
+bool IsEndLabel(const std::vector<Glyph>& glyphs)
+{
+    const std::u32string text = Trimmed(glyphs);
+    return text.size() >= 3 && text.size() <= MaxEndLabelCharacters && text.front() == U'[' && text.back() == U']' &&
+           text.find(U']') == text.size() - 1;
 }
 
 bool AllDots(const std::vector<Glyph>& glyphs)
@@ -669,7 +681,8 @@ std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pa
             const float gap = piece.box.x0 - right;
             const bool label =
                 parts.back().size() == 1 && IsListLabel(Trimmed(before.glyphs)) && gap < LabelGapEms * size;
-            const bool joined = gap < GutterGap * size || label || Bridged(before, piece, codeGaps) ||
+            const bool endLabel = k + 1 == row.size() && IsEndLabel(piece.glyphs);
+            const bool joined = gap < GutterGap * size || label || endLabel || Bridged(before, piece, codeGaps) ||
                                 !bands.IsGutter(r, right, piece.box.x0, std::min(sizes[row[k - 1]], sizes[row[k]]));
             if (joined) {
                 parts.back().push_back(&piece);
@@ -702,6 +715,7 @@ std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pa
             line.box = Union(line.box, piece->box);
         }
         FinishLine(line);
+        line.endLabel = part.size() > 1 && IsEndLabel(part.back()->glyphs);
     }
     MarkTables(lines, partRow, rows.size());
     return lines;

@@ -208,6 +208,7 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
     facts.bold = line.bold;
     facts.rightToLeft = line.rightToLeft;
     facts.leader = line.leader;
+    facts.endLabel = line.endLabel;
     const float leftMargin = line.box.x0 - where.columnX0, rightMargin = where.columnX1 - line.box.x1;
     facts.centred = leftMargin > 2 * line.size && rightMargin > 2 * line.size &&
                     std::fabs(leftMargin - rightMargin) < std::max(0.1f * (where.columnX1 - where.columnX0), line.size);
@@ -287,7 +288,7 @@ bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& t
     const LineFacts& before = last_;
     // Each row of a table of contents is a paragraph of its own, though its
     // page number stands at the column's end.
-    if (before.leader)
+    if (before.leader || before.endLabel)
         return false;
     // A code block takes every code line of its size that follows closely,
     // also across a column or page break, and nothing else.

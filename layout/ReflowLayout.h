@@ -65,7 +65,8 @@ class ReflowLayout
         bool bold = false;
         bool rightToLeft = false;
         bool centred = false;
-        bool leader = false; // a row of a table of contents or an index
+        bool leader = false;   // a row of a table of contents or an index
+        bool endLabel = false; // a definition's line that ends in its kind ("[Function]")
     };
     using Float = std::variant<std::int32_t, FlowParagraph>; // a picture or a footnote
 

@@ -418,6 +418,27 @@ const Case cases[] = {
      "end, and its wind word is wind.</p>\n[3]\n<p>In snow the left column opens its first snow paragraph runs on "
      "down the snow column, line by line until snow reaches the end; and the right snow column goes on with the same "
      "snow paragraph to its end, and its snow word is snow.</p>\n[4]\n<h1>Seen once</h1>\n"},
+    {"definition-kind-at-the-right-margin",
+     [](const Styles& s) {
+         // Definitions of a reference manual, each with its kind in
+         // brackets at the right margin; the labels line up from row to row
+         // but stand in their lines. A definition ends at its label; its
+         // description follows, set in.
+         PageBuilder page;
+         const float label = Left + 260;
+         page.Line(Left, Row(0), U"void mill_open (struct mill *m)", s.body)
+             .Line(label, Row(0), U"[Function]", s.body)
+             .Line(Left, Row(1), U"void mill_close (struct mill *m)", s.body)
+             .Line(label, Row(1), U"[Function]", s.body)
+             .Line(Left, Row(2), U"int mill_turn (struct mill *m)", s.body)
+             .Line(label, Row(2), U"[Function]", s.body)
+             .Line(Left + 20, Row(3), U"These open, close and turn the wheel of the mill by the", s.body)
+             .Line(Left + 20, Row(4), U"weir; the last gives its speed.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>void mill_open (struct mill *m) [Function]</p>\n<p>void mill_close (struct mill *m) [Function]</p>\n"
+     "<p>int mill_turn (struct mill *m) [Function]</p>\n"
+     "<p>These open, close and turn the wheel of the mill by the weir; the last gives its speed.</p>\n"},
     {"ruled-table",
      [](const Styles& s) {
          // A table of five rows and three columns between two paragraphs,
