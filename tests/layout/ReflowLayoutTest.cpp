@@ -168,6 +168,26 @@ const Case cases[] = {
      "[1]\n<h1>On Rivers and Mills</h1>\n<p>Left column opens here and its first paragraph runs on down the column, "
      "line by line until it reaches the bottom; the right column goes on with the same paragraph to its end.</p>\n"
      "<p>A new paragraph starts here.</p>\n"},
+    {"byline-under-the-title",
+     [](const Styles& s) {
+         // A title, then its author and her place centred under it, set
+         // smaller than the title but larger than the body: a paragraph,
+         // not a heading. A heading of that size further on is one.
+         PageBuilder page;
+         page.Line(182, 80, U"Bees on a Hillside", s.larger)
+             .Line(228, 110, U"Maren Olsby", s.large)
+             .Line(196, 130, U"Upland Apiary Trust", s.large)
+             .Line(Left, Row(4), U"Most advice on siting hives assumes a sheltered garden or an orchard in a valley,",
+                   s.body)
+             .Line(Left, Row(5), U"far from the wind.", s.body)
+             .Line(Left, Row(7), U"Walls", s.large)
+             .Line(Left, Row(9), U"Stone walls are cheap where stone lies in every field, and farmers mend them.",
+                   s.body);
+         return std::vector{page};
+     },
+     "[1]\n<h1>Bees on a Hillside</h1>\n<p>Maren Olsby Upland Apiary Trust</p>\n"
+     "<p>Most advice on siting hives assumes a sheltered garden or an orchard in a valley, far from the wind.</p>\n"
+     "<h2>Walls</h2>\n<p>Stone walls are cheap where stone lies in every field, and farmers mend them.</p>\n"},
     {"HeadingsRankBySizeAndBoldness",
      [](const Styles& s) {
          PageBuilder page;
