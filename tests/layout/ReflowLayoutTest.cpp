@@ -459,6 +459,26 @@ const Case cases[] = {
      "[1]\n<p>void mill_open (struct mill *m) [Function]</p>\n<p>void mill_close (struct mill *m) [Function]</p>\n"
      "<p>int mill_turn (struct mill *m) [Function]</p>\n"
      "<p>These open, close and turn the wheel of the mill by the weir; the last gives its speed.</p>\n"},
+    {"definition-kind-at-the-top-of-each-page",
+     [](const Styles& s) {
+         // Each page of a reference opens with a definition whose kind
+         // stands at the right margin: the kind recurs at the top of every
+         // page, the definition does not, and both stay.
+         const char32_t* names[3][2] = {{U"void mill_open (struct mill *m)", U"Opens the sluice."},
+                                        {U"void mill_close (struct mill *m)", U"Shuts the gate."},
+                                        {U"int mill_turn (struct mill *m)", U"Gives the speed."}};
+         std::vector<PageBuilder> pages;
+         for (const auto& name : names) {
+             PageBuilder& page = pages.emplace_back();
+             page.Line(Left, Row(0), name[0], s.body)
+                 .Line(Left + 260, Row(0), U"[Function]", s.body)
+                 .Line(Left + 20, Row(1), name[1], s.body);
+         }
+         return pages;
+     },
+     "[1]\n<p>void mill_open (struct mill *m) [Function]</p>\n<p>Opens the sluice.</p>\n"
+     "[2]\n<p>void mill_close (struct mill *m) [Function]</p>\n<p>Shuts the gate.</p>\n"
+     "[3]\n<p>int mill_turn (struct mill *m) [Function]</p>\n<p>Gives the speed.</p>\n"},
     {"ruled-table",
      [](const Styles& s) {
          // A table of five rows and three columns between two paragraphs,
