@@ -38,6 +38,9 @@ constexpr float ColumnShare = 0.6f;
 constexpr float SideShare = 0.15f;
 // The fewest column lines on each side of a gutter.
 constexpr int MinimumSideLines = 3;
+// A gutter has fewer than this many lines across it for each line beside
+// it.
+constexpr float MostCrossing = 2;
 // The most bins the text's width is measured in: a bin a unit wide on
 // common pages, wider on giant ones.
 constexpr int MaxBins = 4096;
@@ -96,6 +99,20 @@ std::vector<Gutter> FindGutters(const std::vector<Rect>& lines, float left, floa
             runStart = -1;
         }
     }
+    // White that most of the page's lines run across is no gutter: a few
+    // short lines (the ends of paragraphs) beside a few centred ones (a
+    // title) leave a strip between them on a page of one column.
+    std::erase_if(gutters, [&](const Gutter& gutter) {
+        const float middle = (gutter.x0 + gutter.x1) / 2;
+        std::size_t crossing = 0, beside = 0;
+        for (const Rect& line : lines) {
+            if (line.x0 < middle && line.x1 > middle)
+                ++crossing;
+            else if (line.x1 - line.x0 <= ColumnShare * width)
+                ++beside;
+        }
+        return static_cast<float>(crossing) >= MostCrossing * static_cast<float>(beside);
+    });
     return gutters;
 }
 

@@ -188,6 +188,39 @@ const Case cases[] = {
      "[1]\n<h1>Bees on a Hillside</h1>\n<p>Maren Olsby Upland Apiary Trust</p>\n"
      "<p>Most advice on siting hives assumes a sheltered garden or an orchard in a valley, far from the wind.</p>\n"
      "<h2>Walls</h2>\n<p>Stone walls are cheap where stone lies in every field, and farmers mend them.</p>\n"},
+    {"short-last-lines-beside-a-centred-title",
+     [](const Styles& s) {
+         // One column under a centred title, author and date; the short
+         // last lines of its paragraphs end left of where those begin. The
+         // strip of white between them is no gutter: most of the page's
+         // lines run across it.
+         PageBuilder page;
+         page.Line(216, 80, U"Bibliographies", s.large)
+             .Line(207, 100, U"Oren Smith, Upland College", s.body)
+             .Line(204, 112, U"The eighth of February 1988", s.body);
+         const char32_t* full[] = {U"This note tells how to write a database of references for the typesetting",
+                                   U"program and how to choose a style for the list of references; read it after",
+                                   U"the manual of the program, which says how to cite the entries in the text",
+                                   U"and where the list goes, and keep both of them at hand while you write the"};
+         const char32_t* last[] = {U"first entries.", U"second entries.", U"third entries."};
+         int row = 3;
+         for (const char32_t* end : last) {
+             for (int line = 0; line < 4; ++line)
+                 page.Line(line == 0 ? Left + Indent : Left, Row(row++), full[line], s.body);
+             page.Line(Left, Row(row++), end, s.body);
+         }
+         return std::vector{page};
+     },
+     "[1]\n<h1>Bibliographies</h1>\n<p>Oren Smith, Upland College The eighth of February 1988</p>\n"
+     "<p>This note tells how to write a database of references for the typesetting program and how to choose a "
+     "style for the list of references; read it after the manual of the program, which says how to cite the entries "
+     "in the text and where the list goes, and keep both of them at hand while you write the first entries.</p>\n"
+     "<p>This note tells how to write a database of references for the typesetting program and how to choose a "
+     "style for the list of references; read it after the manual of the program, which says how to cite the entries "
+     "in the text and where the list goes, and keep both of them at hand while you write the second entries.</p>\n"
+     "<p>This note tells how to write a database of references for the typesetting program and how to choose a "
+     "style for the list of references; read it after the manual of the program, which says how to cite the entries "
+     "in the text and where the list goes, and keep both of them at hand while you write the third entries.</p>\n"},
     {"HeadingsRankBySizeAndBoldness",
      [](const Styles& s) {
          PageBuilder page;
