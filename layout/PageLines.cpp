@@ -37,6 +37,11 @@ constexpr float PieceSpaceShare = 0.2f;
 // when much farther (justified lines spread them).
 constexpr float WordSpaceShare = 0.15f;
 constexpr float CjkSpaceShare = 0.6f;
+// A bracketed label at a line's end has at most this many characters.
+constexpr std::size_t MaxEndLabelCharacters = 24;
+// A glyph narrower than this many units takes no room on its line: a mark
+// drawn over the letter it belongs to.
+constexpr float NoAdvance = 0.01f;
 // The height of the stripes rows are found through, and their most.
 constexpr float StripeHeight = 8;
 constexpr std::size_t MaxStripes = 4096;
@@ -217,6 +222,16 @@ std::u32string Trimmed(const std::vector<Glyph>& glyphs)
     return text;
 }
 
+// A short label in brackets at the end of a line ("[Function]", the kind of
+// a definition set at the right margin) belongs to that line: the labels of
+// consecutive definitions line up, but their white is no gutter.
+bool IsEndLabel(const std::vector<Glyph>& glyphs)
+{
+    const std::u32string text = Trimmed(glyphs);
+    return text.size() >= 3 && text.size() <= MaxEndLabelCharacters && text.front() == U'[' && text.back() == U']' &&
+           text.find(U']') == text.size() - 1;
+}
+
 bool AllDots(const std::vector<Glyph>& glyphs)
 {
     bool any = false;
@@ -386,8 +401,15 @@ void InsertWordSpaces(std::vector<Glyph>& glyphs)
             if (last && !blankSince && last->style) {
                 const float size = std::max(last->style->size, g.style->size);
                 const float share = IsCjk(last->c) && IsCjk(g.c) ? CjkSpaceShare : WordSpaceShare;
-                if (g.x0 - last->x1 > share * size)
-                    spaced.push_back(Glyph{U' ', last->style, last->x1, g.x0, nullptr});
+                if (g.x0 - last->x1 > share * size) {
+                    // Glyphs that take no room past the gap's start stand on
+                    // this glyph (a mark put before its letter): the space
+                    // goes before them.
+                    auto at = spaced.end();
+                    while (at != spaced.begin() && (at - 1)->x1 - (at - 1)->x0 < NoAdvance && (at - 1)->x0 > last->x1)
+                        --at;
+                    spaced.insert(at, Glyph{U' ', last->style, last->x1, g.x0, nullptr});
+                }
             }
             last = &g;
             blankSince = false;
@@ -406,6 +428,55 @@ void MapUnmappedBullet(std::vector<Glyph>& glyphs)
         glyphs[0].c = 0x2022;
 }
 
+// Glyphs that take no room (a mark without a Unicode mapping, drawn over
+// its letter) sorted by their middles could land on either side of that
+// letter. Each goes right beside the letter it stands on, on the side that
+// makes it follow the letter in reading order: to its left for a
+// right-to-left letter. glyphs are in visual order.
+void KeepMarksWithTheirLetters(std::vector<Glyph>& glyphs)
+{
+    auto isMark = [](const Glyph& g) {
+        return g.x1 - g.x0 < NoAdvance && !IsBlank(g.c) && u_charType(static_cast<UChar32>(g.c)) != U_FORMAT_CHAR;
+    };
+    if (std::none_of(glyphs.begin(), glyphs.end(), isMark))
+        return;
+    std::vector<Glyph> letters;
+    std::vector<std::vector<Glyph>> before, after; // by the letter they stand on
+    letters.reserve(glyphs.size());
+    for (const Glyph& g : glyphs)
+        if (!isMark(g))
+            letters.push_back(g);
+    before.resize(letters.size());
+    after.resize(letters.size());
+    std::vector<Glyph> loose; // marks over no letter (or on an edge between two) keep their places
+    for (const Glyph& g : glyphs) {
+        if (!isMark(g))
+            continue;
+        const auto base = std::find_if(letters.begin(), letters.end(), [&](const Glyph& letter) {
+            return !IsBlank(letter.c) && letter.x0 < g.x0 && g.x0 < letter.x1;
+        });
+        if (base == letters.end()) {
+            loose.push_back(g);
+            continue;
+        }
+        const std::size_t at = static_cast<std::size_t>(base - letters.begin());
+        (IsRightToLeftLetter(base->c) ? before : after)[at].push_back(g);
+    }
+    std::vector<Glyph> ordered;
+    ordered.reserve(glyphs.size());
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        ordered.insert(ordered.end(), before[i].begin(), before[i].end());
+        ordered.push_back(letters[i]);
+        ordered.insert(ordered.end(), after[i].begin(), after[i].end());
+    }
+    for (const Glyph& g : loose) {
+        const auto at = std::upper_bound(ordered.begin(), ordered.end(), g,
+                                         [](const Glyph& a, const Glyph& b) { return a.x0 + a.x1 < b.x0 + b.x1; });
+        ordered.insert(at, g);
+    }
+    glyphs = std::move(ordered);
+}
+
 // Word spaces, leaders, measures and reading order of an assembled line.
 void FinishLine(VisualLine& line)
 {
@@ -416,6 +487,7 @@ void FinishLine(VisualLine& line)
         // page; the bidi algorithm gives back the order it is read in.
         std::stable_sort(line.glyphs.begin(), line.glyphs.end(),
                          [](const Glyph& a, const Glyph& b) { return a.x0 + a.x1 < b.x0 + b.x1; });
+        KeepMarksWithTheirLetters(line.glyphs);
     }
     if (!line.offFlow) {
         InsertWordSpaces(line.glyphs);
@@ -429,22 +501,106 @@ void FinishLine(VisualLine& line)
     }
 }
 
+// The column of the page a box stands in (from 0, left to right), or -1
+// when it crosses a gutter.
+int ColumnAt(const Rect& box, const std::vector<Gutter>& gutters)
+{
+    int column = 0;
+    for (const Gutter& gutter : gutters) {
+        const float middle = (gutter.x0 + gutter.x1) / 2;
+        if (box.x0 < middle && box.x1 > middle)
+            return -1;
+        if (box.x0 >= middle)
+            ++column;
+    }
+    return column;
+}
+
 // Gives the lines that make a table their places in it; lines stand in
-// rows (partRow, rows top to bottom), left to right in each.
+// rows (partRow, rows top to bottom), left to right in each. On a page of
+// columns the tables are looked for in each column on its own, so that the
+// lines of the column beside a table never become its cells; a table with
+// a cell across a gutter stands across the columns and stays whole.
 void MarkTables(std::vector<VisualLine>& lines, const std::vector<std::size_t>& partRow, std::size_t rowCount)
 {
-    std::vector<std::vector<Rect>> rows(rowCount);
-    std::vector<std::vector<std::size_t>> members(rowCount);
-    std::vector<float> sizes(rowCount, 0);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        rows[partRow[i]].push_back(lines[i].box);
-        members[partRow[i]].push_back(i);
-        sizes[partRow[i]] = std::max(sizes[partRow[i]], lines[i].size);
+    // Tables among the lines of one column (-1: the whole page), numbered
+    // on from `tables`.
+    std::vector<int> columnOf(lines.size(), 0);
+    std::int32_t tables = 0;
+    auto mark = [&](int column) {
+        std::vector<std::vector<Rect>> rows(rowCount);
+        std::vector<std::vector<std::size_t>> members(rowCount);
+        std::vector<float> sizes(rowCount, 0);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (column >= 0 && columnOf[i] != column)
+                continue;
+            rows[partRow[i]].push_back(lines[i].box);
+            members[partRow[i]].push_back(i);
+            sizes[partRow[i]] = std::max(sizes[partRow[i]], lines[i].size);
+        }
+        const std::vector<std::vector<TablePlace>> places = FindTables(rows, sizes);
+        std::int32_t most = 0;
+        for (std::size_t r = 0; r < rowCount; ++r)
+            for (std::size_t k = 0; k < members[r].size(); ++k) {
+                TablePlace place = places[r][k];
+                if (place.table == 0)
+                    continue;
+                most = std::max(most, place.table);
+                place.table += tables;
+                lines[members[r][k]].table = place;
+            }
+        tables += most;
+    };
+    mark(-1);
+    if (tables == 0)
+        return;
+
+    // The page's columns: gutters that fewer lines outside those tables
+    // cross than stand beside them (the white between a table's own
+    // columns is crossed by the text above and below it).
+    std::vector<Rect> boxes;
+    boxes.reserve(lines.size());
+    float left = INFINITY, right = -INFINITY;
+    for (const VisualLine& line : lines) {
+        left = std::min(left, line.box.x0);
+        right = std::max(right, line.box.x1);
+        boxes.push_back(line.box);
     }
-    const std::vector<std::vector<TablePlace>> places = FindTables(rows, sizes);
-    for (std::size_t r = 0; r < rowCount; ++r)
-        for (std::size_t k = 0; k < members[r].size(); ++k)
-            lines[members[r][k]].table = places[r][k];
+    std::vector<Gutter> gutters = FindGutters(boxes, left, right);
+    std::erase_if(gutters, [&](const Gutter& gutter) {
+        const float middle = (gutter.x0 + gutter.x1) / 2;
+        std::size_t crossing = 0, beside = 0;
+        for (const VisualLine& line : lines) {
+            if (line.box.x0 >= middle || line.box.x1 <= middle)
+                ++beside;
+            else if (line.table.table == 0)
+                ++crossing;
+        }
+        return crossing >= beside;
+    });
+    if (gutters.empty())
+        return;
+    bool acrossGutter = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        columnOf[i] = ColumnAt(lines[i].box, gutters);
+        acrossGutter = acrossGutter || (lines[i].table.table != 0 && columnOf[i] < 0);
+    }
+    if (acrossGutter)
+        return;
+    // Each column on its own; where none of them holds a table, the table
+    // the whole page makes stands (its own columns were taken for gutters).
+    std::vector<TablePlace> wholePage;
+    wholePage.reserve(lines.size());
+    for (VisualLine& line : lines) {
+        wholePage.push_back(line.table);
+        line.table = TablePlace{};
+    }
+    tables = 0;
+    for (int column = 0; column <= static_cast<int>(gutters.size()); ++column)
+        mark(column);
+    if (tables == 0)
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            lines[i].table = wholePage[i];
 }
 
 } // namespace
@@ -525,7 +681,8 @@ std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pa
             const float gap = piece.box.x0 - right;
             const bool label =
                 parts.back().size() == 1 && IsListLabel(Trimmed(before.glyphs)) && gap < LabelGapEms * size;
-            const bool joined = gap < GutterGap * size || label || Bridged(before, piece, codeGaps) ||
+            const bool endLabel = k + 1 == row.size() && IsEndLabel(piece.glyphs);
+            const bool joined = gap < GutterGap * size || label || endLabel || Bridged(before, piece, codeGaps) ||
                                 !bands.IsGutter(r, right, piece.box.x0, std::min(sizes[row[k - 1]], sizes[row[k]]));
             if (joined) {
                 parts.back().push_back(&piece);
@@ -558,6 +715,7 @@ std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pa
             line.box = Union(line.box, piece->box);
         }
         FinishLine(line);
+        line.endLabel = part.size() > 1 && IsEndLabel(part.back()->glyphs);
     }
     MarkTables(lines, partRow, rows.size());
     return lines;

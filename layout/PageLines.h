@@ -33,6 +33,9 @@ struct VisualLine {
     // It ended in leader dots (taken off) and maybe a page number: a row of
     // a table of contents or an index, which ends its paragraph.
     bool leader = false;
+    // It ends in a short bracketed label at the right margin (the kind of a
+    // definition, "[Function]"), which ends its paragraph.
+    bool endLabel = false;
     // Drawn at an angle across the page: kept out of the columns and read
     // after the page's text.
     bool offFlow = false;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "layout/ReadingOrder.h"
 
+#include "layout/Regions.h"
+
 #include "model/Geometry.h"
 
 #include <algorithm>
@@ -12,86 +14,148 @@ namespace folvara::layout
 namespace
 {
 
-struct Gutter {
-    float x0 = 0, x1 = 0;
-};
-
-// Lines narrower than this share of the text's width may stand in a column;
-// wider ones cross any gutter.
-constexpr float ColumnShare = 0.6f;
-// Lines narrower than this share say nothing about columns (labels, numbers).
-constexpr float SideShare = 0.15f;
 // A title over the columns is centred on the text within this share of its
 // width, and stands at least this many ems in from its column's edge ...
 constexpr float TitleCentreShare = 0.05f;
 constexpr float TitleInsetEms = 2;
 // ... or is set this much larger than most of the page's lines.
 constexpr float TitleScale = 1.15f;
-// The fewest column lines on each side of a gutter.
-constexpr int MinimumSideLines = 3;
-// The most bins the text's width is measured in: a bin a unit wide on
-// common pages, wider on giant ones.
-constexpr int MaxBins = 4096;
-
-// Vertical strips that no column line crosses, with column lines on both
-// sides: the gutters between columns, left to right.
-std::vector<Gutter> FindGutters(const std::vector<VisualLine>& lines, float left, float right)
-{
-    const float width = right - left;
-    if (!(width > 0))
-        return {};
-    const int bins = static_cast<int>(std::min(std::ceil(width), static_cast<float>(MaxBins - 1))) + 1;
-    if (bins < 3)
-        return {};
-    const float unit = width / static_cast<float>(bins - 1);
-    std::vector<int> cover(static_cast<std::size_t>(bins) + 1, 0), endsBefore(static_cast<std::size_t>(bins) + 1, 0),
-        startsAfter(static_cast<std::size_t>(bins) + 1, 0);
-    auto bin = [&](float x) { return std::clamp(static_cast<int>((x - left) / unit), 0, bins - 1); };
-    for (const VisualLine& line : lines) {
-        const float w = line.box.x1 - line.box.x0;
-        if (line.offFlow || line.table.table != 0 || w > ColumnShare * width)
-            continue;
-        ++cover[bin(line.box.x0)];
-        --cover[bin(line.box.x1) + 1];
-        if (w >= SideShare * width) {
-            ++endsBefore[bin(line.box.x1) + 1];
-            ++startsAfter[bin(line.box.x0)];
-        }
-    }
-    // Running sums: lines covering, ended before and starting after each bin.
-    std::vector<int> covering(bins), before(bins), after(bins);
-    int c = 0, b = 0;
-    for (int i = 0; i < bins; ++i) {
-        c += cover[i];
-        b += endsBefore[i];
-        covering[i] = c;
-        before[i] = b;
-    }
-    int a = 0;
-    for (int i = bins - 1; i >= 0; --i) {
-        after[i] = a;
-        a += startsAfter[i];
-    }
-    std::vector<Gutter> gutters;
-    int runStart = -1;
-    for (int i = 0; i <= bins; ++i) {
-        const bool free = i < bins && before[i] >= MinimumSideLines && after[i] >= MinimumSideLines &&
-                          covering[i] <= std::max(1, (before[i] + after[i]) / 10);
-        if (free && runStart < 0)
-            runStart = i;
-        if (!free && runStart >= 0) {
-            gutters.push_back(Gutter{left + unit * static_cast<float>(runStart), left + unit * static_cast<float>(i)});
-            runStart = -1;
-        }
-    }
-    return gutters;
-}
+// Lines across the columns that follow each other this many ems apart or
+// less make one block (an abstract); lines of a column beside such a block,
+// at least this many, are a narrow column of its own (keywords beside an
+// abstract).
+constexpr float BlockLineGapEms = 1;
+constexpr std::size_t LeastSideLines = 2;
+// The last line of the block's paragraph has its size within this share.
+constexpr float SameSizeShare = 0.1f;
 
 struct Placed {
     OrderedItem item;
     Rect box;
-    int column = -1; // -1: across the gutters
+    int column = -1;     // -1: across the gutters
+    bool beside = false; // in a narrow column beside a block across the gutters
 };
+
+// The edges of each column, from the lines of text that stand in it: a
+// table wider than the text would set the edge out of the text's reach,
+// and every line would end short of it. A column of tables alone takes
+// their edges. Lines beside a block across the columns have edges of their
+// own.
+void ColumnEdges(const std::vector<Placed>& placed, float left, float right, std::vector<float>& columnX0,
+                 std::vector<float>& columnX1)
+{
+    const std::size_t columns = columnX0.size();
+    std::fill(columnX0.begin(), columnX0.end(), right);
+    std::fill(columnX1.begin(), columnX1.end(), left);
+    std::vector<bool> hasText(columns, false);
+    for (const Placed& p : placed)
+        if (p.item.line && p.column >= 0 && !p.beside && p.item.line->table.table == 0)
+            hasText[p.column] = true;
+    for (const Placed& p : placed)
+        if (p.item.line && p.column >= 0 && !p.beside && (p.item.line->table.table == 0 || !hasText[p.column])) {
+            columnX0[p.column] = std::min(columnX0[p.column], p.box.x0);
+            columnX1[p.column] = std::max(columnX1[p.column], p.box.x1);
+        }
+}
+
+// A block of lines across the columns (an abstract) may have a narrow column
+// beside it (keywords): lines of a column that stand level with the block
+// and wholly to one side of it. The bands cut by the block's lines would
+// interleave the two line by line; the narrow column is read as a column of
+// its own after the block, and the block's lines measure against the
+// block's own edges. placed is in reading order and stays so. True when
+// there was such a column.
+bool SetSideColumnsApart(std::vector<Placed>& placed)
+{
+    std::int32_t freeRegion = 0;
+    for (const Placed& p : placed)
+        freeRegion = std::max(freeRegion, p.item.region + 1);
+    std::vector<std::size_t> across;
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        if (placed[i].item.line && placed[i].column < 0)
+            across.push_back(i);
+    std::sort(across.begin(), across.end(),
+              [&](std::size_t a, std::size_t b) { return placed[a].box.y0 < placed[b].box.y0; });
+    std::vector<bool> moved(placed.size(), false);
+    std::map<std::size_t, std::vector<std::size_t>> after; // a block's last line -> its narrow column
+    for (std::size_t begin = 0; begin < across.size();) {
+        // One block: lines across the columns close above each other, and
+        // the short last line of its paragraph under them, which crosses
+        // no gutter.
+        std::size_t end = begin + 1;
+        Rect block = placed[across[begin]].box;
+        std::vector<std::size_t> members{across[begin]};
+        while (end < across.size()) {
+            const Placed& next = placed[across[end]];
+            if (next.box.y0 - block.y1 > BlockLineGapEms * std::max(next.item.line->size, 1.0f))
+                break;
+            block = Union(block, next.box);
+            members.push_back(across[end]);
+            ++end;
+        }
+        const float blockSize = std::max(placed[across[end - 1]].item.line->size, 1.0f);
+        for (std::size_t i = 0; i < placed.size() && end - begin >= 2; ++i) {
+            const Placed& p = placed[i];
+            if (p.item.line && p.column >= 0 && p.box.y0 > block.y1 &&
+                p.box.y0 - block.y1 <= BlockLineGapEms * blockSize && std::fabs(p.box.x0 - block.x0) <= blockSize &&
+                p.box.x1 < block.x1 && std::fabs(p.item.line->size - blockSize) < SameSizeShare * blockSize) {
+                members.push_back(i);
+                block = Union(block, p.box);
+                break;
+            }
+        }
+        std::vector<std::size_t> side;
+        bool overlapped = false;
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const Placed& p = placed[i];
+            const float middle = (p.box.y0 + p.box.y1) / 2;
+            if (p.column < 0 || middle < block.y0 || middle > block.y1 ||
+                std::find(members.begin(), members.end(), i) != members.end())
+                continue;
+            if (p.item.line && (p.box.x0 >= block.x1 || p.box.x1 <= block.x0))
+                side.push_back(i);
+            else
+                overlapped = true;
+        }
+        if (end - begin >= 2 && side.size() >= LeastSideLines && !overlapped) {
+            Rect sideBox = placed[side.front()].box;
+            for (const std::size_t i : side)
+                sideBox = Union(sideBox, placed[i].box);
+            for (const std::size_t i : side) {
+                placed[i].item.region = freeRegion;
+                placed[i].item.columnX0 = sideBox.x0;
+                placed[i].item.columnX1 = sideBox.x1;
+                placed[i].beside = true;
+                moved[i] = true;
+            }
+            ++freeRegion;
+            // The block's lines read as one band, the short last line too.
+            const std::int32_t region = placed[members.front()].item.region;
+            for (const std::size_t i : members) {
+                placed[i].item.columnX0 = block.x0;
+                placed[i].item.columnX1 = block.x1;
+                placed[i].item.region = region;
+                placed[i].item.fullWidth = true;
+                placed[i].column = -1;
+            }
+            after[*std::max_element(members.begin(), members.end())] = std::move(side);
+        }
+        begin = end;
+    }
+    if (after.empty())
+        return false;
+    std::vector<Placed> order;
+    order.reserve(placed.size());
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        if (!moved[i])
+            order.push_back(placed[i]);
+        if (const auto found = after.find(i); found != after.end())
+            for (const std::size_t k : found->second)
+                order.push_back(placed[k]);
+    }
+    placed = std::move(order);
+    return true;
+}
 
 } // namespace
 
@@ -109,7 +173,11 @@ std::vector<OrderedItem> OrderPage(const std::vector<VisualLine>& lines, const s
         right = !any ? line.box.x1 : std::max(right, line.box.x1);
         any = true;
     }
-    const std::vector<Gutter> gutters = any ? FindGutters(lines, left, right) : std::vector<Gutter>{};
+    std::vector<Rect> columnLines;
+    for (const VisualLine& line : lines)
+        if (!line.offFlow && line.table.table == 0)
+            columnLines.push_back(line.box);
+    const std::vector<Gutter> gutters = any ? FindGutters(columnLines, left, right) : std::vector<Gutter>{};
     const int columns = static_cast<int>(gutters.size()) + 1;
 
     std::vector<Placed> placed;
@@ -142,20 +210,8 @@ std::vector<OrderedItem> OrderPage(const std::vector<VisualLine>& lines, const s
     for (const PageImage& image : images)
         place(image.box, OrderedItem{nullptr, &image});
 
-    // The edges of each column, from the lines of text that stand in it: a
-    // table wider than the text would set the edge out of the text's reach,
-    // and every line would end short of it. A column of tables alone takes
-    // their edges.
-    std::vector<float> columnX0(columns, right), columnX1(columns, left);
-    std::vector<bool> hasText(columns, false);
-    for (const Placed& p : placed)
-        if (p.item.line && p.column >= 0 && p.item.line->table.table == 0)
-            hasText[p.column] = true;
-    for (const Placed& p : placed)
-        if (p.item.line && p.column >= 0 && (p.item.line->table.table == 0 || !hasText[p.column])) {
-            columnX0[p.column] = std::min(columnX0[p.column], p.box.x0);
-            columnX1[p.column] = std::max(columnX1[p.column], p.box.x1);
-        }
+    std::vector<float> columnX0(columns), columnX1(columns);
+    ColumnEdges(placed, left, right, columnX0, columnX1);
 
     // A title block centred over the columns, above all of their text, is
     // read first even where it crosses no gutter (over the middle one of
@@ -227,6 +283,14 @@ std::vector<OrderedItem> OrderPage(const std::vector<VisualLine>& lines, const s
                              return rightToLeftDocument ? a.box.x1 > b.box.x1 : a.box.x0 < b.box.x0;
                          });
         begin = end;
+    }
+    if (SetSideColumnsApart(placed)) {
+        ColumnEdges(placed, left, right, columnX0, columnX1);
+        for (Placed& p : placed)
+            if (p.column >= 0 && !p.beside) {
+                p.item.columnX0 = columnX0[p.column];
+                p.item.columnX1 = columnX1[p.column];
+            }
     }
     // Full-width lines that follow each other with no column between them
     // are one band: the lines of a title or an abstract.

@@ -37,6 +37,9 @@ constexpr double CodeShare = 0.9;
 constexpr float ListHangEms = 4;
 // Each level of a nested list stands about this many ems further in.
 constexpr float ListLevelEms = 2.5f;
+// Centred under a title, a block of at least this many lines (a name over
+// a place) is its byline, not a subtitle.
+constexpr std::size_t LeastBylineLines = 2;
 
 bool SameSize(float a, float b)
 {
@@ -208,6 +211,7 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
     facts.bold = line.bold;
     facts.rightToLeft = line.rightToLeft;
     facts.leader = line.leader;
+    facts.endLabel = line.endLabel;
     const float leftMargin = line.box.x0 - where.columnX0, rightMargin = where.columnX1 - line.box.x1;
     facts.centred = leftMargin > 2 * line.size && rightMargin > 2 * line.size &&
                     std::fabs(leftMargin - rightMargin) < std::max(0.1f * (where.columnX1 - where.columnX0), line.size);
@@ -287,7 +291,7 @@ bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& t
     const LineFacts& before = last_;
     // Each row of a table of contents is a paragraph of its own, though its
     // page number stands at the column's end.
-    if (before.leader)
+    if (before.leader || before.endLabel)
         return false;
     // A code block takes every code line of its size that follows closely,
     // also across a column or page break, and nothing else.
@@ -379,7 +383,12 @@ void ReflowLayout::CloseParagraph()
         paragraph_.kind = headings_.Kind(paragraphSize_, paragraphBold_, paragraphLines_, paragraphCharacters_);
         // A section number or a page number alone, or a row of a table of
         // contents, is no heading, however it is set.
-        const bool heading = paragraph_.kind != FlowKind::Paragraph && !paragraphIsContentsRow_;
+        // The lines centred under the document's title, before any body
+        // text, set smaller than the title (its authors and their places)
+        // are no heading either.
+        const bool byline = !bodyWritten_ && centredTitleSize_ > 0 && last_.centred &&
+                            paragraphLines_ >= LeastBylineLines && paragraphSize_ < centredTitleSize_;
+        const bool heading = paragraph_.kind != FlowKind::Paragraph && !paragraphIsContentsRow_ && !byline;
         const bool bareNumber = heading && IsBareNumber(paragraph_);
         if (!heading || bareNumber)
             paragraph_.kind = FlowKind::Paragraph;
@@ -406,6 +415,11 @@ void ReflowLayout::CloseParagraph()
         }
     }
     open_ = false;
+    if (paragraph_.kind == FlowKind::Heading1 || paragraph_.kind == FlowKind::Heading2 ||
+        paragraph_.kind == FlowKind::Heading3)
+        centredTitleSize_ = last_.centred ? paragraphSize_ : 0;
+    else if (!IsBareNumber(paragraph_))
+        bodyWritten_ = true;
     WriteHeldNumber();
     sink_.WriteParagraph(paragraph_);
     FlushFloats();

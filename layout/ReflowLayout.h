@@ -65,7 +65,8 @@ class ReflowLayout
         bool bold = false;
         bool rightToLeft = false;
         bool centred = false;
-        bool leader = false; // a row of a table of contents or an index
+        bool leader = false;   // a row of a table of contents or an index
+        bool endLabel = false; // a definition's line that ends in its kind ("[Function]")
     };
     using Float = std::variant<std::int32_t, FlowParagraph>; // a picture or a footnote
 
@@ -123,6 +124,10 @@ class ReflowLayout
     bool fullWidth_ = false;     // so does the line being added
     std::int32_t pendingAnchor_ = 0;
     std::optional<FlowParagraph> heldNumber_; // a bare number set as a heading, waiting for its title
+    // The title block of the document's start: no body paragraph yet, and
+    // the size of the last heading, when it was centred (a title), else 0.
+    bool bodyWritten_ = false;
+    float centredTitleSize_ = 0;
     std::vector<Float> floats_;
 };
 

@@ -31,7 +31,90 @@ constexpr int LeastAngledCharacters = 4;
 // Colour channels all at least this light make a watermark's grey.
 constexpr float LightChannel = 0.6f;
 
+// Lines narrower than this share of the text's width may stand in a column;
+// wider ones cross any gutter.
+constexpr float ColumnShare = 0.6f;
+// Lines narrower than this share say nothing about columns (labels, numbers).
+constexpr float SideShare = 0.15f;
+// The fewest column lines on each side of a gutter.
+constexpr int MinimumSideLines = 3;
+// A gutter has fewer than this many lines across it for each line beside
+// it.
+constexpr float MostCrossing = 2;
+// The most bins the text's width is measured in: a bin a unit wide on
+// common pages, wider on giant ones.
+constexpr int MaxBins = 4096;
+
+// Vertical strips that no column line crosses, with column lines on both
+// sides: the gutters between columns, left to right.
+
 } // namespace
+
+std::vector<Gutter> FindGutters(const std::vector<Rect>& lines, float left, float right)
+{
+    const float width = right - left;
+    if (!(width > 0))
+        return {};
+    const int bins = static_cast<int>(std::min(std::ceil(width), static_cast<float>(MaxBins - 1))) + 1;
+    if (bins < 3)
+        return {};
+    const float unit = width / static_cast<float>(bins - 1);
+    std::vector<int> cover(static_cast<std::size_t>(bins) + 1, 0), endsBefore(static_cast<std::size_t>(bins) + 1, 0),
+        startsAfter(static_cast<std::size_t>(bins) + 1, 0);
+    auto bin = [&](float x) { return std::clamp(static_cast<int>((x - left) / unit), 0, bins - 1); };
+    for (const Rect& line : lines) {
+        const float w = line.x1 - line.x0;
+        if (w > ColumnShare * width)
+            continue;
+        ++cover[bin(line.x0)];
+        --cover[bin(line.x1) + 1];
+        if (w >= SideShare * width) {
+            ++endsBefore[bin(line.x1) + 1];
+            ++startsAfter[bin(line.x0)];
+        }
+    }
+    // Running sums: lines covering, ended before and starting after each bin.
+    std::vector<int> covering(bins), before(bins), after(bins);
+    int c = 0, b = 0;
+    for (int i = 0; i < bins; ++i) {
+        c += cover[i];
+        b += endsBefore[i];
+        covering[i] = c;
+        before[i] = b;
+    }
+    int a = 0;
+    for (int i = bins - 1; i >= 0; --i) {
+        after[i] = a;
+        a += startsAfter[i];
+    }
+    std::vector<Gutter> gutters;
+    int runStart = -1;
+    for (int i = 0; i <= bins; ++i) {
+        const bool free = i < bins && before[i] >= MinimumSideLines && after[i] >= MinimumSideLines &&
+                          covering[i] <= std::max(1, (before[i] + after[i]) / 10);
+        if (free && runStart < 0)
+            runStart = i;
+        if (!free && runStart >= 0) {
+            gutters.push_back(Gutter{left + unit * static_cast<float>(runStart), left + unit * static_cast<float>(i)});
+            runStart = -1;
+        }
+    }
+    // White that most of the page's lines run across is no gutter: a few
+    // short lines (the ends of paragraphs) beside a few centred ones (a
+    // title) leave a strip between them on a page of one column.
+    std::erase_if(gutters, [&](const Gutter& gutter) {
+        const float middle = (gutter.x0 + gutter.x1) / 2;
+        std::size_t crossing = 0, beside = 0;
+        for (const Rect& line : lines) {
+            if (line.x0 < middle && line.x1 > middle)
+                ++crossing;
+            else if (line.x1 - line.x0 <= ColumnShare * width)
+                ++beside;
+        }
+        return static_cast<float>(crossing) >= MostCrossing * static_cast<float>(beside);
+    });
+    return gutters;
+}
 
 void WhiteBands::AddRow(float y0, float y1, const std::vector<Span>& spans)
 {

@@ -47,6 +47,16 @@ class WhiteBands
     std::vector<Row> rows_;
 };
 
+// A vertical strip between two columns of a page.
+struct Gutter {
+    float x0 = 0, x1 = 0;
+};
+// The gutters, left to right, among the boxes of lines that may stand in
+// columns, which span left to right: strips that almost no line crosses,
+// with lines on both sides. Lines wider than most of the span cross every
+// gutter and take no part.
+std::vector<Gutter> FindGutters(const std::vector<Rect>& lines, float left, float right);
+
 // A line of text drawn at an angle, neither across nor up the page.
 bool IsAngled(const TextLine& line);
 // A style light enough to be a watermark behind the text.

@@ -145,8 +145,12 @@ std::u32string RunningLines::Key(const VisualLine& line, std::size_t begin, std:
 std::vector<std::u32string> RunningLines::PartKeys(const VisualLine& line)
 {
     // The parts stand apart by a gap of about an em or more: "The Glass
-    // Orchard" and "Chapter One" at the two ends of one header.
+    // Orchard" and "Chapter One" at the two ends of one header. A
+    // definition's kind at its end ("[Function]") is no part of its own: it
+    // recurs on every page of a reference, its definition does not.
     std::vector<std::u32string> keys;
+    if (line.endLabel)
+        return keys;
     std::size_t begin = 0;
     const Glyph* last = nullptr;
     for (std::size_t i = 0; i < line.glyphs.size(); ++i) {

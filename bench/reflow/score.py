@@ -189,6 +189,7 @@ class BookText(html.parser.HTMLParser):
 
     BLOCKS = {"p", "div", "h1", "h2", "h3", "h4", "h5", "h6", "li", "ul", "ol", "blockquote",
               "pre", "table", "tr", "td", "th", "img", "hr", "body", "dl", "dt", "dd"}
+    INLINE_HOSTS = {"p", "h1", "h2", "h3", "h4", "h5", "h6", "li", "td", "th", "dt", "dd"}
 
     def __init__(self):
         super().__init__(convert_charrefs=True)
@@ -201,6 +202,7 @@ class BookText(html.parser.HTMLParser):
         self.heading_parts = []
         self.tables = []  # rows of cells, each cell its words
         self.cell = None
+        self.inline_depth = 0  # open paragraphs and other blocks of text
 
     def flush(self):
         tokens = raw_tokens("".join(self.parts))
@@ -218,8 +220,12 @@ class BookText(html.parser.HTMLParser):
         anchor = dict(attrs).get("id") or ""
         if tag == "a" and anchor.startswith("page-") and anchor[5:].isdigit():
             self.pages.append((int(anchor[5:]), self.token_count()))
-        if tag in self.BLOCKS:
+        # A picture inside a paragraph (a glyph drawn as a picture) is part
+        # of its line, not a block between paragraphs.
+        if tag in self.BLOCKS and not (tag == "img" and self.inline_depth):
             self.flush()
+        if tag in self.INLINE_HOSTS:
+            self.inline_depth += 1
         if tag == "table":
             self.tables.append([])
         elif tag == "tr" and self.tables:
@@ -235,7 +241,9 @@ class BookText(html.parser.HTMLParser):
 
     def handle_startendtag(self, tag, attrs):
         self.handle_starttag(tag, attrs)
-        if tag in self.BLOCKS:
+        if tag in self.INLINE_HOSTS:
+            self.inline_depth -= 1  # <p/> holds nothing
+        if tag in self.BLOCKS and not (tag == "img" and self.inline_depth):
             self.flush()
 
     def handle_endtag(self, tag):
@@ -243,6 +251,8 @@ class BookText(html.parser.HTMLParser):
             return
         if tag in self.BLOCKS:
             self.flush()
+        if tag in self.INLINE_HOSTS and self.inline_depth:
+            self.inline_depth -= 1
         if tag in ("td", "th"):
             self.cell = None
         if tag in ("h1", "h2", "h3") and self.heading_rank:

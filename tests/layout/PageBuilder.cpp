@@ -130,6 +130,16 @@ PageBuilder& PageBuilder::Glyph(float x, float baseline, char32_t c, const TextS
     return Placed(x, baseline, std::u32string(1, c), style, 0);
 }
 
+PageBuilder& PageBuilder::Mark(float x, float baseline, char32_t c, const TextStyle* style)
+{
+    if (page_.blocks.empty())
+        Placed(x, baseline, U"", style, 0);
+    TextLine& line = page_.blocks.back().lines.back();
+    AddChar(line.spans.back(), c, Rect{x, baseline - 0.8f * style->size, x, baseline + 0.2f * style->size});
+    line.box = page_.blocks.back().box = line.spans.back().box;
+    return *this;
+}
+
 PageBuilder& PageBuilder::Image(int number, Rect box)
 {
     images_.push_back(PageImage{box, number});

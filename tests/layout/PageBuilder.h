@@ -51,6 +51,10 @@ class PageBuilder
     PageBuilder& Slanted(float x, float baseline, const std::u32string& text, const TextStyle* style, float rise);
     // One character of its own, as a page of scattered glyphs has them.
     PageBuilder& Glyph(float x, float baseline, char32_t c, const TextStyle* style);
+    // A glyph that takes no room, drawn at x over a letter of the line
+    // built last (at its end in the drawing order), as a mark without a
+    // Unicode mapping comes (U+FFFD).
+    PageBuilder& Mark(float x, float baseline, char32_t c, const TextStyle* style);
     PageBuilder& Image(int number, Rect box);
     // The pieces' characters as the text extraction hands them.
     const TextPage& Page() const { return page_; }

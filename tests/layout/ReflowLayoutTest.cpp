@@ -168,6 +168,59 @@ const Case cases[] = {
      "[1]\n<h1>On Rivers and Mills</h1>\n<p>Left column opens here and its first paragraph runs on down the column, "
      "line by line until it reaches the bottom; the right column goes on with the same paragraph to its end.</p>\n"
      "<p>A new paragraph starts here.</p>\n"},
+    {"byline-under-the-title",
+     [](const Styles& s) {
+         // A title, then its author and her place centred under it, set
+         // smaller than the title but larger than the body: a paragraph,
+         // not a heading. A heading of that size further on is one.
+         PageBuilder page;
+         page.Line(182, 80, U"Bees on a Hillside", s.larger)
+             .Line(228, 110, U"Maren Olsby", s.large)
+             .Line(196, 130, U"Upland Apiary Trust", s.large)
+             .Line(Left, Row(4), U"Most advice on siting hives assumes a sheltered garden or an orchard in a valley,",
+                   s.body)
+             .Line(Left, Row(5), U"far from the wind.", s.body)
+             .Line(Left, Row(7), U"Walls", s.large)
+             .Line(Left, Row(9), U"Stone walls are cheap where stone lies in every field, and farmers mend them.",
+                   s.body);
+         return std::vector{page};
+     },
+     "[1]\n<h1>Bees on a Hillside</h1>\n<p>Maren Olsby Upland Apiary Trust</p>\n"
+     "<p>Most advice on siting hives assumes a sheltered garden or an orchard in a valley, far from the wind.</p>\n"
+     "<h2>Walls</h2>\n<p>Stone walls are cheap where stone lies in every field, and farmers mend them.</p>\n"},
+    {"short-last-lines-beside-a-centred-title",
+     [](const Styles& s) {
+         // One column under a centred title, author and date; the short
+         // last lines of its paragraphs end left of where those begin. The
+         // strip of white between them is no gutter: most of the page's
+         // lines run across it.
+         PageBuilder page;
+         page.Line(216, 80, U"Bibliographies", s.large)
+             .Line(207, 100, U"Oren Smith, Upland College", s.body)
+             .Line(204, 112, U"The eighth of February 1988", s.body);
+         const char32_t* full[] = {U"This note tells how to write a database of references for the typesetting",
+                                   U"program and how to choose a style for the list of references; read it after",
+                                   U"the manual of the program, which says how to cite the entries in the text",
+                                   U"and where the list goes, and keep both of them at hand while you write the"};
+         const char32_t* last[] = {U"first entries.", U"second entries.", U"third entries."};
+         int row = 3;
+         for (const char32_t* end : last) {
+             for (int line = 0; line < 4; ++line)
+                 page.Line(line == 0 ? Left + Indent : Left, Row(row++), full[line], s.body);
+             page.Line(Left, Row(row++), end, s.body);
+         }
+         return std::vector{page};
+     },
+     "[1]\n<h1>Bibliographies</h1>\n<p>Oren Smith, Upland College The eighth of February 1988</p>\n"
+     "<p>This note tells how to write a database of references for the typesetting program and how to choose a "
+     "style for the list of references; read it after the manual of the program, which says how to cite the entries "
+     "in the text and where the list goes, and keep both of them at hand while you write the first entries.</p>\n"
+     "<p>This note tells how to write a database of references for the typesetting program and how to choose a "
+     "style for the list of references; read it after the manual of the program, which says how to cite the entries "
+     "in the text and where the list goes, and keep both of them at hand while you write the second entries.</p>\n"
+     "<p>This note tells how to write a database of references for the typesetting program and how to choose a "
+     "style for the list of references; read it after the manual of the program, which says how to cite the entries "
+     "in the text and where the list goes, and keep both of them at hand while you write the third entries.</p>\n"},
     {"HeadingsRankBySizeAndBoldness",
      [](const Styles& s) {
          PageBuilder page;
@@ -348,6 +401,17 @@ const Case cases[] = {
      },
      "[1]\n<p rtl>\u0633\u064E\u0644\u0627\u0645 \u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 "
      "\u0639\u0627\u0645</p>\n"},
+    {"unmapped-mark-stays-after-its-letter",
+     [](const Styles& s) {
+         // A mark without a Unicode mapping (the hamza over a final heh)
+         // drawn over its letter, a little right of the letter's middle: it
+         // follows the letter, inside the word.
+         PageBuilder page;
+         page.Placed(Left, Row(0), Reversed(U"\u062F\u0627\u0645\u0646\u0647 \u06A9\u0648\u0647"), s.body, 3)
+             .Mark(Left + 20.6f, Row(0), U'\uFFFD', s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p rtl>\u062F\u0627\u0645\u0646\u0647\uFFFD \u06A9\u0648\u0647</p>\n"},
     {"WordsPlacedWithoutSpacesLeftToRight",
      [](const Styles& s) {
          PageBuilder page;
@@ -407,6 +471,47 @@ const Case cases[] = {
      "end, and its wind word is wind.</p>\n[3]\n<p>In snow the left column opens its first snow paragraph runs on "
      "down the snow column, line by line until snow reaches the end; and the right snow column goes on with the same "
      "snow paragraph to its end, and its snow word is snow.</p>\n[4]\n<h1>Seen once</h1>\n"},
+    {"definition-kind-at-the-right-margin",
+     [](const Styles& s) {
+         // Definitions of a reference manual, each with its kind in
+         // brackets at the right margin; the labels line up from row to row
+         // but stand in their lines. A definition ends at its label; its
+         // description follows, set in.
+         PageBuilder page;
+         const float label = Left + 260;
+         page.Line(Left, Row(0), U"void mill_open (struct mill *m)", s.body)
+             .Line(label, Row(0), U"[Function]", s.body)
+             .Line(Left, Row(1), U"void mill_close (struct mill *m)", s.body)
+             .Line(label, Row(1), U"[Function]", s.body)
+             .Line(Left, Row(2), U"int mill_turn (struct mill *m)", s.body)
+             .Line(label, Row(2), U"[Function]", s.body)
+             .Line(Left + 20, Row(3), U"These open, close and turn the wheel of the mill by the", s.body)
+             .Line(Left + 20, Row(4), U"weir; the last gives its speed.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>void mill_open (struct mill *m) [Function]</p>\n<p>void mill_close (struct mill *m) [Function]</p>\n"
+     "<p>int mill_turn (struct mill *m) [Function]</p>\n"
+     "<p>These open, close and turn the wheel of the mill by the weir; the last gives its speed.</p>\n"},
+    {"definition-kind-at-the-top-of-each-page",
+     [](const Styles& s) {
+         // Each page of a reference opens with a definition whose kind
+         // stands at the right margin: the kind recurs at the top of every
+         // page, the definition does not, and both stay.
+         const char32_t* names[3][2] = {{U"void mill_open (struct mill *m)", U"Opens the sluice."},
+                                        {U"void mill_close (struct mill *m)", U"Shuts the gate."},
+                                        {U"int mill_turn (struct mill *m)", U"Gives the speed."}};
+         std::vector<PageBuilder> pages;
+         for (const auto& name : names) {
+             PageBuilder& page = pages.emplace_back();
+             page.Line(Left, Row(0), name[0], s.body)
+                 .Line(Left + 260, Row(0), U"[Function]", s.body)
+                 .Line(Left + 20, Row(1), name[1], s.body);
+         }
+         return pages;
+     },
+     "[1]\n<p>void mill_open (struct mill *m) [Function]</p>\n<p>Opens the sluice.</p>\n"
+     "[2]\n<p>void mill_close (struct mill *m) [Function]</p>\n<p>Shuts the gate.</p>\n"
+     "[3]\n<p>int mill_turn (struct mill *m) [Function]</p>\n<p>Gives the speed.</p>\n"},
     {"ruled-table",
      [](const Styles& s) {
          // A table of five rows and three columns between two paragraphs,
@@ -430,6 +535,31 @@ const Case cases[] = {
      "[1]\n<p>The mills of the valley were these:</p>\n"
      "<table>Mill | Built |  / Upper | 1702 | 2 / Lower | 1745 |  / Old Ford | 1688 | 3 / Weir | 1790 | 1</table>\n"
      "<p>All of them ground grain.</p>\n"},
+    {"table-inside-one-column",
+     [](const Styles& s) {
+         // A small table in the right column of two, level with lines of
+         // the left one: its rows hold its own cells only, and the left
+         // column reads on around it.
+         PageBuilder page;
+         const float right = 300;
+         const char32_t* leftColumn[] = {U"The hives stood in two rows", U"along the wall, and each one",
+                                         U"was weighed at every visit",  U"from the spring to the first",
+                                         U"frost of the autumn, when",   U"the keepers closed them up."};
+         for (int row = 0; row < 6; ++row)
+             page.Line(Left, Row(row), leftColumn[row], s.body);
+         page.Line(right + Indent, Row(0), U"The honey of each season was", s.body)
+             .Line(right, Row(1), U"weighed as follows:", s.body);
+         const char32_t* cells[3][3] = {{U"First", U"41", U"30"}, {U"Second", U"38", U"24"}, {U"Third", U"45", U"39"}};
+         for (int row = 0; row < 3; ++row)
+             for (int column = 0; column < 3; ++column)
+                 page.Line(right + 10 + 50 * static_cast<float>(column), Row(2 + row), cells[row][column], s.body);
+         page.Line(right, Row(5), U"The walls made the difference.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The hives stood in two rows along the wall, and each one was weighed at every visit from the spring "
+     "to the first frost of the autumn, when the keepers closed them up.</p>\n"
+     "<p>The honey of each season was weighed as follows:</p>\n"
+     "<table>First | 41 | 30 / Second | 38 | 24 / Third | 45 | 39</table>\n<p>The walls made the difference.</p>\n"},
     {"table-wider-than-the-text",
      [](const Styles& s) {
          // The table's last column reaches far past the text's right edge:
@@ -471,6 +601,39 @@ const Case cases[] = {
      "[1]\n<p>A toolkit to convert old byte encodings to Unicode, and back to them again.</p>\n"
      "<p>The package is built around an easy mapping compiler and runs everywhere.</p>\n<p>Yes, he said.</p>\n"
      "<p>No, she said.</p>\n<p>Why?</p>\n"},
+    {"keywords-beside-the-abstract",
+     [](const Styles& s) {
+         // Page 1 of a paper: a title, then an abstract across the left
+         // column and part of the right one with a narrow column of
+         // keywords beside it, then two columns. The keywords are a column
+         // of their own, read after the abstract.
+         PageBuilder page;
+         page.Line(210, 80, U"Bees on a Hillside", s.large);
+         const char32_t* abstract[] = {U"We report three seasons of keeping bees on an exposed hillside above a",
+                                       U"sheep farm. Colonies behind low stone walls gathered more honey and",
+                                       U"lost fewer foragers than colonies in the open, and the difference grew",
+                                       U"with the wind."};
+         for (int row = 0; row < 4; ++row)
+             page.Line(Left, Row(row), abstract[row], s.body);
+         page.Line(450, Row(0), U"Keywords: upland", s.body)
+             .Line(450, Row(1), U"beekeeping, walls,", s.body)
+             .Line(450, Row(2), U"honey yield.", s.body);
+         const char32_t* columns[2][4] = {{U"Most advice on siting hives is", U"for a sheltered garden or an",
+                                           U"orchard in a valley, far from", U"the wind."},
+                                          {U"On an upland farm the only free", U"ground is often a slope in the",
+                                           U"full force of the westerly wind", U"all the year."}};
+         for (int row = 0; row < 4; ++row) {
+             page.Line(Left, Row(6 + row), columns[0][row], s.body);
+             page.Line(row == 0 ? 330 + Indent : 330, Row(6 + row), columns[1][row], s.body);
+         }
+         return std::vector{page};
+     },
+     "[1]\n<h1>Bees on a Hillside</h1>\n<p>We report three seasons of keeping bees on an exposed hillside above a "
+     "sheep farm. Colonies behind low stone walls gathered more honey and lost fewer foragers than colonies in the "
+     "open, and the difference grew with the wind.</p>\n<p>Keywords: upland beekeeping, walls, honey yield.</p>\n"
+     "<p>Most advice on siting hives is for a sheltered garden or an orchard in a valley, far from the wind.</p>\n"
+     "<p>On an upland farm the only free ground is often a slope in the full force of the westerly wind all the "
+     "year.</p>\n"},
     {"three-column-sheet",
      [](const Styles& s) {
          // A landscape sheet in three narrow columns under a title that
