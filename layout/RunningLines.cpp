@@ -61,11 +61,21 @@ bool IsRomanDigit(char32_t c)
 
 // One number in arabic or roman digits, alone or between dashes, brackets
 // or dots: "12", "- 12 -", "[xiv]".
+bool IsDigit(char32_t c)
+{
+    return c >= '0' && c <= '9';
+}
+
 bool IsPageNumber(const VisualLine& line)
 {
     std::u32string number;
-    for (const Glyph& g : line.glyphs) {
-        const char32_t c = g.c;
+    for (std::size_t i = 0; i < line.glyphs.size(); ++i) {
+        const char32_t c = line.glyphs[i].c;
+        // A point between digits makes a measure or a section's number
+        // ("12.5", "3.2"), never a page's.
+        if (c == '.' && i > 0 && i + 1 < line.glyphs.size() && IsDigit(line.glyphs[i - 1].c) &&
+            IsDigit(line.glyphs[i + 1].c))
+            return false;
         const bool decoration = c == ' ' || c == 0xA0 || c == '-' || c == 0x2013 || c == 0x2014 || c == '(' ||
                                 c == ')' || c == '[' || c == ']' || c == '.';
         if (!decoration)

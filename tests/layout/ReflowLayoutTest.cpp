@@ -310,6 +310,21 @@ const Case cases[] = {
      },
      "[1]\n<p>The roots of the equation follow from</p>\n<img 1>\n<p>(1)</p>\n<p>and the energy of a body at rest "
      "is</p>\n<img 2>\n<p>(2)</p>\n<p>which ends the section.</p>\n"},
+    {"decimal-at-the-top-is-no-page-number",
+     [](const Styles& s) {
+         // A table at the page's very top, as tbl sets it: "12.5" is a
+         // measure, not a page number, and its row stays.
+         constexpr float Top = 62, Cell = 247, Second = 308;
+         PageBuilder page;
+         page.Line(Cell, Top, U"Station", s.body)
+             .Line(Second, Top, U"Flow", s.body)
+             .Line(Cell, Top + Pitch, U"Upper weir      12.5", s.body)
+             .Line(Cell, Top + 2 * Pitch, U"Lower mill      9.75", s.body)
+             .Line(97, Top + 4 * Pitch, U"The last paragraph closes the document.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>Station</p>\n<p>Flow</p>\n<p>Upper weir</p>\n<p>12.5</p>\n<p>Lower mill</p>\n<p>9.75</p>\n<p>The last "
+     "paragraph closes the document.</p>\n"},
     {"CodeKeepsItsLinesAndColumns",
      [](const Styles& s) {
          // Words placed one by one, as TeX and groff set them, with no blank
