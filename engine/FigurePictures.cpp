@@ -27,6 +27,8 @@ constexpr float FormulaPixelsPerEm = 36;
 constexpr float BlankWidthEm = 0.3f;
 // Room around a drawing (page units), so that its outer lines are whole.
 constexpr float DrawingMargin = 2;
+// Room around a glyph's ink (page units), so that its antialiased edge stays.
+constexpr float InkMargin = 0.5f;
 
 bool CentreInside(const Rect& box, const Rect& region)
 {
@@ -187,22 +189,29 @@ void DrawFigurePictures(fz_context* ctx, fz_display_list* list, fz_rect bounds, 
         changed = !drawnFigures.empty() || !drawnFormulas.empty();
     }
     std::vector<GlyphRun> runs = formulas ? FindGlyphsWithoutMeaning(text) : std::vector<GlyphRun>();
+    // What each run's picture shows: its own glyphs' ink, not the letters of
+    // the lines above and below that its band reaches.
+    std::vector<Rect> shown;
+    for (const GlyphRun& run : runs)
+        shown.push_back(run.glyphs);
     if (blockPictures && !runs.empty()) {
         // A tall glyph reaches beyond the line's band: the band grows to
         // hold its ink.
-        std::vector<Rect> glyphBoxes;
-        for (const GlyphRun& run : runs)
-            glyphBoxes.push_back(run.glyphs);
-        const std::vector<Rect> inks = GlyphInk(ctx, list, bounds, glyphBoxes, cookie);
-        for (std::size_t i = 0; i < runs.size(); ++i)
+        const std::vector<Rect> inks = GlyphInk(ctx, list, bounds, shown, cookie, &HasNoMeaning);
+        for (std::size_t i = 0; i < runs.size(); ++i) {
             runs[i].band = BandAroundInk(runs[i], inks[i]);
+            if (inks[i].x1 > inks[i].x0 && inks[i].y1 > inks[i].y0)
+                shown[i] = Rect{std::min(inks[i].x0, runs[i].glyphs.x0) - InkMargin, inks[i].y0 - InkMargin,
+                                std::max(inks[i].x1, runs[i].glyphs.x1) + InkMargin, inks[i].y1 + InkMargin};
+        }
     }
-    for (const GlyphRun& run : runs) {
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const GlyphRun& run = runs[i];
         TextSpan& span = text.blocks[run.block].lines[run.line].spans[run.span];
         const std::int32_t number =
             blockPictures && !(cookie && cookie->abort)
                 ? DrawRegion(ctx, list, run.band, folvara::model::InlinePicturePixelsPerEm / run.em, effort, sink,
-                             cookie)
+                             cookie, &shown[i])
                 : 0;
         const auto first = span.chars.begin() + static_cast<std::ptrdiff_t>(run.first);
         const char32_t picture = folvara::model::InlinePictureChar(number);

@@ -20,6 +20,7 @@ struct InkState {
     const std::vector<Rect>* boxes;
     std::vector<Rect>* inks;
     Rect reach; // all boxes: glyphs outside it are passed over cheaply
+    bool (*counts)(std::int32_t c) = nullptr;
 };
 
 struct InkDevice {
@@ -45,7 +46,7 @@ void Bound(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm)
         fz_matrix trm = span->trm;
         for (int i = 0; i < span->len; ++i) {
             const fz_text_item& item = span->items[i];
-            if (item.gid < 0)
+            if (item.gid < 0 || (state.counts && !state.counts(item.ucs)))
                 continue;
             const fz_point origin = fz_transform_point(fz_make_point(item.x, item.y), ctm);
             if (!Holds(state.reach, origin))
@@ -82,12 +83,12 @@ void StrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_s
 } // namespace
 
 std::vector<Rect> GlyphInk(fz_context* ctx, fz_display_list* list, fz_rect area, const std::vector<Rect>& boxes,
-                           fz_cookie* cookie)
+                           fz_cookie* cookie, bool (*counts)(std::int32_t c))
 {
     std::vector<Rect> inks(boxes.size(), Rect{});
     if (boxes.empty())
         return inks;
-    InkState state{&boxes, &inks, boxes.front()};
+    InkState state{&boxes, &inks, boxes.front(), counts};
     for (const Rect& box : boxes)
         state.reach = Union(state.reach, box);
     Device device(ctx);
