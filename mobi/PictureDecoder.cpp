@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "mobi/PictureDecoder.h"
 
+#include "base/JpegDecoding.h"
 #include "base/JpegError.h"
 
 #include <png.h>
@@ -196,10 +197,8 @@ std::optional<DecodedPicture> decodeJpeg(std::string_view file, int maxWidth, in
     const auto [targetWidth, targetHeight] =
         fitInside(int(info.image_width), int(info.image_height), maxWidth, maxHeight);
     // The smallest of libjpeg's eighths that is still at least the target.
-    unsigned eighths = 1;
-    while (eighths < 8 && ((info.image_width * eighths + 7) / 8 < unsigned(targetWidth) ||
-                           (info.image_height * eighths + 7) / 8 < unsigned(targetHeight)))
-        ++eighths;
+    const unsigned eighths = static_cast<unsigned>(
+        folvara::base::JpegScaleEighths(int(info.image_width), int(info.image_height), targetWidth, targetHeight));
     info.scale_num = eighths;
     info.scale_denom = 8;
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
