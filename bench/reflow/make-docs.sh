@@ -4,8 +4,8 @@
 # the *.ms sources with groff's PDF output (ms macros, hyphenation on), the
 # *.xhtml sources with MuPDF's HTML layout, which shapes Arabic script (and
 # a copy of each drawn in visual order, NAME-visual.pdf), and the *.tex
-# sources with LaTeX (XeLaTeX for those in Persian; tex-article once more
-# under a diagonal draft watermark, tex-article-draft.pdf).
+# sources with LaTeX (XeLaTeX for those in Persian and Chinese; tex-article
+# once more under a diagonal draft watermark, tex-article-draft.pdf).
 #
 #     bench/reflow/make-docs.sh OUT_DIR
 #
@@ -37,7 +37,7 @@ if command -v pdflatex >/dev/null && command -v xelatex >/dev/null; then
     for source in "$here"/docs/*.tex; do
         name=$(basename "$source" .tex)
         engine=pdflatex
-        grep -q xepersian "$source" && engine=xelatex
+        grep -Eq "xepersian|xeCJK" "$source" && engine=xelatex
         (cd "$tex" && "$engine" -interaction=batchmode -jobname="$name" "$source" >/dev/null 2>&1) ||
             echo "make-docs.sh: $name did not typeset (see $tex/$name.log)" >&2
         [ -f "$tex/$name.pdf" ] && mv "$tex/$name.pdf" "$out/$name.pdf"

@@ -29,6 +29,8 @@ Per document and layout it prints:
             truth has there)
   head F1   h1-h3 elements against the truth's headings (by their words)
   ranks     of the headings found, how many have the truth's rank
+  cjk gaps  blanks between two Chinese or Japanese characters, beyond those
+            the truth has (a line join that adds a space inside a word)
   cells     of the truth's table cells, how many the book has in the same row
             and column of a table ("-" for a document without tables)
 A pdftotext row per document shows how far the truth itself is from what an
@@ -86,16 +88,30 @@ def normalise(text):
     return text
 
 
+# Chinese and Japanese are written without word spaces: each ideograph or
+# kana is a token of its own, so that a line of it is scored by its
+# characters, not as one long word.
+CJK = "\u3040-\u30ff\u3400-\u4dbf\u4e00-\u9fff\uf900-\ufaff"
+CJK_PIECES = re.compile(f"[{CJK}]|[^{CJK}]+")
+CJK_GAP = re.compile(f"[{CJK}]\\s+(?=[{CJK}])")
+
+
 def raw_tokens(text):
     """Whitespace-separated tokens with leading and trailing punctuation
     removed, except a trailing hyphen, which the hyphen figures need."""
     tokens = []
-    for token in normalise(text).split():
-        hyphen = token.endswith("-") and len(token) > 1
-        token = re.sub(r"^\W+|\W+$", "", token)
-        if token:
-            tokens.append(token + "-" if hyphen else token)
+    for blank_separated in normalise(text).split():
+        for token in CJK_PIECES.findall(blank_separated):
+            hyphen = token.endswith("-") and len(token) > 1
+            token = re.sub(r"^\W+|\W+$", "", token)
+            if token:
+                tokens.append(token + "-" if hyphen else token)
     return tokens
+
+
+def cjk_gaps(text):
+    """Blanks between two Chinese or Japanese characters."""
+    return len(CJK_GAP.findall(normalise(text)))
 
 
 def word(token):
@@ -148,6 +164,7 @@ class Truth:
         self.page_numbers = False
         self.paragraphs = []  # lists of tokens
         self.headings = []  # (rank, text)
+        self.cjk_gaps = 0
         text_lines = []
         with open(path, encoding="utf-8") as source:
             for line in source:
@@ -158,6 +175,7 @@ class Truth:
                     self.page_numbers = True
                 elif not line.startswith("%"):
                     text_lines.append(line)
+        self.cjk_gaps = sum(cjk_gaps(line) for line in text_lines)
         self.tables = []  # rows of cells, each cell its words
         for block in re.split(r"\n\s*\n", "\n".join(text_lines)):
             if block.lstrip().startswith("| "):
@@ -203,8 +221,10 @@ class BookText(html.parser.HTMLParser):
         self.tables = []  # rows of cells, each cell its words
         self.cell = None
         self.inline_depth = 0  # open paragraphs and other blocks of text
+        self.cjk_gaps = 0
 
     def flush(self):
+        self.cjk_gaps += cjk_gaps("".join(self.parts))
         tokens = raw_tokens("".join(self.parts))
         if tokens:
             self.paragraphs.append(tokens)
@@ -508,7 +528,7 @@ def cell_score(truth, book):
 
 def ground_truth_table(converter, pdf_dir, layouts):
     print(f"{'document':14} {'layout':11} {'recall':>9} {'para F1':>9} {'split':>6} {'broken':>7} "
-          f"{'hdr left':>9} {'head F1':>9} {'ranks':>6} {'cells':>9}")
+          f"{'hdr left':>9} {'head F1':>9} {'ranks':>6} {'cjk gaps':>9} {'cells':>9}")
     shortfalls = 0
     for pdf in sorted(glob.glob(os.path.join(pdf_dir, "*.pdf"))):
         name = os.path.splitext(os.path.basename(pdf))[0]
@@ -537,19 +557,20 @@ def ground_truth_table(converter, pdf_dir, layouts):
             table_cells = cell_score(truth, book)
             cells.append(fmt(table_cells, TARGETS["cells"] if reflow else None) if table_cells is not None else "-")
             zero = (lambda n: f"{n}" + (" ok" if n == 0 else " !!")) if reflow else str
+            gaps = max(0, book.cjk_gaps - truth.cjk_gaps)
             print(f"{name:14} {layout:11} {cells[0]:>9} {cells[1]:>9} {zero(split):>6} {str(broken):>7} "
                   f"{zero(r['headers']):>9} {fmt(r['heading'], TARGETS['heading'] if reflow else None):>9} "
-                  f"{ranks:>6} {cells[2]:>9}")
+                  f"{ranks:>6} {zero(gaps):>9} {cells[2]:>9}")
             if reflow:
-                shortfalls += sum(c.endswith("!!") for c in cells) + (split > 0) + (r["headers"] > 0) + \
+                shortfalls += sum(c.endswith("!!") for c in cells) + (split > 0) + (r["headers"] > 0) + (gaps > 0) + \
                     (r["heading"] < TARGETS["heading"] - 1e-9)
         reference = score(truth, pdftotext_paragraphs(pdf), None, pages)
         split, broken = reference["split"]
         print(f"{name:14} {'pdftotext':11} {fmt(reference['recall']):>9} {'-':>9} {split:>6} {broken:>7} "
-              f"{reference['headers']:>9} {'-':>9} {'-':>6}")
+              f"{reference['headers']:>9} {'-':>9} {'-':>6} {'-':>9}")
     print(f"targets of the reflow layout: recall >= {TARGETS['recall']}, para F1 >= {TARGETS['para_single']} "
           f"(two columns: {TARGETS['para_two']}), split 0, hdr left 0, head F1 >= {TARGETS['heading']}, "
-          f"table cells >= {TARGETS['cells']}; "
+          f"cjk gaps 0, table cells >= {TARGETS['cells']}; "
           f"figures short of a target: {shortfalls}")
 
 
