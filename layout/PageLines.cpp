@@ -144,18 +144,29 @@ bool DropLeader(std::vector<Glyph>& glyphs)
     return true;
 }
 
+// Bold when every letter is bold. Most Chinese and Japanese faces have no
+// bold weight, so a numbered heading such as "2.1 春天" shows its weight in
+// its number alone: a bold section number makes a line of CJK text bold.
 float DominantSize(const std::vector<Glyph>& glyphs, bool& bold)
 {
     std::map<float, int> counts;
-    int letters = 0, boldLetters = 0;
+    int letters = 0, boldLetters = 0, cjk = 0, boldNumber = 0;
+    bool numberFirst = true;
     for (const Glyph& g : glyphs) {
         if (IsBlank(g.c) || !g.style)
             continue;
         ++counts[std::round(g.style->size * 2) / 2];
         ++letters;
-        boldLetters += IsBoldStyle(*g.style) ? 1 : 0;
+        const bool isBold = IsBoldStyle(*g.style);
+        boldLetters += isBold ? 1 : 0;
+        if (IsCjk(g.c))
+            ++cjk;
+        else if (isBold && cjk == 0 && ((g.c >= '0' && g.c <= '9') || g.c == '.'))
+            ++boldNumber;
+        else
+            numberFirst = false;
     }
-    bold = letters > 0 && boldLetters == letters;
+    bold = letters > 0 && (boldLetters == letters || (numberFirst && boldNumber > 0 && cjk > 0));
     float best = 0;
     int bestCount = 0;
     for (const auto& [size, count] : counts)
@@ -627,12 +638,6 @@ bool IsRightToLeftLetter(char32_t c)
 {
     return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
            (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
-}
-
-bool IsCjk(char32_t c)
-{
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
-           (c >= 0x20000 && c <= 0x3FFFF);
 }
 
 namespace

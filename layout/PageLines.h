@@ -5,6 +5,7 @@
 #pragma once
 
 #include "layout/Tables.h"
+#include "model/Cjk.h"
 #include "model/TextPage.h"
 
 #include <cstdint>
@@ -54,10 +55,7 @@ bool IsBoldStyle(const TextStyle& style);
 // True for letters of the right-to-left scripts (Hebrew, Arabic, Syriac,
 // Thaana, N'Ko and their presentation forms).
 bool IsRightToLeftLetter(char32_t c);
-// True for the characters of Chinese and Japanese (ideographs, kana, their
-// punctuation and full-width forms), which stand without spaces between
-// words.
-bool IsCjk(char32_t c);
+using model::IsCjk;
 
 // The page's lines, top to bottom, without blank ones, then the lines drawn
 // at an angle (offFlow). Pieces of text on one baseline make one line unless

@@ -1,7 +1,21 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 #include "oebps/TextBlockWriter.h"
 
+#include "model/Cjk.h"
 #include "oebps/Paragraph.h"
+
+namespace
+{
+
+const TextChar* FirstChar(const TextLine& line)
+{
+    for (const TextSpan& span : line.spans)
+        if (!span.chars.empty())
+            return &span.chars.front();
+    return nullptr;
+}
+
+} // namespace
 
 void CTextBlockWriter::WriteBlock(CPageFile& pageFile)
 {
@@ -9,17 +23,25 @@ void CTextBlockWriter::WriteBlock(CPageFile& pageFile)
         return;
     CParagraph paragraph(pageFile, pictures_);
     bool firstLine = true;
+    char32_t lastWritten = 0;
     for (const TextLine& line : block_.lines) {
-        if (!firstLine && EndsParagraphBefore(line))
+        if (!firstLine && EndsParagraphBefore(line)) {
             paragraph.Flush();
+            lastWritten = 0;
+        }
         firstLine = false;
+        // Chinese and Japanese lines follow each other without a space.
+        const TextChar* first = FirstChar(line);
+        const bool spaceBefore = !(first && folvara::model::IsCjk(first->c) && folvara::model::IsCjk(lastWritten));
         const TextStyle* previousSpanStyle = nullptr;
         for (const TextSpan& span : line.spans) {
             if (span.style != previousSpanStyle && span.style)
-                paragraph.BeginStyle(*span.style, previousSpanStyle == nullptr);
+                paragraph.BeginStyle(*span.style, previousSpanStyle == nullptr && spaceBefore);
             paragraph.SetLink(span.link ? LinkHref(*span.link) : std::string());
-            for (const TextChar& ch : span.chars)
+            for (const TextChar& ch : span.chars) {
                 paragraph.AppendChar(ch.c);
+                lastWritten = ch.c;
+            }
             previousSpanStyle = span.style;
         }
         layout_.previousLineBox = line.box;

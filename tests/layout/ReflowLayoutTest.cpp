@@ -763,6 +763,22 @@ const Case cases[] = {
      "[1]\n<p>"
      "\u590D\u6742\u7684\u8868\u683C\u5F88\u96BE\u8BFB\u61C2\u7684\u5730\u65B9\u5F88\u591A\u4E00\u4E9B\u4E0D\u540C"
      "\u7684\u8868\u683C\u6709\u81EA\u5DF1\u7684\u89C4\u5219\u3002</p>\n"},
+    {"ChineseHeadingShowsItsWeightInItsNumber",
+     [](const Styles& s) {
+         // Chinese faces seldom have a bold weight: "2.1" is bold, the
+         // title beside it is not. A bold Latin word in a line of body text
+         // does not make that line a heading.
+         PageBuilder page;
+         page.Pieces(Left, Row(0), {{U"2.1 ", s.bold}, {U"\u6625\u5929", s.body}})
+             .Pieces(Left, Row(2),
+                     {{U"\u91C7\u8336\u8981\u7528\u6307\u5C16", s.body},
+                      {U" PDF ", s.bold},
+                      {U"\u8F7B\u8F7B\u5730\u6390\u4E0D\u80FD\u7528\u6307\u7532\u4E5F\u4E0D\u80FD\u7528", s.body}})
+             .Line(Left, Row(3), U"\u4E00\u628A\u6293\u3002", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<h1>2.1 \u6625\u5929</h1>\n<p>\u91C7\u8336\u8981\u7528\u6307\u5C16 PDF "
+     "\u8F7B\u8F7B\u5730\u6390\u4E0D\u80FD\u7528\u6307\u7532\u4E5F\u4E0D\u80FD\u7528\u4E00\u628A\u6293\u3002</p>\n"},
     {"ChapterOpeningsAreNoRunningHeaders",
      [](const Styles& s) {
          // Each chapter opens at its page's top with "Chapter N"; the word

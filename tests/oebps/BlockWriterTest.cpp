@@ -93,6 +93,12 @@ std::vector<PageCase> Cases()
                      PageOf({Block({SimpleLine(S(0), U"one", 10, 10, 195), SimpleLine(S(0), U"two", 10, 22, 200)})}),
                      {},
                      "<p><span class=\"s0\">one&nbsp;two</span></p>\r\n"});
+    cases.push_back(
+        {"ChineseLinesJoinWithoutASpace",
+         PageOf({Block({SimpleLine(S(0), U"\u8336\u6811", 10, 10, 195), SimpleLine(S(0), U"\u957F\u51FA", 10, 22, 200),
+                        SimpleLine(S(0), U"PDF", 10, 34, 200)})}),
+         {},
+         "<p><span class=\"s0\">\xE8\x8C\xB6\xE6\xA0\x91\xE9\x95\xBF\xE5\x87\xBA&nbsp;PDF</span></p>\r\n"});
     cases.push_back({"ShortLineEndsItsParagraph",
                      PageOf({Block({SimpleLine(S(0), U"one", 10, 10, 160), SimpleLine(S(0), U"two", 10, 22, 200)})}),
                      {},
