@@ -643,6 +643,30 @@ bool IsRightToLeftLetter(char32_t c)
 namespace
 {
 
+// A label ends where the lines of its column end when a line this many
+// times as wide as the label, within so many rows above or below, ends
+// within an alignment's reach of it.
+constexpr float ColumnLineWidths = 4;
+constexpr std::size_t ColumnEndReach = 3;
+constexpr float ColumnEndAlign = 1;
+
+// A bracketed number that ends where the lines around it end is a display
+// formula's number at its column's right edge, not a list label: the text
+// right of it stands in the next column.
+bool EndsWithItsColumn(const std::vector<Piece>& pieces, const std::vector<std::vector<std::size_t>>& rows,
+                       std::size_t row, const Piece& label)
+{
+    const float width = label.box.x1 - label.box.x0;
+    const std::size_t first = row > ColumnEndReach ? row - ColumnEndReach : 0;
+    const std::size_t last = std::min(rows.size() - 1, row + ColumnEndReach);
+    for (std::size_t r = first; r <= last; ++r)
+        for (const std::size_t i : rows[r])
+            if (r != row && std::fabs(pieces[i].box.x1 - label.box.x1) <= ColumnEndAlign &&
+                pieces[i].box.x1 - pieces[i].box.x0 >= ColumnLineWidths * width)
+                return true;
+    return false;
+}
+
 // The lines the pieces make: rows of pieces on one baseline, parted where a
 // gutter runs between them, with their places in the page's tables.
 std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pageBox, bool codeGaps)
@@ -664,7 +688,7 @@ std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pa
         spans.reserve(row.size());
         Rect box = pieces[row.front()].box;
         for (const std::size_t i : row) {
-            spans.push_back(WhiteBands::Span{pieces[i].box.x0, pieces[i].box.x1});
+            spans.push_back(WhiteBands::Span{pieces[i].box.x0, pieces[i].box.x1, sizes[i]});
             box = Union(box, pieces[i].box);
         }
         bands.AddRow(box.y0, box.y1, spans);
@@ -682,13 +706,16 @@ std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pa
         for (std::size_t k = 1; k < row.size(); ++k) {
             const Piece& before = *parts.back().back();
             const Piece& piece = pieces[row[k]];
-            const float size = std::max(sizes[row[k - 1]], sizes[row[k]]);
+            // A heading beside a column of smaller text is parted from it by
+            // a gutter as wide as that text's: the smaller size measures it.
+            const float size = std::min(sizes[row[k - 1]], sizes[row[k]]);
             const float gap = piece.box.x0 - right;
-            const bool label =
-                parts.back().size() == 1 && IsListLabel(Trimmed(before.glyphs)) && gap < LabelGapEms * size;
+            const bool label = parts.back().size() == 1 && IsListLabel(Trimmed(before.glyphs)) &&
+                               gap < LabelGapEms * std::max(sizes[row[k - 1]], sizes[row[k]]) &&
+                               !EndsWithItsColumn(pieces, rows, r, before);
             const bool endLabel = k + 1 == row.size() && IsEndLabel(piece.glyphs);
             const bool joined = gap < GutterGap * size || label || endLabel || Bridged(before, piece, codeGaps) ||
-                                !bands.IsGutter(r, right, piece.box.x0, std::min(sizes[row[k - 1]], sizes[row[k]]));
+                                !bands.IsGutter(r, right, piece.box.x0, size);
             if (joined) {
                 parts.back().push_back(&piece);
                 right = std::max(right, piece.box.x1);

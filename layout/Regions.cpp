@@ -118,7 +118,7 @@ std::vector<Gutter> FindGutters(const std::vector<Rect>& lines, float left, floa
 
 void WhiteBands::AddRow(float y0, float y1, const std::vector<Span>& spans)
 {
-    Row row{y0, y1, {}, {}};
+    Row row{y0, y1, {}, {}, INFINITY};
     row.x0.reserve(spans.size());
     row.reach.reserve(spans.size());
     float reach = -INFINITY;
@@ -126,6 +126,8 @@ void WhiteBands::AddRow(float y0, float y1, const std::vector<Span>& spans)
         reach = std::max(reach, span.x1);
         row.x0.push_back(span.x0);
         row.reach.push_back(reach);
+        if (span.size > 0)
+            row.size = std::min(row.size, span.size);
     }
     rows_.push_back(std::move(row));
 }
@@ -151,7 +153,9 @@ WhiteBands::Band WhiteBands::Through(const Row& row, float gapX0, float gapX1, f
     const bool textAfter = i < row.x0.size() && row.x0[i] <= gapX1 + near;
     if (!textBefore && !textInside && !textAfter)
         return Band::Away;
-    const float gutter = MinimumGutterEms * size;
+    // Word spaces go by the size of the row's own text: a heading beside a
+    // column of smaller text has a gutter no wider than that text's spaces.
+    const float gutter = MinimumGutterEms * std::min(size, row.size);
     if (widest < gutter)
         return Band::Crossed;
     // White with text on both sides is a gutter's; with text on one side

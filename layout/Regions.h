@@ -8,6 +8,7 @@
 
 #include "model/TextPage.h"
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -22,6 +23,7 @@ class WhiteBands
   public:
     struct Span {
         float x0 = 0, x1 = 0;
+        float size = 0; // of its text; 0 when unknown
     };
     // Rows come top to bottom; spans sorted by their left edges.
     void AddRow(float y0, float y1, const std::vector<Span>& spans);
@@ -35,6 +37,7 @@ class WhiteBands
         float y0 = 0, y1 = 0;
         std::vector<float> x0;    // the spans' left edges, ascending
         std::vector<float> reach; // the farthest right edge of the spans up to each one
+        float size = INFINITY;    // of its smallest text: the size its word spaces go by
     };
     // How a row meets a gap of another row: its text runs across it, or
     // leaves a wide white inside it, or it has no text near it.

@@ -693,6 +693,46 @@ const Case cases[] = {
      "more.</p>\n"
      "<p>The right column carries a long paragraph that goes on and on past the heading on its left to the very end "
      "of the page here, and then stops.</p>\n"},
+    {"heading-beside-a-narrow-gutter",
+     [](const Styles& s) {
+         // Columns one em apart, as LaTeX sets them; the right column's
+         // heading is larger than the text, its white the same.
+         PageBuilder page;
+         const float right = Left + 160;
+         page.Line(Left, Row(0), U"Snow depth is among the oldest", s.body)
+             .Line(Left, Row(1), U"measurements in hydrology, yet", s.body)
+             .Line(Left, Row(2), U"most mountain catchments still", s.body)
+             .Line(Left, Row(3), U"rely on stakes.", s.body)
+             .Line(right, Row(0), U"3 Results", s.large)
+             .Line(right, Row(1), U"Over two winters the array took", s.body)
+             .Line(right, Row(2), U"a million readings on calm days", s.body)
+             .Line(right, Row(3), U"and windy ones.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>Snow depth is among the oldest measurements in hydrology, yet most mountain catchments still rely on "
+     "stakes.</p>\n<h1>3 Results</h1>\n<p>Over two winters the array took a million readings on calm days and windy "
+     "ones.</p>\n"},
+    {"equation-number-at-the-column-edge",
+     [](const Styles& s) {
+         // The number ends where its column's lines end; the next column's
+         // text right of it is no item of a list that "(2)" labels.
+         PageBuilder page;
+         const float right = Left + 160;
+         page.Line(Left, Row(0), U"Snow depth is among the oldest", s.body)
+             .Line(Left, Row(1), U"measurements in hydrology, yet", s.body)
+             .Image(1, Rect{Left + 40, Row(2) - 8, Left + 100, Row(3)})
+             .Line(Left + 135, Row(3), U"(2)", s.body)
+             .Line(Left, Row(4), U"where h is the height of masts", s.body)
+             .Line(Left, Row(5), U"in summer.", s.body)
+             .Line(right, Row(0), U"Over two winters the array took", s.body)
+             .Line(right, Row(1), U"a million readings on calm days", s.body)
+             .Line(right, Row(2), U"and on windy days that blew the", s.body)
+             .Line(right, Row(3), U"snow away.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>Snow depth is among the oldest measurements in hydrology, yet</p>\n<img 1>\n<p>(2)</p>\n<p>where h is "
+     "the height of masts in summer.</p>\n<p>Over two winters the array took a million readings on calm days and on "
+     "windy days that blew the snow away.</p>\n"},
     {"LeaderDotsFarApart",
      [](const Styles& s) {
          // Rows of a contents page whose leader dots stand more than an em
