@@ -199,6 +199,46 @@ TextBounds BodyBounds(const TextPage& page)
     return bounds;
 }
 
+// The columns of the page's text, left to right: the spans that body lines
+// narrower than this share of the text's width cover. Wider lines (a title,
+// an abstract across the columns) say nothing about columns.
+constexpr float ColumnLineShare = 0.6f;
+
+std::vector<TextBounds> TextColumns(const TextPage& page, const TextBounds& body)
+{
+    std::vector<TextBounds> spans;
+    for (const TextBlock& block : page.blocks)
+        for (const TextLine& line : block.lines) {
+            std::size_t count = 0;
+            for (const TextSpan& span : line.spans)
+                count += span.chars.size();
+            if (count >= CharactersOfABodyLine &&
+                line.box.x1 - line.box.x0 <= ColumnLineShare * (body.right - body.left))
+                spans.push_back(TextBounds{line.box.x0, line.box.x1});
+        }
+    std::sort(spans.begin(), spans.end(), [](const TextBounds& a, const TextBounds& b) { return a.left < b.left; });
+    std::vector<TextBounds> columns;
+    for (const TextBounds& span : spans)
+        if (!columns.empty() && span.left <= columns.back().right)
+            columns.back().right = std::max(columns.back().right, span.right);
+        else
+            columns.push_back(span);
+    if (columns.size() < 2)
+        return {body};
+    return columns;
+}
+
+// The column a box stands in: the one its middle falls in, else the whole
+// text's width.
+TextBounds ColumnOf(const std::vector<TextBounds>& columns, const TextBounds& body, const Rect& box)
+{
+    const float middle = (box.x0 + box.x1) / 2;
+    for (const TextBounds& column : columns)
+        if (middle >= column.left && middle <= column.right)
+            return column;
+    return body;
+}
+
 struct FormulaLine {
     Rect box;
     float size = 0;
@@ -231,7 +271,7 @@ bool HasNoMeaning(std::int32_t c)
 std::vector<Rect> FindDisplayFormulas(const TextPage& page)
 {
     const TextBounds body = BodyBounds(page);
-    const float middle = (body.left + body.right) / 2, width = body.right - body.left;
+    const std::vector<TextBounds> columns = TextColumns(page, body);
     std::vector<FormulaLine> lines;
     std::vector<Rect> textLines; // lines of text that are no formula and no equation number
     for (const TextBlock& block : page.blocks)
@@ -258,6 +298,9 @@ std::vector<Rect> FindDisplayFormulas(const TextPage& page)
             if (maths > 0)
                 maths += partners;
             const float share = float(maths) / float(glyphs.size());
+            // Centred in its column, on a page of two columns.
+            const TextBounds column = ColumnOf(columns, body, box);
+            const float middle = (column.left + column.right) / 2, width = column.right - column.left;
             const bool centred = std::fabs((box.x0 + box.x1) / 2 - middle) <= CentreTolerance * width &&
                                  box.x1 - box.x0 < (1 - 2 * CentreTolerance) * width;
             if (maths > 0 &&
@@ -270,11 +313,13 @@ std::vector<Rect> FindDisplayFormulas(const TextPage& page)
         }
     // A formula stands in a row of its own: glyphs that share a row with
     // text are inline maths, such as an integral sign that its line's text
-    // was split around.
+    // was split around. The text of the next column shares no row with it.
     std::erase_if(lines, [&](const FormulaLine& line) {
+        const TextBounds column = ColumnOf(columns, body, line.box);
         return std::any_of(textLines.begin(), textLines.end(), [&](const Rect& text) {
             const float overlap = std::min(text.y1, line.box.y1) - std::max(text.y0, line.box.y0);
-            return overlap > RowOverlapShare * (text.y1 - text.y0);
+            const float middle = (text.x0 + text.x1) / 2;
+            return overlap > RowOverlapShare * (text.y1 - text.y0) && middle >= column.left && middle <= column.right;
         });
     });
     // The lines of one formula: side by side or stacked, close together. A
@@ -327,7 +372,9 @@ std::optional<EquationNumber> FindEquationNumber(const TextPage& page, const Rec
                         open = &ch;
                         openSpan = &span;
                     }
-                    number += static_cast<char32_t>(ch.c);
+                    // The number ends at its bracket: the next column's text may follow.
+                    if (number.empty() || number.back() != U')')
+                        number += static_cast<char32_t>(ch.c);
                 }
             if (!open || number.size() < 3 || number.size() > LongestNumber + 2 || number.front() != U'(' ||
                 number.back() != U')')

@@ -196,6 +196,28 @@ TEST(Formulas, ANumberedFormulaStandsBeforeItsNumberAndAnotherIsAPictureOfItsOwn
     EXPECT_TRUE(page.HasLine(U"The text after the second formula closes the page."));
 }
 
+// On a page of two columns, the next column's text stands in the formula's
+// row: the formula still stands apart in its own column, and its number
+// is found though that text follows it.
+TEST(Formulas, AFormulaInOneOfTwoColumnsIsAPicture)
+{
+    const fixtures::TextOptions small{.size = 9};
+    PdfBuilder tex;
+    tex.AddPage();
+    for (int row = 0; row < 12; ++row) {
+        const float y = 100 + 12 * static_cast<float>(row);
+        if (row != 5)
+            tex.Text(50, y, "The left column runs on in its own narrow measure.", small);
+        tex.Text(310, y, "The right column runs beside it on the same rows.", small);
+    }
+    tex.Type3Glyphs(150, 160, 3).Text(275, 160, "(4)", small);
+    const ConvertedPage converted(tex);
+    const std::optional<Rect> formula = converted.PictureBeside(U"(4)");
+    ASSERT_TRUE(formula);
+    EXPECT_LT(formula->x1, 275);
+    EXPECT_TRUE(converted.HasLine(U"The right column runs beside it on the same rows."));
+}
+
 TEST(Formulas, GlyphsWithoutUnicodeInsideALineBecomeOneInlinePicture)
 {
     PdfBuilder builder;
