@@ -562,9 +562,10 @@ void MarkTables(std::vector<VisualLine>& lines, const std::vector<std::size_t>& 
             }
         tables += most;
     };
+    // Rows of a table in one column may share their baselines with the
+    // other column's lines, and the whole page then holds no table: the
+    // columns are looked at on their own in any case.
     mark(-1);
-    if (tables == 0)
-        return;
 
     // The page's columns: gutters that fewer lines outside those tables
     // cross than stand beside them (the white between a table's own

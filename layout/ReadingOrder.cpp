@@ -157,6 +157,45 @@ bool SetSideColumnsApart(std::vector<Placed>& placed)
     return true;
 }
 
+// Lines side by side on one baseline above all the columns' text (authors
+// under a title) stand across the columns when together they are centred
+// and each stands in from its column's edge: read in the title block, not
+// as the first line of each column.
+void SetTitleRowsAcross(std::vector<Placed>& placed, const std::vector<float>& columnX0, float centre, float width)
+{
+    std::vector<std::size_t> inColumns;
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        if (placed[i].column >= 0)
+            inColumns.push_back(i);
+    std::sort(inColumns.begin(), inColumns.end(),
+              [&](std::size_t a, std::size_t b) { return placed[a].box.y0 < placed[b].box.y0; });
+    if (inColumns.empty() || !placed[inColumns.front()].item.line)
+        return;
+    // The top row: lines that overlap the topmost one by half its height.
+    const Rect& top = placed[inColumns.front()].box;
+    std::vector<std::size_t> row;
+    Rect box = top;
+    float rest = INFINITY; // where the text under the row begins
+    for (const std::size_t i : inColumns) {
+        const Rect& b = placed[i].box;
+        if (placed[i].item.line && std::min(b.y1, top.y1) - std::max(b.y0, top.y0) > 0.5f * (top.y1 - top.y0)) {
+            row.push_back(i);
+            box = Union(box, b);
+        } else {
+            rest = std::min(rest, b.y0);
+        }
+    }
+    if (row.size() < 2 || box.y1 > rest || std::fabs((box.x0 + box.x1) / 2 - centre) > TitleCentreShare * width)
+        return;
+    for (const std::size_t i : row) {
+        const Placed& p = placed[i];
+        if (p.box.x0 <= columnX0[p.column] + TitleInsetEms * std::max(p.item.line->size, 1.0f))
+            return;
+    }
+    for (const std::size_t i : row)
+        placed[i].column = -1;
+}
+
 } // namespace
 
 std::vector<OrderedItem> OrderPage(const std::vector<VisualLine>& lines, const std::vector<PageImage>& images,
@@ -241,6 +280,7 @@ std::vector<OrderedItem> OrderPage(const std::vector<VisualLine>& lines, const s
             if (aboveOthers && centred && (inset || larger))
                 p.column = -1;
         }
+        SetTitleRowsAcross(placed, columnX0, (left + right) / 2, right - left);
     }
 
     // Full-width items cut the page into bands; each band's columns are read

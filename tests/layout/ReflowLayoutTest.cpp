@@ -575,6 +575,59 @@ const Case cases[] = {
      "to the first frost of the autumn, when the keepers closed them up.</p>\n"
      "<p>The honey of each season was weighed as follows:</p>\n"
      "<table>First | 41 | 30 / Second | 38 | 24 / Third | 45 | 39</table>\n<p>The walls made the difference.</p>\n"},
+    {"table-at-the-top-of-a-column",
+     [](const Styles& s) {
+         // A table heads the right column, level with the left column's
+         // heading and full lines: taken together they fill their rows as
+         // columns of text do, so the page as a whole holds no table; the
+         // right column does.
+         PageBuilder page;
+         const float right = Left + 160;
+         const char32_t* leftColumn[] = {U"We describe a network of forty", U"ultrasonic snow depth sensors,",
+                                         U"built from parts that cost less", U"than fifty euros, and compare",
+                                         U"their readings with stakes."};
+         page.Line(Left, Row(0), U"Abstract", s.bold);
+         for (int row = 0; row < 5; ++row)
+             page.Line(Left, Row(row + 1), leftColumn[row], s.body);
+         const char32_t* cells[4][3] = {{U"Transect", U"Sites", U"Metres"},
+                                        {U"Northern", U"22", U"850"},
+                                        {U"Southern", U"18", U"870"},
+                                        {U"Valleys", U"6", U"790"}};
+         for (int row = 0; row < 4; ++row)
+             for (int column = 0; column < 3; ++column)
+                 page.Line(right + 10 + 50 * static_cast<float>(column), Row(row), cells[row][column], s.body);
+         page.Line(right, Row(5), U"Table 1: The sites.", s.body)
+             .Line(right, Row(6), U"The sensors stood along two long", s.body)
+             .Line(right, Row(7), U"transects that crossed a valley", s.body)
+             .Line(right, Row(8), U"from side to side.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<h1>Abstract</h1>\n<p>We describe a network of forty ultrasonic snow depth sensors, built from parts that "
+     "cost less than fifty euros, and compare their readings with stakes.</p>\n"
+     "<table>Transect | Sites | Metres / Northern | 22 | 850 / Southern | 18 | 870 / Valleys | 6 | 790</table>\n"
+     "<p>Table 1: The sites.</p>\n<p>The sensors stood along two long transects that crossed a valley from side to "
+     "side.</p>\n"},
+    {"authors-side-by-side-under-the-title",
+     [](const Styles& s) {
+         // Two authors on one baseline under the title, each over a column
+         // of its own: read with the title, before the columns.
+         PageBuilder page;
+         const float right = Left + 160;
+         page.Line(Left + 92, 80, U"Snow on Masts", s.larger)
+             .Line(Left + 50, 104, U"Ingrid Halvorsen", s.body)
+             .Line(right + 40, 104, U"Tomas Berg", s.body);
+         const char32_t* leftColumn[] = {U"Snow depth is among the oldest", U"measurements in hydrology, yet",
+                                         U"most mountain catchments still", U"rely on stakes."};
+         const char32_t* rightColumn[] = {U"Over two winters the array took", U"a million readings on calm days",
+                                          U"and on windy days that blew the", U"snow away."};
+         for (int row = 0; row < 4; ++row)
+             page.Line(Left, Row(row), leftColumn[row], s.body).Line(right, Row(row), rightColumn[row], s.body);
+         return std::vector{page};
+     },
+     "[1]\n<h1>Snow on Masts</h1>\n<p>Ingrid Halvorsen</p>\n<p>Tomas Berg</p>\n"
+     "<p>Snow depth is among the oldest measurements in hydrology, yet most mountain catchments still rely on "
+     "stakes.</p>\n<p>Over two winters the array took a million readings on calm days and on windy days that blew "
+     "the snow away.</p>\n"},
     {"table-wider-than-the-text",
      [](const Styles& s) {
          // The table's last column reaches far past the text's right edge:
