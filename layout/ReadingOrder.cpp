@@ -192,8 +192,10 @@ void SetTitleRowsAcross(std::vector<Placed>& placed, const std::vector<float>& c
         if (p.box.x0 <= columnX0[p.column] + TitleInsetEms * std::max(p.item.line->size, 1.0f))
             return;
     }
-    for (const std::size_t i : row)
+    for (const std::size_t i : row) {
         placed[i].column = -1;
+        placed[i].item.titleRow = true;
+    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@ struct OrderedItem {
     std::int32_t region = 0;          // changes where a column or full-width band begins
     bool fullWidth = false;           // crosses the gutters between columns
     float columnX0 = 0, columnX1 = 0; // the edges of the column (or the text) it stands in
+    bool titleRow = false;            // one of lines side by side under a title (its authors)
 };
 
 // The lines and pictures of a page in reading order; the items point into

@@ -212,6 +212,7 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
     facts.rightToLeft = line.rightToLeft;
     facts.leader = line.leader;
     facts.endLabel = line.endLabel;
+    facts.titleRow = where.titleRow;
     const float leftMargin = line.box.x0 - where.columnX0, rightMargin = where.columnX1 - line.box.x1;
     facts.centred = leftMargin > 2 * line.size && rightMargin > 2 * line.size &&
                     std::fabs(leftMargin - rightMargin) < std::max(0.1f * (where.columnX1 - where.columnX0), line.size);
@@ -376,6 +377,7 @@ void ReflowLayout::CloseParagraph()
 {
     if (!open_)
         return;
+    bool byline = false;
     if (paragraphIsCode_) {
         IndentCodeLines();
         paragraph_.kind = FlowKind::Code;
@@ -385,9 +387,9 @@ void ReflowLayout::CloseParagraph()
         // contents, is no heading, however it is set.
         // The lines centred under the document's title, before any body
         // text, set smaller than the title (its authors and their places)
-        // are no heading either.
-        const bool byline = !bodyWritten_ && centredTitleSize_ > 0 && last_.centred &&
-                            paragraphLines_ >= LeastBylineLines && paragraphSize_ < centredTitleSize_;
+        // are no heading either, nor are names side by side under it.
+        byline = !bodyWritten_ && centredTitleSize_ > 0 && paragraphSize_ < centredTitleSize_ &&
+                 ((last_.centred && paragraphLines_ >= LeastBylineLines) || last_.titleRow);
         const bool heading = paragraph_.kind != FlowKind::Paragraph && !paragraphIsContentsRow_ && !byline;
         const bool bareNumber = heading && IsBareNumber(paragraph_);
         if (!heading || bareNumber)
@@ -418,7 +420,7 @@ void ReflowLayout::CloseParagraph()
     if (paragraph_.kind == FlowKind::Heading1 || paragraph_.kind == FlowKind::Heading2 ||
         paragraph_.kind == FlowKind::Heading3)
         centredTitleSize_ = last_.centred ? paragraphSize_ : 0;
-    else if (!IsBareNumber(paragraph_))
+    else if (!IsBareNumber(paragraph_) && !byline)
         bodyWritten_ = true;
     WriteHeldNumber();
     sink_.WriteParagraph(paragraph_);

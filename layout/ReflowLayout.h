@@ -67,6 +67,7 @@ class ReflowLayout
         bool centred = false;
         bool leader = false;   // a row of a table of contents or an index
         bool endLabel = false; // a definition's line that ends in its kind ("[Function]")
+        bool titleRow = false; // one of lines side by side under a title
     };
     using Float = std::variant<std::int32_t, FlowParagraph>; // a picture or a footnote
 

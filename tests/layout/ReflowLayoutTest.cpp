@@ -610,12 +610,13 @@ const Case cases[] = {
     {"authors-side-by-side-under-the-title",
      [](const Styles& s) {
          // Two authors on one baseline under the title, each over a column
-         // of its own: read with the title, before the columns.
+         // of its own, set larger than the text: read with the title, before
+         // the columns, and no headings.
          PageBuilder page;
          const float right = Left + 160;
          page.Line(Left + 92, 80, U"Snow on Masts", s.larger)
-             .Line(Left + 50, 104, U"Ingrid Halvorsen", s.body)
-             .Line(right + 40, 104, U"Tomas Berg", s.body);
+             .Line(Left + 40, 104, U"Ingrid Berg", s.large)
+             .Line(right + 38, 104, U"Tomas Moe", s.large);
          const char32_t* leftColumn[] = {U"Snow depth is among the oldest", U"measurements in hydrology, yet",
                                          U"most mountain catchments still", U"rely on stakes."};
          const char32_t* rightColumn[] = {U"Over two winters the array took", U"a million readings on calm days",
@@ -624,7 +625,7 @@ const Case cases[] = {
              page.Line(Left, Row(row), leftColumn[row], s.body).Line(right, Row(row), rightColumn[row], s.body);
          return std::vector{page};
      },
-     "[1]\n<h1>Snow on Masts</h1>\n<p>Ingrid Halvorsen</p>\n<p>Tomas Berg</p>\n"
+     "[1]\n<h1>Snow on Masts</h1>\n<p>Ingrid Berg</p>\n<p>Tomas Moe</p>\n"
      "<p>Snow depth is among the oldest measurements in hydrology, yet most mountain catchments still rely on "
      "stakes.</p>\n<p>Over two winters the array took a million readings on calm days and on windy days that blew "
      "the snow away.</p>\n"},
