@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
 namespace folvara::layout
 {
@@ -66,15 +67,14 @@ bool IsDigit(char32_t c)
     return c >= '0' && c <= '9';
 }
 
-bool IsPageNumber(const VisualLine& line)
+bool IsPageNumber(std::span<const Glyph> glyphs)
 {
     std::u32string number;
-    for (std::size_t i = 0; i < line.glyphs.size(); ++i) {
-        const char32_t c = line.glyphs[i].c;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const char32_t c = glyphs[i].c;
         // A point between digits makes a measure or a section's number
         // ("12.5", "3.2"), never a page's.
-        if (c == '.' && i > 0 && i + 1 < line.glyphs.size() && IsDigit(line.glyphs[i - 1].c) &&
-            IsDigit(line.glyphs[i + 1].c))
+        if (c == '.' && i > 0 && i + 1 < glyphs.size() && IsDigit(glyphs[i - 1].c) && IsDigit(glyphs[i + 1].c))
             return false;
         const bool decoration = c == ' ' || c == 0xA0 || c == '-' || c == 0x2013 || c == 0x2014 || c == '(' ||
                                 c == ')' || c == '[' || c == ']' || c == '.';
@@ -161,7 +161,7 @@ std::vector<std::u32string> RunningLines::PartKeys(const VisualLine& line)
     std::vector<std::u32string> keys;
     if (line.endLabel)
         return keys;
-    std::size_t begin = 0;
+    std::size_t begin = 0, firstEnd = 0;
     const Glyph* last = nullptr;
     for (std::size_t i = 0; i < line.glyphs.size(); ++i) {
         const Glyph& g = line.glyphs[i];
@@ -170,12 +170,23 @@ std::vector<std::u32string> RunningLines::PartKeys(const VisualLine& line)
         if (last && std::max(g.x0 - last->x1, last->x0 - g.x1) >= PartGapEms * line.size) {
             keys.push_back(Key(line, begin, i));
             begin = i;
+            firstEnd = firstEnd == 0 ? i : firstEnd;
         }
         last = &g;
     }
     if (begin > 0)
         keys.push_back(Key(line, begin, line.glyphs.size()));
+    // A page number at one end stands for itself: the text beside it may
+    // change from page to page ("4 RIVERS AND BRIDGES ... 12").
+    const std::span<const Glyph> glyphs(line.glyphs);
+    if (!keys.empty() && (IsPageNumber(glyphs.first(firstEnd)) || IsPageNumber(glyphs.subspan(begin))))
+        keys.push_back(NumberAtAnEnd(line));
     return keys;
+}
+
+std::u32string RunningLines::NumberAtAnEnd(const VisualLine& line)
+{
+    return U"#@" + std::u32string(1, static_cast<char32_t>(std::lround(line.size * 2)));
 }
 
 std::vector<bool> RunningLines::Bands(const std::vector<VisualLine>& lines, const Rect& pageBox)
@@ -249,15 +260,18 @@ std::vector<bool> RunningLines::Running(const std::vector<VisualLine>& lines, co
                 // A number set as large as a heading is a chapter's; one
                 // inside the page, a line or more from its edge, is an
                 // equation's or an item's.
-                running[i] =
-                    IsPageNumber(lines[i]) && lines[i].size < HeadingScale * bodySize && AtTheEdge(lines, i, pageBox);
+                running[i] = IsPageNumber(lines[i].glyphs) && lines[i].size < HeadingScale * bodySize &&
+                             AtTheEdge(lines, i, pageBox);
                 numbers += running[i] ? 1 : 0;
             } else {
                 // The whole line recurs, or one of its parts does (the
                 // chapter's name beside the book's title).
+                // A page number at its end counts at the page's edge only.
                 bool recurs = Recurs(key, pageNumber, lines[i]);
+                const std::u32string number = NumberAtAnEnd(lines[i]);
                 for (const std::u32string& part : PartKeys(lines[i]))
-                    recurs = recurs || (!part.empty() && Recurs(part, pageNumber, lines[i]));
+                    recurs = recurs || (!part.empty() && (part != number || AtTheEdge(lines, i, pageBox)) &&
+                                        Recurs(part, pageNumber, lines[i]));
                 running[i] = lines[i].size < HeadingScale * bodySize && recurs;
             }
         }

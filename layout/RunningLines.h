@@ -41,8 +41,10 @@ class RunningLines
     // and punctuation, and its size; empty for a page number.
     static std::u32string Key(const VisualLine& line);
     // The keys of the parts of a line that a wide gap parts (none for a
-    // line in one piece).
+    // line in one piece), and NumberAtAnEnd when its first or last part is
+    // a page number.
     static std::vector<std::u32string> PartKeys(const VisualLine& line);
+    static std::u32string NumberAtAnEnd(const VisualLine& line);
     // Whether every character of the line is set in a light colour, as a
     // watermark is.
     static bool IsLightLine(const VisualLine& line);
