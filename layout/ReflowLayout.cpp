@@ -38,7 +38,7 @@ constexpr float ListHangEms = 4;
 // Each level of a nested list stands about this many ems further in.
 constexpr float ListLevelEms = 2.5f;
 // Centred under a title, a block of at least this many lines (a name over
-// a place) is its byline, not a subtitle.
+// a place) is its byline, not a subtitle, even when set in bold.
 constexpr std::size_t LeastBylineLines = 2;
 
 bool SameSize(float a, float b)
@@ -386,10 +386,11 @@ void ReflowLayout::CloseParagraph()
         // A section number or a page number alone, or a row of a table of
         // contents, is no heading, however it is set.
         // The lines centred under the document's title, before any body
-        // text, set smaller than the title (its authors and their places)
-        // are no heading either, nor are names side by side under it.
+        // text, set smaller than the title (its authors and their places,
+        // its date) are no heading either, nor are names side by side under
+        // it; a bold line there ("Abstract") is one.
         byline = !bodyWritten_ && centredTitleSize_ > 0 && paragraphSize_ < centredTitleSize_ &&
-                 ((last_.centred && paragraphLines_ >= LeastBylineLines) || last_.titleRow);
+                 ((last_.centred && (paragraphLines_ >= LeastBylineLines || !paragraphBold_)) || last_.titleRow);
         const bool heading = paragraph_.kind != FlowKind::Paragraph && !paragraphIsContentsRow_ && !byline;
         const bool bareNumber = heading && IsBareNumber(paragraph_);
         if (!heading || bareNumber)

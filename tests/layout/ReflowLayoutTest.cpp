@@ -188,6 +188,23 @@ const Case cases[] = {
      "[1]\n<h1>Bees on a Hillside</h1>\n<p>Maren Olsby Upland Apiary Trust</p>\n"
      "<p>Most advice on siting hives assumes a sheltered garden or an orchard in a valley, far from the wind.</p>\n"
      "<h2>Walls</h2>\n<p>Stone walls are cheap where stone lies in every field, and farmers mend them.</p>\n"},
+    {"author-and-date-under-the-title",
+     [](const Styles& s) {
+         // As LaTeX sets a title by default: the author and the date, a line
+         // each, centred and larger than the text; the abstract's bold
+         // heading under them is a heading.
+         PageBuilder page;
+         page.Line(182, 80, U"Bees on a Hillside", s.larger)
+             .Line(236, 110, U"Maren Olsby", s.large)
+             .Line(212, 134, U"March 3, 2025", s.large)
+             .Line(242, 160, U"Abstract", s.bold)
+             .Line(Left, Row(4), U"Most advice on siting hives assumes a sheltered garden or an orchard in a valley,",
+                   s.body)
+             .Line(Left, Row(5), U"far from the wind.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<h1>Bees on a Hillside</h1>\n<p>Maren Olsby</p>\n<p>March 3, 2025</p>\n<h3>Abstract</h3>\n"
+     "<p>Most advice on siting hives assumes a sheltered garden or an orchard in a valley, far from the wind.</p>\n"},
     {"short-last-lines-beside-a-centred-title",
      [](const Styles& s) {
          // One column under a centred title, author and date; the short
@@ -873,6 +890,27 @@ const Case cases[] = {
      },
      "[1]\n<h1>2.1 \u6625\u5929</h1>\n<p>\u91C7\u8336\u8981\u7528\u6307\u5C16 PDF "
      "\u8F7B\u8F7B\u5730\u6390\u4E0D\u80FD\u7528\u6307\u7532\u4E5F\u4E0D\u80FD\u7528\u4E00\u628A\u6293\u3002</p>\n"},
+    {"section-names-beside-page-numbers",
+     [](const Styles& s) {
+         // Each page's header names the section it is in, beside the page's
+         // number: the words change, the number stands at the same place
+         // on every page. The paragraph runs on under it.
+         const char32_t* headers[] = {U"1 THE MILLS", U"2 THE RIVER", U"3 THE BRIDGES"};
+         const char32_t* text[][2] = {{U"The mills of the valley stood", U"along the river from the lake"},
+                                      {U"down to the sea, and each one", U"ground the grain of its farms"},
+                                      {U"for a hundred years and more", U"until the railway came."}};
+         std::vector<PageBuilder> pages(3);
+         for (int i = 0; i < 3; ++i) {
+             pages[i]
+                 .Line(Left, 60, headers[i], s.body)
+                 .Line(400, 60, std::u32string(1, U'2' + i), s.body)
+                 .Line(Left, Row(0), text[i][0], s.body)
+                 .Line(Left, Row(1), text[i][1], s.body);
+         }
+         return pages;
+     },
+     "[1]\n<p>The mills of the valley stood along the river from the lake [2]down to the sea, and each one ground "
+     "the grain of its farms [3]for a hundred years and more until the railway came.</p>\n"},
     {"ChapterOpeningsAreNoRunningHeaders",
      [](const Styles& s) {
          // Each chapter opens at its page's top with "Chapter N"; the word
