@@ -63,7 +63,7 @@ HERE = os.path.dirname(os.path.realpath(__file__))
 
 # Targets of the reflow layout, printed beside its figures.
 TARGETS = {"recall": 0.99, "para_single": 0.97, "para_two": 0.95, "heading": 0.9, "cells": 0.9}
-TWO_COLUMN = {"article", "tex-article", "tex-article-draft", "tex-paper", "tex-sheet"}
+TWO_COLUMN = {"article", "tex-article", "tex-article-draft", "tex-paper", "tex-running-heads", "tex-sheet"}
 
 LAYOUTS = [("default", []), ("keep-lines", ["--keep-lines"])]
 
