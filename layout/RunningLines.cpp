@@ -284,10 +284,15 @@ std::vector<bool> RunningLines::Running(const std::vector<VisualLine>& lines, co
         allRunning = allRunning && (running[i] || lines[i].offFlow);
     }
     // A page whose every line recurs on the pages around it is a run of
-    // pages of one text, not a page of headers: its text stays.
+    // pages of one text, not a page of headers: its text stays. A header
+    // that holds the page's number still goes (the blank page before a
+    // chapter keeps its header).
     if (allRunning && numbers < lines.size()) {
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            running[i] = running[i] && Key(lines[i]).empty();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::vector<std::u32string> parts = PartKeys(lines[i]);
+            const bool numbered = std::find(parts.begin(), parts.end(), NumberAtAnEnd(lines[i])) != parts.end();
+            running[i] = running[i] && (Key(lines[i]).empty() || numbered);
+        }
         return running;
     }
     // The other pieces of a running line's row (standing beside it, in the
