@@ -107,10 +107,58 @@ bool StartsWithLeader(const std::vector<Glyph>& glyphs)
     return dots >= LeastLeaderDots;
 }
 
+bool EndsWithLeader(const std::vector<Glyph>& glyphs)
+{
+    int dots = 0;
+    for (auto g = glyphs.rbegin(); g != glyphs.rend(); ++g) {
+        if (const int n = LeaderDots(g->c))
+            dots += n;
+        else if (!IsBlank(g->c))
+            break;
+    }
+    return dots >= LeastLeaderDots;
+}
+
+// A section's number as a contents page prints it before its title: "1.1",
+// "2.3.4", "A.1".
+bool IsSectionNumber(const std::vector<Glyph>& glyphs)
+{
+    constexpr std::size_t LongestSectionNumber = 8;
+    std::size_t characters = 0;
+    bool digit = false;
+    for (const Glyph& g : glyphs) {
+        if (IsBlank(g.c))
+            continue;
+        ++characters;
+        digit = digit || (g.c >= '0' && g.c <= '9');
+        if (!(g.c >= '0' && g.c <= '9') && g.c != '.' && !(g.c >= 'A' && g.c <= 'Z'))
+            return false;
+    }
+    return digit && characters <= LongestSectionNumber;
+}
+
+// A contents row's page number ends within this many units of the others'.
+constexpr float ContentsNumberAlign = 1;
+
 // A page number as tables of contents and indexes print them.
 bool IsPageNumberCharacter(char32_t c)
 {
     return (c >= '0' && c <= '9') || std::u32string_view(U"ivxlcdmIVXLCDM").find(c) != std::u32string_view::npos;
+}
+
+// A piece that is nothing but a page number ("12", "xiv").
+bool IsPageNumberText(const std::vector<Glyph>& glyphs)
+{
+    constexpr std::size_t LongestPageNumber = 8;
+    std::size_t characters = 0;
+    for (const Glyph& g : glyphs) {
+        if (IsBlank(g.c))
+            continue;
+        if (!IsPageNumberCharacter(g.c))
+            return false;
+        ++characters;
+    }
+    return characters > 0 && characters <= LongestPageNumber;
 }
 
 // Takes the leader off a line that ends in leader dots and maybe a page
@@ -256,13 +304,15 @@ bool AllDots(const std::vector<Glyph>& glyphs)
     return any;
 }
 
-// A gap that no gutter can be: between the columns of a code line, and
-// between the dots of a leader (set at any spacing) and what they lead to.
+// A gap that no gutter can be: between the columns of a code line, between
+// the dots of a leader (set at any spacing) and what they lead to, and
+// between a contents row's section number and its title.
 bool Bridged(const Piece& before, const Piece& after, bool codeGaps)
 {
     if (codeGaps && OnCharacterGrid(before.glyphs.back(), after.glyphs.front()))
         return true;
-    return StartsWithLeader(after.glyphs) || AllDots(after.glyphs) || AllDots(before.glyphs);
+    return StartsWithLeader(after.glyphs) || AllDots(after.glyphs) || AllDots(before.glyphs) ||
+           EndsWithLeader(before.glyphs) || (IsSectionNumber(before.glyphs) && EndsWithLeader(after.glyphs));
 }
 
 // The pieces of one extracted line, cut at gaps of about an em: the
@@ -697,6 +747,27 @@ std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pa
 
     // Each row's pieces make one line, or several where a gutter runs
     // between them.
+    // Where the page numbers of the page's contents rows end: those that a
+    // leader leads to. A row without a leader whose last piece ends there
+    // (a chapter's entry, set in bold) is a contents row too.
+    std::vector<float> contentsNumberEnds;
+    for (const std::vector<std::size_t>& row : rows)
+        for (std::size_t k = 1; k < row.size(); ++k)
+            if (EndsWithLeader(pieces[row[k - 1]].glyphs) && IsPageNumberText(pieces[row[k]].glyphs))
+                contentsNumberEnds.push_back(pieces[row[k]].box.x1);
+    auto endsAContentsRow = [&](const Piece& piece) {
+        return IsPageNumberText(piece.glyphs) &&
+               std::any_of(contentsNumberEnds.begin(), contentsNumberEnds.end(),
+                           [&](float x1) { return std::fabs(x1 - piece.box.x1) <= ContentsNumberAlign; });
+    };
+    // A row that ends in such a number, and holds no other (two columns of
+    // contents side by side), is one entry: "1  The Valley ... 1".
+    std::vector<bool> contentsRow(rows.size(), false);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        contentsRow[r] = rows[r].size() > 1 && endsAContentsRow(pieces[rows[r].back()]) &&
+                         std::none_of(rows[r].begin(), rows[r].end() - 1,
+                                      [&](std::size_t i) { return endsAContentsRow(pieces[i]); });
+
     std::vector<std::vector<const Piece*>> parts;
     std::vector<std::size_t> partRow; // the row each part stands in
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -715,8 +786,8 @@ std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pa
                                gap < LabelGapEms * std::max(sizes[row[k - 1]], sizes[row[k]]) &&
                                !EndsWithItsColumn(pieces, rows, r, before);
             const bool endLabel = k + 1 == row.size() && IsEndLabel(piece.glyphs);
-            const bool joined = gap < GutterGap * size || label || endLabel || Bridged(before, piece, codeGaps) ||
-                                !bands.IsGutter(r, right, piece.box.x0, size);
+            const bool joined = gap < GutterGap * size || label || endLabel || contentsRow[r] ||
+                                Bridged(before, piece, codeGaps) || !bands.IsGutter(r, right, piece.box.x0, size);
             if (joined) {
                 parts.back().push_back(&piece);
                 right = std::max(right, piece.box.x1);
@@ -730,7 +801,8 @@ std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pa
 
     std::vector<VisualLine> lines;
     lines.reserve(parts.size());
-    for (const std::vector<const Piece*>& part : parts) {
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const std::vector<const Piece*>& part = parts[p];
         VisualLine& line = lines.emplace_back();
         line.box = part.front()->box;
         float right = 0;
@@ -749,6 +821,7 @@ std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pa
         }
         FinishLine(line);
         line.endLabel = part.size() > 1 && IsEndLabel(part.back()->glyphs);
+        line.leader = line.leader || (contentsRow[partRow[p]] && part.size() > 1);
     }
     MarkTables(lines, partRow, rows.size());
     return lines;
