@@ -3,9 +3,13 @@
 
 #include "layout/Characters.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace folvara::layout
 {
@@ -55,6 +59,46 @@ bool IsBareNumber(const model::FlowParagraph& paragraph)
     if (letters == 0)
         return digits;
     return !digits && letters <= LongestRoman && lowerRoman;
+}
+
+bool IsChapterLabel(const model::FlowParagraph& paragraph)
+{
+    constexpr std::size_t LongestLabelWord = 12;
+    std::u32string text;
+    for (const model::FlowPiece& piece : paragraph.pieces)
+        text += piece.text;
+    std::vector<std::u32string> words;
+    std::u32string word;
+    for (const char32_t c : text + U' ') {
+        if (c == ' ' || c == 0xA0) {
+            if (!word.empty())
+                words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (words.size() != 2 || words[0].size() < 2 || words[0].size() > LongestLabelWord)
+        return false;
+    const auto letter = [](char32_t c) { return u_isalpha(static_cast<UChar32>(c)) != 0; };
+    if (!std::all_of(words[0].begin(), words[0].end(), letter))
+        return false;
+    const std::u32string& number = words[1];
+    const bool digits = std::all_of(number.begin(), number.end(), [](char32_t c) { return c >= '0' && c <= '9'; });
+    const bool roman = number.size() <= LongestRoman && std::all_of(number.begin(), number.end(), [](char32_t c) {
+                           return std::u32string_view(U"IVXLCDMivxlcdm").find(c) != std::u32string_view::npos;
+                       });
+    const bool capital = number.size() == 1 && number[0] >= 'A' && number[0] <= 'Z';
+    return digits || roman || capital;
+}
+
+bool StartsWithDigit(const model::FlowParagraph& paragraph)
+{
+    for (const model::FlowPiece& piece : paragraph.pieces)
+        for (const char32_t c : piece.text)
+            if (c != ' ' && c != 0xA0)
+                return c >= '0' && c <= '9';
+    return false;
 }
 
 void HeadingSizes::Learn(const std::vector<VisualLine>& lines)

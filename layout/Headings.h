@@ -19,6 +19,11 @@ namespace folvara::layout
 // True when the paragraph's text is only a number (arabic digits with dots,
 // or a lower-case roman numeral) and the punctuation around it.
 bool IsBareNumber(const model::FlowParagraph& paragraph);
+// A word and a number, arabic or roman, or a letter: "Chapter 3", "Part IV",
+// "Appendix B".
+bool IsChapterLabel(const model::FlowParagraph& paragraph);
+// The paragraph's first character that is not blank is a digit.
+bool StartsWithDigit(const model::FlowParagraph& paragraph);
 
 // The sizes a document sets its text in, learnt page by page.
 class HeadingSizes

@@ -398,14 +398,19 @@ void ReflowLayout::CloseParagraph()
         // "1. The River ... 2" is an entry and "2. Methods" a heading, not items.
         if (paragraphIsContentsRow_ || paragraph_.kind != FlowKind::Paragraph)
             paragraph_.listLevel = 0;
-        if (bareNumber && floats_.empty()) {
+        // "Chapter 3" above the chapter's title, set as headings both.
+        const bool chapterLabel = heading && !bareNumber && IsChapterLabel(paragraph_);
+        if ((bareNumber || chapterLabel) && floats_.empty()) {
             // A number set as a heading on a line of its own opens the
-            // heading that follows it ("1" above "Introduction").
+            // heading that follows it ("1" above "Introduction"), as does a
+            // chapter's label unless a section's number follows it.
             WriteHeldNumber();
             heldNumber_ = std::move(paragraph_);
             open_ = false;
             return;
         }
+        if (heldNumber_ && heading && !IsBareNumber(*heldNumber_) && StartsWithDigit(paragraph_))
+            WriteHeldNumber();
         if (heading && !bareNumber && heldNumber_) {
             FlowParagraph numbered = std::move(*heldNumber_);
             heldNumber_.reset();

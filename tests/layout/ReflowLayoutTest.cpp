@@ -804,6 +804,31 @@ const Case cases[] = {
      "[1]\n<p>Snow depth is among the oldest measurements in hydrology, yet</p>\n<img 1>\n<p>(2)</p>\n<p>where h is "
      "the height of masts in summer.</p>\n<p>Over two winters the array took a million readings on calm days and on "
      "windy days that blew the snow away.</p>\n"},
+    {"contents-page-in-columns-of-its-own",
+     [](const Styles& s) {
+         // As LaTeX sets a contents page: numbers, titles and page numbers
+         // each start at the same place on every row, so white runs down
+         // between them; a chapter's row is bold and has no leader.
+         PageBuilder page;
+         page.Line(Left, Row(0), U"1", s.bold)
+             .Line(Left + 20, Row(0), U"The Valley", s.bold)
+             .Line(395, Row(0), U"1", s.bold)
+             .Line(Left + 20, Row(1), U"1.1", s.body)
+             .Line(Left + 50, Row(1), U"Roads . . . . . . . . . . . . . . .", s.body)
+             .Line(395, Row(1), U"1", s.body)
+             .Line(Left + 20, Row(2), U"1.2", s.body)
+             .Line(Left + 50, Row(2), U"Rivers . . . . . . . . . . . . . . .", s.body)
+             .Line(395, Row(2), U"2", s.body)
+             .Line(Left, Row(4), U"2", s.bold)
+             .Line(Left + 20, Row(4), U"The Seasons", s.bold)
+             .Line(395, Row(4), U"5", s.bold)
+             .Line(Left + 20, Row(5), U"2.1", s.body)
+             .Line(Left + 50, Row(5), U"Spring work . . . . . . . . . . . .", s.body)
+             .Line(395, Row(5), U"5", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>1 The Valley 1</p>\n<p>1.1 Roads 1</p>\n<p>1.2 Rivers 2</p>\n<p>2 The Seasons 5</p>\n"
+     "<p>2.1 Spring work 5</p>\n"},
     {"LeaderDotsFarApart",
      [](const Styles& s) {
          // Rows of a contents page whose leader dots stand more than an em
@@ -911,6 +936,36 @@ const Case cases[] = {
      },
      "[1]\n<p>The mills of the valley stood along the river from the lake [2]down to the sea, and each one ground "
      "the grain of its farms [3]for a hundred years and more until the railway came.</p>\n"},
+    {"blank-page-before-a-chapter",
+     [](const Styles& s) {
+         // The page left blank before a chapter still has its header, and
+         // nothing else: the header goes, as on the pages before it.
+         std::vector<PageBuilder> pages(3);
+         pages[0].Line(Left, 60, U"2", s.body).Line(300, 60, U"CHAPTER 1. THE VALLEY", s.body);
+         pages[0].Line(Left, Row(0), U"The valley ran north.", s.body);
+         pages[1].Line(Left, 60, U"1.2. RIVERS", s.body).Line(400, 60, U"3", s.body);
+         pages[1].Line(Left, Row(0), U"Two rivers met in it.", s.body);
+         pages[2].Line(Left, 60, U"4", s.body).Line(300, 60, U"CHAPTER 1. THE VALLEY", s.body);
+         return pages;
+     },
+     "[1]\n<p>The valley ran north. [2]Two rivers met in it.</p>\n[3]\n"},
+    {"chapter-label-above-its-title",
+     [](const Styles& s) {
+         // "Chapter 1" over the chapter's title is one heading with it; over
+         // a section's numbered heading it stays a heading of its own.
+         std::vector<PageBuilder> pages(2);
+         pages[0]
+             .Line(Left, 90, U"Chapter 1", s.large)
+             .Line(Left, 130, U"The Valley", s.larger)
+             .Line(Left, Row(4), U"The valley ran north.", s.body);
+         pages[1]
+             .Line(Left, 90, U"Chapter 2", s.large)
+             .Line(Left, 130, U"2.1 Roads", s.bold)
+             .Line(Left, Row(4), U"The roads ran south.", s.body);
+         return pages;
+     },
+     "[1]\n<h1>Chapter 1 The Valley</h1>\n<p>The valley ran north.</p>\n[2]\n<h2>Chapter 2</h2>\n<h3>2.1 Roads</h3>\n"
+     "<p>The roads ran south.</p>\n"},
     {"ChapterOpeningsAreNoRunningHeaders",
      [](const Styles& s) {
          // Each chapter opens at its page's top with "Chapter N"; the word
