@@ -38,8 +38,13 @@ if command -v pdflatex >/dev/null && command -v xelatex >/dev/null; then
         name=$(basename "$source" .tex)
         engine=pdflatex
         grep -Eq "xepersian|xeCJK" "$source" && engine=xelatex
-        (cd "$tex" && "$engine" -interaction=batchmode -jobname="$name" "$source" >/dev/null 2>&1) ||
-            echo "make-docs.sh: $name did not typeset (see $tex/$name.log)" >&2
+        # A contents page needs a second run.
+        runs=1
+        grep -q tableofcontents "$source" && runs=2
+        for _ in $(seq "$runs"); do
+            (cd "$tex" && "$engine" -interaction=batchmode -jobname="$name" "$source" >/dev/null 2>&1) ||
+                echo "make-docs.sh: $name did not typeset (see $tex/$name.log)" >&2
+        done
         [ -f "$tex/$name.pdf" ] && mv "$tex/$name.pdf" "$out/$name.pdf"
     done
     # The article again under a grey DRAFT drawn across both columns.
