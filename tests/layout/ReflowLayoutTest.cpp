@@ -111,6 +111,29 @@ const Case cases[] = {
          return std::vector{page};
      },
      "[1]\n<p>They walked along the slow river until the light was gone. Home at last.</p>\n"},
+    {"NameInCapitalsBrokenAtAHyphenIsOneWord",
+     [](const Styles& s) {
+         PageBuilder page;
+         page.Line(Left, Row(0), U"The files are passed on to Fc-", s.body)
+             .Line(Left, Row(1), U"ConfigLoadAndParse, as in Jean-", s.body)
+             .Line(Left, Row(2), U"Paul street the house said so.", s.body)
+             .Line(Left, Row(3), U"Done.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The files are passed on to FcConfigLoadAndParse, as in Jean-Paul street the house said so. "
+     "Done.</p>\n"},
+    {"LineBrokenAfterAHyphenBeforeASignGoesOnWithoutASpace",
+     [](const Styles& s) {
+         PageBuilder page;
+         page.Line(Left, Row(0), U"The cache files are in .cache-", s.body)
+             .Line(Left, Row(1), U"<version> from the years 1996-", s.body)
+             .Line(Left, Row(2), U"2019, and the rest is a dash -", s.body)
+             .Line(Left, Row(3), U"as here it stands apart, too.", s.body)
+             .Line(Left, Row(4), U"End.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The cache files are in .cache-<version> from the years 1996-2019, and the rest is a dash - as here "
+     "it stands apart, too. End.</p>\n"},
     {"ParagraphRunsOverAPageUnderAHeaderWithPageNumbers",
      [](const Styles& s) {
          PageBuilder first, second;
