@@ -618,6 +618,30 @@ const Case cases[] = {
      "[1]\n<table>Upper | 1702 | ground rye and barley for the upper farms / Lower | 1745 | ground wheat for the "
      "town and the abbey / Weir | 1790 | sawed the timber that came down the river</table>\n"
      "<p>The boats came down at dawn, loaded with grain and timber for the towns along the river.</p>\n"},
+    {"two-column-table-beside-definitions",
+     [](const Styles& s) {
+         // A table of two columns, five rows of short cells apart by a wide
+         // gap, and then a term with its definition beside it: the
+         // definition runs on over lines of its own, so it is no table.
+         PageBuilder page;
+         page.Line(Left, Row(0), U"The flow at each mill was this:", s.body);
+         const char32_t* cells[5][2] = {{U"Station", U"Flow"},
+                                        {U"Upper weir", U"12.5"},
+                                        {U"Lower mill", U"9.75"},
+                                        {U"Old ford", U"7.25"},
+                                        {U"The bridge", U"3.5"}};
+         for (int row = 0; row < 5; ++row)
+             for (int column = 0; column < 2; ++column)
+                 page.Line(Left + 20 + 70 * static_cast<float>(column), Row(1 + row), cells[row][column], s.body);
+         page.Line(Left, Row(7), U"weir", s.body)
+             .Line(Left + 40, Row(7), U"a low wall built across a", s.body)
+             .Line(Left + 40, Row(8), U"river to raise its water so", s.body)
+             .Line(Left + 40, Row(9), U"that it can turn the wheel.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The flow at each mill was this:</p>\n"
+     "<table>Station | Flow / Upper weir | 12.5 / Lower mill | 9.75 / Old ford | 7.25 / The bridge | 3.5</table>\n"
+     "<p>weir</p>\n<p>a low wall built across a river to raise its water so that it can turn the wheel.</p>\n"},
     {"indented-abstract",
      [](const Styles& s) {
          // An abstract set in from both edges of the text: its lines end at
