@@ -618,6 +618,41 @@ const Case cases[] = {
      "[1]\n<table>Upper | 1702 | ground rye and barley for the upper farms / Lower | 1745 | ground wheat for the "
      "town and the abbey / Weir | 1790 | sawed the timber that came down the river</table>\n"
      "<p>The boats came down at dawn, loaded with grain and timber for the towns along the river.</p>\n"},
+    {"small-print-under-a-title-is-no-footnote",
+     [](const Styles& s) {
+         // The book's body text is set at 10; a licence page under a title
+         // of two lines is set small all through: its lower half is the
+         // page's own text, its list items whole, not footnotes, and the
+         // title's lines stay together over the small print's pitch.
+         PageBuilder first, second;
+         first.Line(Left + Indent, Row(0), U"The boats came down at dawn,", s.body);
+         for (int row = 1; row < 12; ++row)
+             first.Line(Left, Row(row), row % 2 ? U"loaded with grain and timber" : U"for the towns along the river,",
+                        s.body);
+         first.Line(Left, Row(12), U"and left by dusk.", s.body);
+         second.Line(Left, Row(0) - 20, U"The Licence of the River", s.large).Line(Left, Row(0), U"Book", s.large);
+         const char32_t* lines[] = {U"Use of this book is free as these terms say:",
+                                    U"\u2022 Copies of the text must keep this notice.",
+                                    U"\u2022 The origin must not be hidden; if you use it in a",
+                                    U"product, a word of thanks there is welcome but",
+                                    U"not asked for.",
+                                    U"\u2022 Altered copies must be marked as such.",
+                                    U"\u2022 The name of the author may not be used.",
+                                    U"No warranty is given of any kind."};
+         const float at[] = {Left, Left + 2, Left + 2, Left + 10, Left + 10, Left + 2, Left + 2, Left};
+         for (int row = 0; row < 8; ++row)
+             second.Line(at[row], Row(2) + 10 * static_cast<float>(row), lines[row], s.small);
+         return std::vector{first, second};
+     },
+     "[1]\n<p>The boats came down at dawn, loaded with grain and timber for the towns along the river, loaded with "
+     "grain and timber for the towns along the river, loaded with grain and timber for the towns along the river, "
+     "loaded with grain and timber for the towns along the river, loaded with grain and timber for the towns along "
+     "the river, loaded with grain and timber and left by dusk.</p>\n"
+     "[2]\n<h1>The Licence of the River Book</h1>\n<p>Use of this book is free as these terms say:</p>\n"
+     "<p list1>\u2022 Copies of the text must keep this notice.</p>\n"
+     "<p list1>\u2022 The origin must not be hidden; if you use it in a product, a word of thanks there is welcome "
+     "but not asked for.</p>\n<p list1>\u2022 Altered copies must be marked as such.</p>\n"
+     "<p list1>\u2022 The name of the author may not be used.</p>\n<p>No warranty is given of any kind.</p>\n"},
     {"two-column-table-beside-definitions",
      [](const Styles& s) {
          // A table of two columns, five rows of short cells apart by a wide
