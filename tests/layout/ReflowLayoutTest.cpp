@@ -111,6 +111,21 @@ const Case cases[] = {
          return std::vector{page};
      },
      "[1]\n<p>They walked along the slow river until the light was gone. Home at last.</p>\n"},
+    {"loose-line-under-a-term-stays-whole",
+     [](const Styles& s) {
+         // A definition's first line is set loosely, its widest gap where a
+         // line of the definition above happens to end; the line under it
+         // runs across that gap, so the gap is a word space.
+         PageBuilder page;
+         page.Line(Left, Row(0), U"-t", s.body)
+             .Line(Left + 20, Row(1), U"Tests them.", s.body)
+             .Line(Left, Row(2), U"-f", s.body)
+             .Line(Left + 20, Row(3), U"Forces it.", s.body)
+             .Line(Left + 20 + 5 * 16 + 10, Row(3), U"Also breaks", s.body)
+             .Line(Left + 20, Row(4), U"links that it would keep.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>-t</p>\n<p>Tests them.</p>\n<p>-f</p>\n<p>Forces it. Also breaks links that it would keep.</p>\n"},
     {"NameInCapitalsBrokenAtAHyphenIsOneWord",
      [](const Styles& s) {
          PageBuilder page;
