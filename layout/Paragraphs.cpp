@@ -112,6 +112,11 @@ void JoinLines(FlowParagraph& paragraph, const VisualLine& next, const Vocabular
             paragraph.pieces.erase(paragraph.pieces.begin() + (piece - paragraph.pieces.data()));
         return;
     }
+    // A line broken after the hyphen inside a name or a number
+    // (".cache-" "<version>", "1996-" "2019") goes on with no space; a dash
+    // set apart by a space before it is punctuation.
+    if (IsLineEndHyphen(last) && text.size() >= 2 && !IsBlank(text[text.size() - 2]) && !IsBlank(next.glyphs[0].c))
+        return;
     // Chinese and Japanese lines join with nothing between them.
     if (IsCjk(last) && IsCjk(next.glyphs[0].c))
         return;

@@ -26,6 +26,9 @@ constexpr float MaxIndentEms = 5;
 // A step down this much larger than the page's usual line pitch is a gap
 // between paragraphs.
 constexpr float GapFactor = 1.3f;
+// The lines of a heading follow each other at least this many times its
+// size apart.
+constexpr float HeadingLeading = 1.2f;
 // Code is told by its fixed-width font only in documents that set most of
 // their text in other fonts: in a document typed all in one, the font says
 // nothing about code.
@@ -112,12 +115,19 @@ void ReflowLayout::LayOut(WaitingPage& page)
         bool hasBody = false;
         for (std::size_t i = begin; i < end; ++i)
             hasBody = hasBody || (order[i].line && order[i].line->size >= (FootnoteScale + 0.05f) * body);
-        for (std::size_t i = end; hasBody && i > begin; --i) {
-            const VisualLine* line = order[i - 1].line;
-            if (!line || line->size >= FootnoteScale * body || line->box.y0 < middle || IsCodeLine(*line))
+        // The small lines that end the column are its footnotes when they
+        // begin below the middle: small print that runs on from higher up
+        // is the page's own text (a licence set small under a title).
+        std::size_t first = end;
+        while (hasBody && first > begin) {
+            const VisualLine* line = order[first - 1].line;
+            if (!line || line->size >= FootnoteScale * body || IsCodeLine(*line))
                 break;
-            footnote[i - 1] = true;
+            --first;
         }
+        if (first < end && order[first].line->box.y0 >= middle)
+            std::fill(footnote.begin() + static_cast<std::ptrdiff_t>(first),
+                      footnote.begin() + static_cast<std::ptrdiff_t>(end), true);
         end = begin;
     }
 
@@ -320,7 +330,11 @@ bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& t
 
     if (before.page == line.page && before.region == line.region) {
         const float step = line.box.y1 - before.box.y1;
-        if (step <= 0.3f * line.size || step > GapFactor * pitch + 0.5f)
+        // A heading's lines stand as far apart as its size asks, however
+        // closely the smaller text of its page is set.
+        const bool heading = headings_.Kind(line.size, line.bold, 1, 0) != FlowKind::Paragraph;
+        const float linePitch = heading ? std::max(pitch, HeadingLeading * line.size) : pitch;
+        if (step <= 0.3f * line.size || step > GapFactor * linePitch + 0.5f)
             return false;
         if (before.centred != line.centred)
             return false;

@@ -169,14 +169,16 @@ WhiteBands::Band WhiteBands::Through(const Row& row, float gapX0, float gapX1, f
         return Band::White;
     const float align = AlignEms * size;
     if (left && std::fabs(row.reach[first - 1] - gapX0) <= align)
-        return Band::White;
+        return Band::Edge;
     if (right && std::fabs(row.x0[first] - gapX1) <= align)
-        return Band::White;
+        return Band::Edge;
     return Band::Away;
 }
 
-WhiteBands::Band WhiteBands::Nearest(std::size_t row, int direction, float gapX0, float gapX1, float size) const
+WhiteBands::Band WhiteBands::Nearest(std::size_t row, int direction, float gapX0, float gapX1, float size,
+                                     float& distance) const
 {
+    distance = INFINITY;
     const float maxStep = BandRowStepEms * size;
     std::size_t at = row;
     for (std::size_t steps = 0; steps < BandReach; ++steps) {
@@ -187,8 +189,10 @@ WhiteBands::Band WhiteBands::Nearest(std::size_t row, int direction, float gapX0
         if (step > maxStep)
             break;
         const Band band = Through(rows_[next], gapX0, gapX1, size);
-        if (band != Band::Away)
+        if (band != Band::Away) {
+            distance = direction < 0 ? rows_[row].y0 - rows_[next].y1 : rows_[next].y0 - rows_[row].y1;
             return band;
+        }
         at = next;
     }
     return Band::Away;
@@ -200,8 +204,17 @@ bool WhiteBands::IsGutter(std::size_t row, float gapX0, float gapX1, float size)
         return false;
     // The white runs on when the nearest line above or below with text by
     // the gap has a wide white inside it too; where both have text across
-    // it, the gap is this line's own.
-    return Nearest(row, -1, gapX0, gapX1, size) == Band::White || Nearest(row, 1, gapX0, gapX1, size) == Band::White;
+    // it, the gap is this line's own. A line that only ends (or starts)
+    // where the gap does is a column's edge unless a line nearer on the
+    // other side runs across the gap: then the edge is a chance, and the
+    // gap a loose line's.
+    float aboveDistance = 0, belowDistance = 0;
+    const Band above = Nearest(row, -1, gapX0, gapX1, size, aboveDistance);
+    const Band below = Nearest(row, 1, gapX0, gapX1, size, belowDistance);
+    if (above == Band::White || below == Band::White)
+        return true;
+    return (above == Band::Edge && (below != Band::Crossed || belowDistance >= aboveDistance)) ||
+           (below == Band::Edge && (above != Band::Crossed || aboveDistance >= belowDistance));
 }
 
 bool IsAngled(const TextLine& line)

@@ -40,12 +40,15 @@ class WhiteBands
         float size = INFINITY;    // of its smallest text: the size its word spaces go by
     };
     // How a row meets a gap of another row: its text runs across it, or
-    // leaves a wide white inside it, or it has no text near it.
-    enum class Band { Crossed, White, Away };
+    // leaves a wide white inside it with text on both sides, or on one side
+    // only where that text's edge lines up with the gap's (Edge), or it has
+    // no text near it.
+    enum class Band { Crossed, White, Edge, Away };
     Band Through(const Row& row, float gapX0, float gapX1, float size) const;
     // How the nearest row above (direction -1) or below (1) with text by
-    // the gap meets it; Away when there is none close enough.
-    Band Nearest(std::size_t row, int direction, float gapX0, float gapX1, float size) const;
+    // the gap meets it, and how far that row stands from this one; Away
+    // when there is none close enough.
+    Band Nearest(std::size_t row, int direction, float gapX0, float gapX1, float size, float& distance) const;
 
     std::vector<Row> rows_;
 };

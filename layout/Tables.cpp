@@ -22,6 +22,17 @@ constexpr std::size_t LeastCellsInRow = 2;
 // Most of a table's cells fill at most this share of the room to the next
 // column; the lines of columns of text fill nearly all of it.
 constexpr float TableFill = 0.75f;
+// A table of two columns needs more than rows side by side, which columns
+// of text, a definition beside its term and two authors' names also make:
+// it has at least this many rows,
+constexpr std::size_t TwoColumnRows = 4;
+// the white between its columns is at least this many ems wide,
+constexpr float TwoColumnGapEms = 1;
+// each column's cells start (or end) within this many ems of each other,
+constexpr float AlignEms = 0.5f;
+// and no cell is wider than this share of the text's measure (the lines of
+// columns of text and of definitions fill more of it).
+constexpr float TwoColumnCellShare = 0.4f;
 
 float Overlap(float a0, float a1, float b0, float b1)
 {
@@ -87,6 +98,60 @@ float Fill(const std::vector<std::vector<Rect>>& rows, std::size_t first, std::s
     return fills[fills.size() / 2];
 }
 
+// The last row of a table of two columns that starts at row first, or
+// first itself when none starts there. measure is the width of the text.
+std::size_t TwoColumnTable(const std::vector<std::vector<Rect>>& rows, const std::vector<float>& sizes,
+                           std::size_t first, float measure)
+{
+    const float tolerance = AlignEms * std::max(sizes[first], 1.0f);
+    auto shortCells = [&](const std::vector<Rect>& row) {
+        return std::all_of(row.begin(), row.end(),
+                           [&](const Rect& cell) { return cell.x1 - cell.x0 <= TwoColumnCellShare * measure; });
+    };
+    if (!shortCells(rows[first]))
+        return first;
+    // Whether each column's cells have started and ended together so far.
+    bool starts[2] = {true, true}, ends[2] = {true, true};
+    std::size_t last = first;
+    while (last + 1 < rows.size()) {
+        const std::vector<Rect>& row = rows[last + 1];
+        if (row.size() != 2 || row[0].y0 - rows[last][0].y1 > RowGapEms * std::max(sizes[last], 1.0f) ||
+            !shortCells(row))
+            break;
+        bool aligned = true;
+        bool rowStarts[2], rowEnds[2];
+        for (std::size_t cell = 0; cell < 2; ++cell) {
+            rowStarts[cell] = starts[cell] && std::fabs(row[cell].x0 - rows[first][cell].x0) <= tolerance;
+            rowEnds[cell] = ends[cell] && std::fabs(row[cell].x1 - rows[first][cell].x1) <= tolerance;
+            aligned = aligned && (rowStarts[cell] || rowEnds[cell]);
+        }
+        if (!aligned)
+            break;
+        std::copy(rowStarts, rowStarts + 2, starts);
+        std::copy(rowEnds, rowEnds + 2, ends);
+        ++last;
+    }
+    if (last + 1 - first < TwoColumnRows)
+        return first;
+    // Lines that start and end together are a column of justified text.
+    if (starts[0] && ends[0])
+        return first;
+    float leftEnd = -INFINITY, rightStart = INFINITY;
+    for (std::size_t k = first; k <= last; ++k) {
+        leftEnd = std::max(leftEnd, rows[k][0].x1);
+        rightStart = std::min(rightStart, rows[k][1].x0);
+    }
+    if (rightStart - leftEnd < TwoColumnGapEms * std::max(sizes[first], 1.0f))
+        return first;
+    // The lines of columns of text fill their column; a table's cells
+    // leave white after most of them.
+    const std::vector<Rect> columns = {rows[first][0],
+                                       Rect{rightStart, rows[first][1].y0, rightStart, rows[first][1].y1}};
+    if (Fill(rows, first, last, columns) > TableFill)
+        return first;
+    return last;
+}
+
 } // namespace
 
 std::vector<std::vector<TablePlace>> FindTables(const std::vector<std::vector<Rect>>& rows,
@@ -96,9 +161,28 @@ std::vector<std::vector<TablePlace>> FindTables(const std::vector<std::vector<Re
     places.reserve(rows.size());
     for (const std::vector<Rect>& row : rows)
         places.emplace_back(row.size());
+    float left = INFINITY, right = -INFINITY;
+    for (const std::vector<Rect>& row : rows)
+        for (const Rect& box : row) {
+            left = std::min(left, box.x0);
+            right = std::max(right, box.x1);
+        }
     std::int32_t tables = 0;
     std::size_t firstFree = 0; // the first row after the last table
     for (std::size_t r = 0; r < rows.size();) {
+        if (rows[r].size() == 2) {
+            const std::size_t last = TwoColumnTable(rows, sizes, r, right - left);
+            if (last != r) {
+                ++tables;
+                for (std::size_t k = r; k <= last; ++k)
+                    for (std::size_t i = 0; i < 2; ++i)
+                        places[k][i] =
+                            TablePlace{tables, static_cast<std::int32_t>(k - r), static_cast<std::int32_t>(i)};
+                r = last + 1;
+                firstFree = r;
+                continue;
+            }
+        }
         if (rows[r].size() < TableColumns) {
             ++r;
             continue;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: AGPL-3.0-or-later
 // Tables among a page's lines: three or more rows of lines standing side by
 // side (parted by gutters), three or more to a row, in columns that line up
-// from row to row. A table is read row by row, never merged into
+// from row to row; or four or more rows of two short cells each, in two
+// columns that line up and stand apart by a wide gap. A table is read row by row, never merged into
 // paragraphs and never read column by column.
 #pragma once
 

@@ -30,6 +30,16 @@ std::u32string Trimmed(const std::u32string& token)
     return token.substr(begin, end - begin);
 }
 
+// A name written in capitals inside one word ("LoadAndParse"): a small
+// letter followed by a capital.
+bool HasInnerCapital(const std::u32string& word)
+{
+    for (std::size_t i = 1; i < word.size(); ++i)
+        if (u_islower(static_cast<UChar32>(word[i - 1])) && u_isupper(static_cast<UChar32>(word[i])))
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool IsLineEndHyphen(char32_t c)
@@ -82,6 +92,10 @@ bool Vocabulary::KeepsHyphen(const std::u32string& head, const std::u32string& t
     if (words_.count(lowerHead + lowerTail))
         return false;
     const auto first = static_cast<UChar32>(tail.front());
+    // A program's name in capitals inside one word, broken at one of them
+    // ("Fc-" "ConfigLoadAndParse"), is one word.
+    if (u_isupper(static_cast<UChar32>(head.front())) && HasInnerCapital(tail))
+        return false;
     if (u_isupper(first) || u_isdigit(first))
         return true;
     // A head the document uses as a word of its own begins a compound when

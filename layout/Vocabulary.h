@@ -26,7 +26,9 @@ class Vocabulary
     // start keeps its hyphen. head and tail are the letters next to the
     // break as they stand on the page. Decided by the document's own
     // spellings first ("well-known" or "wellknown" elsewhere), then by the
-    // letters: a capital or digit after the break, or a head of three
+    // letters: a name written in capitals inside one word, its head
+    // capitalised, is joined ("Fc-" "ConfigLoadAndParse"); a capital or
+    // digit after the break, or a head of three
     // letters or more that the document uses as a word of its own, followed
     // by a word or after five letters or more, make a compound; else the
     // word is joined.

@@ -14,6 +14,7 @@ namespace folvara::mobi
 namespace
 {
 
+constexpr int LargestFontSizeStep = 6;
 constexpr std::string_view kPlaceholder = "0000000000";
 
 struct Tag {
@@ -264,9 +265,9 @@ int fontSizeStep(float sizePt, float bodyPt)
         return 4;
     if (ratio < 1.6f)
         return 5;
-    if (ratio < 2.0f)
-        return 6;
-    return 7;
+    // The largest step sets a title's long word wider than a small
+    // screen: larger text stays one step below it.
+    return LargestFontSizeStep;
 }
 
 std::optional<std::uint32_t> Markup::offsetOf(const BookFlow& flow, std::uint32_t key) const

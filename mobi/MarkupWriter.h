@@ -37,8 +37,8 @@ struct Markup {
     std::optional<std::uint32_t> offsetOf(const BookFlow& flow, std::uint32_t key) const;
 };
 
-// The MOBI 6 font size step (1..7, 3 normal) for text of `sizePt` in a
-// book whose body text has `bodyPt`.
+// The MOBI 6 font size step (1..6, 3 normal; the format's 7 is never
+// written) for text of `sizePt` in a book whose body text has `bodyPt`.
 int fontSizeStep(float sizePt, float bodyPt);
 
 // Writes <html><head><guide>..</guide></head><body> .. </body></html>:

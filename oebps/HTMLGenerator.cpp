@@ -107,7 +107,8 @@ void CHTMLGenerator::WriteStyleSheet(const TextSheet& sheet)
     // its sizes are relative to the body text; the MOBI builder works out
     // its own from points.
     const float bodySize = epub_ ? tally_.bodySize() : 0;
-    if (!CStyleSheetWriter(styleFlags_, bodySize).WriteStyleSheet(outputFolder_, sheet, error))
+    const float largestSize = LargestSizeOverBody * tally_.bodySize();
+    if (!CStyleSheetWriter(styleFlags_, bodySize, largestSize).WriteStyleSheet(outputFolder_, sheet, error))
         NoteWriteError(error);
 }
 

@@ -102,10 +102,11 @@ std::string CStyleSheetWriter::StyleRule(const TextStyle& style) const
         rule += "white-space:pre-wrap; ";
     if (!flags_.ignoreFontSize) {
         char size[64];
+        const float points = largestSize_ > 0 ? std::min(style.size, largestSize_) : style.size;
         if (bodySize_ > 0)
-            std::snprintf(size, sizeof size, "font-size:%sem;", EmText(style.size / bodySize_).c_str());
+            std::snprintf(size, sizeof size, "font-size:%sem;", EmText(points / bodySize_).c_str());
         else
-            std::snprintf(size, sizeof size, "font-size:%gpt;", static_cast<double>(style.size));
+            std::snprintf(size, sizeof size, "font-size:%gpt;", static_cast<double>(points));
         rule += size;
     }
     if (!flags_.ignoreFontColor) {
@@ -131,8 +132,9 @@ std::string CStyleSheetWriter::StyleSheetText(const TextSheet& sheet) const
 {
     std::string text(FixedStyleRules);
     // A heading's spans carry its size; relative to a heading's own larger
-    // default size they would come out larger still.
-    if (bodySize_ > 0)
+    // default size they would come out larger still (the MOBI builder makes
+    // points relative to the body text too).
+    if (!flags_.ignoreFontSize && !sheet.Styles().empty())
         text += "h1,h2,h3{font-size:1em;}\r\n";
     // Newest style first, as readers of these sheets have always seen them.
     const auto& styles = sheet.Styles();

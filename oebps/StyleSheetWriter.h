@@ -25,8 +25,13 @@ class CStyleSheetWriter
 {
   public:
     // bodySize > 0: font sizes are written in em of that size (the body
-    // text's), else in points.
-    explicit CStyleSheetWriter(StyleFlags flags, float bodySize = 0) : flags_(flags), bodySize_(bodySize) {}
+    // text's), else in points. largestSize > 0: no text is set larger than
+    // that many points (a title set for a wide page would not let one of
+    // its words fit a small screen's width).
+    explicit CStyleSheetWriter(StyleFlags flags, float bodySize = 0, float largestSize = 0)
+        : flags_(flags), bodySize_(bodySize), largestSize_(largestSize)
+    {
+    }
 
     // The whole style sheet for the sheet's styles.
     std::string StyleSheetText(const TextSheet& sheet) const;
@@ -39,7 +44,13 @@ class CStyleSheetWriter
   private:
     StyleFlags flags_;
     float bodySize_;
+    float largestSize_;
 };
+
+// Text is set at most this many times the body text's size: a heading
+// stands out at that size, and its longest word still fits a 6-inch
+// screen's width.
+constexpr float LargestSizeOverBody = 2.0f;
 
 // True when the font's face says italic, or else its full name (subset
 // prefix included) contains "Italic" or "Oblique".

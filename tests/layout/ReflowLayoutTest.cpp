@@ -111,6 +111,44 @@ const Case cases[] = {
          return std::vector{page};
      },
      "[1]\n<p>They walked along the slow river until the light was gone. Home at last.</p>\n"},
+    {"loose-line-under-a-term-stays-whole",
+     [](const Styles& s) {
+         // A definition's first line is set loosely, its widest gap where a
+         // line of the definition above happens to end; the line under it
+         // runs across that gap, so the gap is a word space.
+         PageBuilder page;
+         page.Line(Left, Row(0), U"-t", s.body)
+             .Line(Left + 20, Row(1), U"Tests them.", s.body)
+             .Line(Left, Row(2), U"-f", s.body)
+             .Line(Left + 20, Row(3), U"Forces it.", s.body)
+             .Line(Left + 20 + 5 * 16 + 10, Row(3), U"Also breaks", s.body)
+             .Line(Left + 20, Row(4), U"links that it would keep.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>-t</p>\n<p>Tests them.</p>\n<p>-f</p>\n<p>Forces it. Also breaks links that it would keep.</p>\n"},
+    {"NameInCapitalsBrokenAtAHyphenIsOneWord",
+     [](const Styles& s) {
+         PageBuilder page;
+         page.Line(Left, Row(0), U"The files are passed on to Fc-", s.body)
+             .Line(Left, Row(1), U"ConfigLoadAndParse, as in Jean-", s.body)
+             .Line(Left, Row(2), U"Paul street the house said so.", s.body)
+             .Line(Left, Row(3), U"Done.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The files are passed on to FcConfigLoadAndParse, as in Jean-Paul street the house said so. "
+     "Done.</p>\n"},
+    {"LineBrokenAfterAHyphenBeforeASignGoesOnWithoutASpace",
+     [](const Styles& s) {
+         PageBuilder page;
+         page.Line(Left, Row(0), U"The cache files are in .cache-", s.body)
+             .Line(Left, Row(1), U"<version> from the years 1996-", s.body)
+             .Line(Left, Row(2), U"2019, and the rest is a dash -", s.body)
+             .Line(Left, Row(3), U"as here it stands apart, too.", s.body)
+             .Line(Left, Row(4), U"End.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The cache files are in .cache-<version> from the years 1996-2019, and the rest is a dash - as here "
+     "it stands apart, too. End.</p>\n"},
     {"ParagraphRunsOverAPageUnderAHeaderWithPageNumbers",
      [](const Styles& s) {
          PageBuilder first, second;
@@ -666,6 +704,65 @@ const Case cases[] = {
      "[1]\n<table>Upper | 1702 | ground rye and barley for the upper farms / Lower | 1745 | ground wheat for the "
      "town and the abbey / Weir | 1790 | sawed the timber that came down the river</table>\n"
      "<p>The boats came down at dawn, loaded with grain and timber for the towns along the river.</p>\n"},
+    {"small-print-under-a-title-is-no-footnote",
+     [](const Styles& s) {
+         // The book's body text is set at 10; a licence page under a title
+         // of two lines is set small all through: its lower half is the
+         // page's own text, its list items whole, not footnotes, and the
+         // title's lines stay together over the small print's pitch.
+         PageBuilder first, second;
+         first.Line(Left + Indent, Row(0), U"The boats came down at dawn,", s.body);
+         for (int row = 1; row < 12; ++row)
+             first.Line(Left, Row(row), row % 2 ? U"loaded with grain and timber" : U"for the towns along the river,",
+                        s.body);
+         first.Line(Left, Row(12), U"and left by dusk.", s.body);
+         second.Line(Left, Row(0) - 20, U"The Licence of the River", s.large).Line(Left, Row(0), U"Book", s.large);
+         const char32_t* lines[] = {U"Use of this book is free as these terms say:",
+                                    U"\u2022 Copies of the text must keep this notice.",
+                                    U"\u2022 The origin must not be hidden; if you use it in a",
+                                    U"product, a word of thanks there is welcome but",
+                                    U"not asked for.",
+                                    U"\u2022 Altered copies must be marked as such.",
+                                    U"\u2022 The name of the author may not be used.",
+                                    U"No warranty is given of any kind."};
+         const float at[] = {Left, Left + 2, Left + 2, Left + 10, Left + 10, Left + 2, Left + 2, Left};
+         for (int row = 0; row < 8; ++row)
+             second.Line(at[row], Row(2) + 10 * static_cast<float>(row), lines[row], s.small);
+         return std::vector{first, second};
+     },
+     "[1]\n<p>The boats came down at dawn, loaded with grain and timber for the towns along the river, loaded with "
+     "grain and timber for the towns along the river, loaded with grain and timber for the towns along the river, "
+     "loaded with grain and timber for the towns along the river, loaded with grain and timber for the towns along "
+     "the river, loaded with grain and timber and left by dusk.</p>\n"
+     "[2]\n<h1>The Licence of the River Book</h1>\n<p>Use of this book is free as these terms say:</p>\n"
+     "<p list1>\u2022 Copies of the text must keep this notice.</p>\n"
+     "<p list1>\u2022 The origin must not be hidden; if you use it in a product, a word of thanks there is welcome "
+     "but not asked for.</p>\n<p list1>\u2022 Altered copies must be marked as such.</p>\n"
+     "<p list1>\u2022 The name of the author may not be used.</p>\n<p>No warranty is given of any kind.</p>\n"},
+    {"two-column-table-beside-definitions",
+     [](const Styles& s) {
+         // A table of two columns, five rows of short cells apart by a wide
+         // gap, and then a term with its definition beside it: the
+         // definition runs on over lines of its own, so it is no table.
+         PageBuilder page;
+         page.Line(Left, Row(0), U"The flow at each mill was this:", s.body);
+         const char32_t* cells[5][2] = {{U"Station", U"Flow"},
+                                        {U"Upper weir", U"12.5"},
+                                        {U"Lower mill", U"9.75"},
+                                        {U"Old ford", U"7.25"},
+                                        {U"The bridge", U"3.5"}};
+         for (int row = 0; row < 5; ++row)
+             for (int column = 0; column < 2; ++column)
+                 page.Line(Left + 20 + 70 * static_cast<float>(column), Row(1 + row), cells[row][column], s.body);
+         page.Line(Left, Row(7), U"weir", s.body)
+             .Line(Left + 40, Row(7), U"a low wall built across a", s.body)
+             .Line(Left + 40, Row(8), U"river to raise its water so", s.body)
+             .Line(Left + 40, Row(9), U"that it can turn the wheel.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The flow at each mill was this:</p>\n"
+     "<table>Station | Flow / Upper weir | 12.5 / Lower mill | 9.75 / Old ford | 7.25 / The bridge | 3.5</table>\n"
+     "<p>weir</p>\n<p>a low wall built across a river to raise its water so that it can turn the wheel.</p>\n"},
     {"indented-abstract",
      [](const Styles& s) {
          // An abstract set in from both edges of the text: its lines end at

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
             "<font size=\"5\"><i><b><font color=\"#ff0000\">red</font></b></i></font>", ""},
         FlatteningCase{"size_steps_follow_the_body_size", "span.small {font-size:10pt;} span.huge {font-size:24pt;}",
                        "<p><span class=\"small\">s</span><span class=\"huge\">h</span></p>",
-                       "<font size=\"2\">s</font><font size=\"7\">h</font>", ""},
+                       "<font size=\"2\">s</font><font size=\"6\">h</font>", ""},
         FlatteningCase{"relative_sizes", "span.em {font-size:1.25em;} span.pc {font-size:85%;}",
                        "<p><span class=\"em\">e</span> <span class=\"pc\">p</span></p>",
                        "<font size=\"4\">e</font> <font size=\"2\">p</font>", ""},
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FontSizeStepTest, FollowsTheRatioToTheBodySize)
 {
     const std::vector<std::pair<float, int>> cases = {{6, 1},  {9.5f, 1}, {10, 2}, {11, 2}, {12, 3}, {13, 3},
-                                                      {14, 4}, {18, 5},   {19, 5}, {20, 6}, {24, 7}, {40, 7}};
+                                                      {14, 4}, {18, 5},   {19, 5}, {20, 6}, {24, 6}, {40, 6}};
     for (const auto& [size, step] : cases)
         EXPECT_EQ(fontSizeStep(size, 12), step) << size << " pt";
 }

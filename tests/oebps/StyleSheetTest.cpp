@@ -168,7 +168,8 @@ TEST(StyleSheetTest, RulesComeNewestFirstUnderTheGeneratorsFlags)
     sheet.Add(Style(0, "Times-Roman", 9));
     CHTMLGenerator(options).WriteStyleSheet(sheet);
     EXPECT_EQ(ReadFile(folder / "styles.css"),
-              std::string(FixedStyleRules) + "span.s2 {font-family:\"Times-Roman\", sans-serif; font-size:9pt;}\r\n"
+              std::string(FixedStyleRules) + "h1,h2,h3{font-size:1em;}\r\n"
+                                             "span.s2 {font-family:\"Times-Roman\", sans-serif; font-size:9pt;}\r\n"
                                              "span.s1 {font-family:\"Courier\", sans-serif; font-size:10pt;}\r\n"
                                              "span.s0 {font-family:\"Helvetica\", sans-serif; font-size:12pt;}\r\n");
 }
@@ -187,9 +188,11 @@ TEST(StyleSheetTest, AnEpubWritesSizesInEmOfTheBodyText)
         const TextStyle* body = sheet.Add(Style(0, "Times-Roman", 10));
         const TextStyle* heading = sheet.Add(Style(0, "Times-Bold", 15));
         const TextStyle* note = sheet.Add(Style(0, "Times-Roman", 7));
+        const TextStyle* title = sheet.Add(Style(0, "Times-Bold", 40));
         {
             CHTMLGenerator generator(options);
             TextPage page;
+            page.blocks.push_back(Block({Line({72, 10, 300, 50}, {Span(title, U"Title")})}));
             page.blocks.push_back(Block({Line({72, 60, 300, 75}, {Span(heading, U"Heading")})}));
             page.blocks.push_back(Block({Line({72, 100, 500, 110}, {Span(body, U"The body text of the page.")})}));
             page.blocks.push_back(Block({Line({72, 700, 300, 707}, {Span(note, U"A note")})}));
@@ -204,8 +207,11 @@ TEST(StyleSheetTest, AnEpubWritesSizesInEmOfTheBodyText)
             << css;
         EXPECT_NE(css.find(epub ? "font-size:1.5em;" : "font-size:15pt;"), std::string::npos) << css;
         EXPECT_NE(css.find(epub ? "font-size:0.7em;" : "font-size:7pt;"), std::string::npos) << css;
-        // The spans of a heading are not scaled twice.
-        EXPECT_EQ(css.find("h1,h2,h3{font-size:1em;}") != std::string::npos, epub) << css;
+        // A title set for a wide page is no larger than twice the body text.
+        EXPECT_NE(css.find(epub ? "font-size:2em;" : "font-size:20pt;"), std::string::npos) << css;
+        // The spans of a heading are not scaled twice, neither in em nor
+        // once the MOBI builder has made the points relative.
+        EXPECT_NE(css.find("h1,h2,h3{font-size:1em;}"), std::string::npos) << css;
     }
 }
 
