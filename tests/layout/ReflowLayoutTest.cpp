@@ -234,7 +234,7 @@ const Case cases[] = {
          PageBuilder page;
          page.Line(182, 80, U"Bees on a Hillside", s.larger)
              .Line(236, 110, U"Maren Olsby", s.large)
-             .Line(212, 134, U"March 3, 2025", s.large)
+             .Line(212, 142, U"March 3, 2025", s.large)
              .Line(242, 160, U"Abstract", s.bold)
              .Line(Left, Row(4), U"Most advice on siting hives assumes a sheltered garden or an orchard in a valley,",
                    s.body)
