@@ -161,6 +161,28 @@ bool IsPageNumberText(const std::vector<Glyph>& glyphs)
     return characters > 0 && characters <= LongestPageNumber;
 }
 
+// Where the page number that ends the glyphs begins ("Roads . . . 12",
+// "Introduction 1"); the glyphs' size when they end in none.
+std::size_t TrailingPageNumber(const std::vector<Glyph>& glyphs)
+{
+    constexpr std::size_t LongestPageNumber = 8;
+    std::size_t end = glyphs.size();
+    while (end > 0 && IsBlank(glyphs[end - 1].c))
+        --end;
+    std::size_t start = end;
+    while (start > 0 && end - start < LongestPageNumber && IsPageNumberCharacter(glyphs[start - 1].c))
+        --start;
+    const bool apart = start == 0 || IsBlank(glyphs[start - 1].c) || LeaderDots(glyphs[start - 1].c);
+    return start < end && apart ? start : glyphs.size();
+}
+
+// Leader dots and then a page number: a contents row in one piece.
+bool EndsWithLeaderAndNumber(const std::vector<Glyph>& glyphs)
+{
+    const std::size_t number = TrailingPageNumber(glyphs);
+    return number < glyphs.size() && EndsWithLeader({glyphs.begin(), glyphs.begin() + std::ptrdiff_t(number)});
+}
+
 // Takes the leader off a line that ends in leader dots and maybe a page
 // number ("Introduction . . . . 5" reads "Introduction 5"): on a page that
 // flows, the dots lead nowhere. True when the line had one.
@@ -312,7 +334,8 @@ bool Bridged(const Piece& before, const Piece& after, bool codeGaps)
     if (codeGaps && OnCharacterGrid(before.glyphs.back(), after.glyphs.front()))
         return true;
     return StartsWithLeader(after.glyphs) || AllDots(after.glyphs) || AllDots(before.glyphs) ||
-           EndsWithLeader(before.glyphs) || (IsSectionNumber(before.glyphs) && EndsWithLeader(after.glyphs));
+           EndsWithLeader(before.glyphs) ||
+           (IsSectionNumber(before.glyphs) && (EndsWithLeader(after.glyphs) || EndsWithLeaderAndNumber(after.glyphs)));
 }
 
 // The pieces of one extracted line, cut at gaps of about an em: the
@@ -483,6 +506,83 @@ void InsertWordSpaces(std::vector<Glyph>& glyphs)
 // A bullet drawn from a symbol font without a Unicode mapping comes as a
 // C1 control character, which is never text: alone at a line's start, it is
 // the bullet of a list item.
+// The combining mark of an accent that TeX sets as a glyph of its own over
+// its letter (the OT1 fonts have no accented letters): "M¨oller"; 0 for
+// other characters.
+char32_t CombiningAccent(char32_t c)
+{
+    switch (c) {
+    case 0x00A8:
+        return 0x0308; // diaeresis
+    case 0x00B4:
+        return 0x0301; // acute
+    case 0x02CB:
+        return 0x0300; // grave (modifier letter)
+    case 0x02C6:
+        return 0x0302; // circumflex
+    case 0x02DC:
+        return 0x0303; // tilde
+    case 0x00AF:
+        return 0x0304; // macron
+    case 0x02C9:
+        return 0x0304;
+    case 0x02D8:
+        return 0x0306; // breve
+    case 0x02D9:
+        return 0x0307; // dot above
+    case 0x02DA:
+        return 0x030A; // ring above
+    case 0x02DD:
+        return 0x030B; // double acute
+    case 0x02C7:
+        return 0x030C; // caron
+    case 0x00B8:
+        return 0x0327; // cedilla
+    case 0x02DB:
+        return 0x0328; // ogonek
+    default:
+        return 0;
+    }
+}
+
+// An accent drawn over (or under) a letter of its line joins that letter:
+// "M¨oller" reads "Möller". A dotless i or j under an accent is the dotted
+// letter's base.
+void ComposeAccents(std::vector<Glyph>& glyphs)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    if (U_FAILURE(status))
+        return;
+    for (std::size_t a = 0; a < glyphs.size();) {
+        const char32_t mark = CombiningAccent(glyphs[a].c);
+        const float middle = (glyphs[a].x0 + glyphs[a].x1) / 2;
+        // The letter under it nearest to it in the drawing order.
+        const auto distance = [a](std::size_t i) { return i > a ? i - a : a - i; };
+        std::size_t letter = glyphs.size();
+        for (std::size_t i = 0; i < glyphs.size() && mark; ++i)
+            if (i != a && u_isalpha(static_cast<UChar32>(glyphs[i].c)) && glyphs[i].x0 <= middle &&
+                middle <= glyphs[i].x1 && (letter == glyphs.size() || distance(i) < distance(letter)))
+                letter = i;
+        if (letter == glyphs.size()) {
+            ++a;
+            continue;
+        }
+        char32_t base = glyphs[letter].c;
+        base = base == 0x0131 ? U'i' : base == 0x0237 ? U'j' : base;
+        const UChar pair[4] = {static_cast<UChar>(base), static_cast<UChar>(mark)};
+        UChar composed[4];
+        status = U_ZERO_ERROR;
+        const int32_t length = base <= 0xFFFF ? unorm2_normalize(nfc, pair, 2, composed, 4, &status) : 0;
+        if (U_FAILURE(status) || length != 1) {
+            ++a;
+            continue;
+        }
+        glyphs[letter].c = composed[0];
+        glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(a));
+    }
+}
+
 void MapUnmappedBullet(std::vector<Glyph>& glyphs)
 {
     if (glyphs.size() >= 2 && glyphs[0].c >= 0x80 && glyphs[0].c <= 0x9F && IsBlank(glyphs[1].c))
@@ -551,6 +651,7 @@ void FinishLine(VisualLine& line)
         KeepMarksWithTheirLetters(line.glyphs);
     }
     if (!line.offFlow) {
+        ComposeAccents(line.glyphs);
         InsertWordSpaces(line.glyphs);
         MapUnmappedBullet(line.glyphs);
     }
@@ -752,11 +853,12 @@ std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pa
     // (a chapter's entry, set in bold) is a contents row too.
     std::vector<float> contentsNumberEnds;
     for (const std::vector<std::size_t>& row : rows)
-        for (std::size_t k = 1; k < row.size(); ++k)
-            if (EndsWithLeader(pieces[row[k - 1]].glyphs) && IsPageNumberText(pieces[row[k]].glyphs))
+        for (std::size_t k = 0; k < row.size(); ++k)
+            if (EndsWithLeaderAndNumber(pieces[row[k]].glyphs) ||
+                (k > 0 && EndsWithLeader(pieces[row[k - 1]].glyphs) && IsPageNumberText(pieces[row[k]].glyphs)))
                 contentsNumberEnds.push_back(pieces[row[k]].box.x1);
     auto endsAContentsRow = [&](const Piece& piece) {
-        return IsPageNumberText(piece.glyphs) &&
+        return TrailingPageNumber(piece.glyphs) < piece.glyphs.size() &&
                std::any_of(contentsNumberEnds.begin(), contentsNumberEnds.end(),
                            [&](float x1) { return std::fabs(x1 - piece.box.x1) <= ContentsNumberAlign; });
     };

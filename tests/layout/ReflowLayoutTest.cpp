@@ -921,11 +921,15 @@ const Case cases[] = {
              .Line(395, Row(4), U"5", s.bold)
              .Line(Left + 20, Row(5), U"2.1", s.body)
              .Line(Left + 50, Row(5), U"Spring work . . . . . . . . . . . .", s.body)
-             .Line(395, Row(5), U"5", s.body);
+             .Line(395, Row(5), U"5", s.body)
+             .Line(Left + 20, Row(6), U"2.1.1", s.body)
+             .Line(Left + 60, Row(6), U"SHA256 . . . . . . . . . . . . . 8", s.body)
+             .Line(Left + 20, Row(7), U"2.1.2", s.body)
+             .Line(Left + 60, Row(7), U"SHA512 . . . . . . . . . . . . . 9", s.body);
          return std::vector{page};
      },
      "[1]\n<p>1 The Valley 1</p>\n<p>1.1 Roads 1</p>\n<p>1.2 Rivers 2</p>\n<p>2 The Seasons 5</p>\n"
-     "<p>2.1 Spring work 5</p>\n"},
+     "<p>2.1 Spring work 5</p>\n<p>2.1.1 SHA256 8</p>\n<p>2.1.2 SHA512 9</p>\n"},
     {"LeaderDotsFarApart",
      [](const Styles& s) {
          // Rows of a contents page whose leader dots stand more than an em
@@ -983,6 +987,18 @@ const Case cases[] = {
      },
      "[1]\n<h1>1.6 The Valley</h1>\n<p>There were three mills on the river, each older than the one before.</p>\n"
      "<p>iii</p>\n<p>2 Mills 7</p>\n<p>The mills ground the grain of the whole valley for a hundred years.</p>\n"},
+    {"accents-set-over-their-letters",
+     [](const Styles& s) {
+         // TeX's older fonts have no accented letters: the accent is a glyph
+         // of its own drawn over its letter, the dotless i under it.
+         PageBuilder page;
+         page.Line(Left, Row(0), U"Niels Moller met her", s.body)
+             .Mark(Left + 37, Row(0), U'\u00A8', s.body)
+             .Line(Left, Row(1), U"at the caf\u0131.", s.body)
+             .Mark(Left + 52, Row(1), U'\u00B4', s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>Niels M\u00F6ller met her at the caf\u00ED.</p>\n"},
     {"ChineseLinesJoinWithoutASpace",
      [](const Styles& s) {
          PageBuilder page;
