@@ -862,11 +862,14 @@ std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pa
                std::any_of(contentsNumberEnds.begin(), contentsNumberEnds.end(),
                            [&](float x1) { return std::fabs(x1 - piece.box.x1) <= ContentsNumberAlign; });
     };
-    // A row that ends in such a number, and holds no other (two columns of
-    // contents side by side), is one entry: "1  The Valley ... 1".
+    // A row that opens with a section's number and ends in such a number,
+    // and holds no other (two columns of contents side by side), is one
+    // entry: "1  The Valley ... 1". A running header over an index ends
+    // where the index's numbers end too, but opens with words.
     std::vector<bool> contentsRow(rows.size(), false);
     for (std::size_t r = 0; r < rows.size(); ++r)
-        contentsRow[r] = rows[r].size() > 1 && endsAContentsRow(pieces[rows[r].back()]) &&
+        contentsRow[r] = rows[r].size() > 1 && IsSectionNumber(pieces[rows[r].front()].glyphs) &&
+                         endsAContentsRow(pieces[rows[r].back()]) &&
                          std::none_of(rows[r].begin(), rows[r].end() - 1,
                                       [&](std::size_t i) { return endsAContentsRow(pieces[i]); });
 
