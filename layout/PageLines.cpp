@@ -17,7 +17,9 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <span>
 #include <string_view>
+#include <utility>
 
 namespace folvara::layout
 {
@@ -93,30 +95,29 @@ int LeaderDots(char32_t c)
 // A leader has at least this many dots: fewer are an ellipsis.
 constexpr int LeastLeaderDots = 5;
 
-// True when the glyphs begin with a leader (blanks between its dots
-// belong to it).
-bool StartsWithLeader(const std::vector<Glyph>& glyphs)
+// The dots from `first` on up to the first glyph that is neither a dot nor
+// a blank (blanks between a leader's dots belong to it).
+template <typename GlyphIterator> int LeaderDotsFrom(GlyphIterator first, GlyphIterator last)
 {
     int dots = 0;
-    for (const Glyph& g : glyphs) {
-        if (const int n = LeaderDots(g.c))
+    for (; first != last; ++first) {
+        if (const int n = LeaderDots(first->c))
             dots += n;
-        else if (!IsBlank(g.c))
+        else if (!IsBlank(first->c))
             break;
     }
-    return dots >= LeastLeaderDots;
+    return dots;
 }
 
-bool EndsWithLeader(const std::vector<Glyph>& glyphs)
+// True when the glyphs begin, or end, with a leader.
+bool StartsWithLeader(std::span<const Glyph> glyphs)
 {
-    int dots = 0;
-    for (auto g = glyphs.rbegin(); g != glyphs.rend(); ++g) {
-        if (const int n = LeaderDots(g->c))
-            dots += n;
-        else if (!IsBlank(g->c))
-            break;
-    }
-    return dots >= LeastLeaderDots;
+    return LeaderDotsFrom(glyphs.begin(), glyphs.end()) >= LeastLeaderDots;
+}
+
+bool EndsWithLeader(std::span<const Glyph> glyphs)
+{
+    return LeaderDotsFrom(glyphs.rbegin(), glyphs.rend()) >= LeastLeaderDots;
 }
 
 // A section's number as a contents page prints it before its title: "1.1",
@@ -139,6 +140,8 @@ bool IsSectionNumber(const std::vector<Glyph>& glyphs)
 
 // A contents row's page number ends within this many units of the others'.
 constexpr float ContentsNumberAlign = 1;
+// A page number has at most this many characters.
+constexpr std::size_t LongestPageNumber = 8;
 
 // A page number as tables of contents and indexes print them.
 bool IsPageNumberCharacter(char32_t c)
@@ -146,26 +149,10 @@ bool IsPageNumberCharacter(char32_t c)
     return (c >= '0' && c <= '9') || std::u32string_view(U"ivxlcdmIVXLCDM").find(c) != std::u32string_view::npos;
 }
 
-// A piece that is nothing but a page number ("12", "xiv").
-bool IsPageNumberText(const std::vector<Glyph>& glyphs)
-{
-    constexpr std::size_t LongestPageNumber = 8;
-    std::size_t characters = 0;
-    for (const Glyph& g : glyphs) {
-        if (IsBlank(g.c))
-            continue;
-        if (!IsPageNumberCharacter(g.c))
-            return false;
-        ++characters;
-    }
-    return characters > 0 && characters <= LongestPageNumber;
-}
-
 // Where the page number that ends the glyphs begins ("Roads . . . 12",
 // "Introduction 1"); the glyphs' size when they end in none.
 std::size_t TrailingPageNumber(const std::vector<Glyph>& glyphs)
 {
-    constexpr std::size_t LongestPageNumber = 8;
     std::size_t end = glyphs.size();
     while (end > 0 && IsBlank(glyphs[end - 1].c))
         --end;
@@ -176,11 +163,19 @@ std::size_t TrailingPageNumber(const std::vector<Glyph>& glyphs)
     return start < end && apart ? start : glyphs.size();
 }
 
+// A piece that is nothing but a page number ("12", "xiv").
+bool IsPageNumberText(const std::vector<Glyph>& glyphs)
+{
+    const std::size_t number = TrailingPageNumber(glyphs);
+    return number < glyphs.size() && std::all_of(glyphs.begin(), glyphs.begin() + std::ptrdiff_t(number),
+                                                 [](const Glyph& g) { return IsBlank(g.c); });
+}
+
 // Leader dots and then a page number: a contents row in one piece.
 bool EndsWithLeaderAndNumber(const std::vector<Glyph>& glyphs)
 {
     const std::size_t number = TrailingPageNumber(glyphs);
-    return number < glyphs.size() && EndsWithLeader({glyphs.begin(), glyphs.begin() + std::ptrdiff_t(number)});
+    return number < glyphs.size() && EndsWithLeader(std::span(glyphs).first(number));
 }
 
 // Takes the leader off a line that ends in leader dots and maybe a page
@@ -192,7 +187,8 @@ bool DropLeader(std::vector<Glyph>& glyphs)
     while (numberStart > 0 && IsBlank(glyphs[numberStart - 1].c))
         --numberStart;
     const std::size_t numberEnd = numberStart;
-    while (numberStart > 0 && numberEnd - numberStart < 8 && IsPageNumberCharacter(glyphs[numberStart - 1].c))
+    while (numberStart > 0 && numberEnd - numberStart < LongestPageNumber &&
+           IsPageNumberCharacter(glyphs[numberStart - 1].c))
         --numberStart;
     if (numberStart > 0 && IsPageNumberCharacter(glyphs[numberStart - 1].c))
         return false; // a word, not a page number
@@ -503,46 +499,21 @@ void InsertWordSpaces(std::vector<Glyph>& glyphs)
     glyphs = std::move(spaced);
 }
 
-// A bullet drawn from a symbol font without a Unicode mapping comes as a
-// C1 control character, which is never text: alone at a line's start, it is
-// the bullet of a list item.
 // The combining mark of an accent that TeX sets as a glyph of its own over
 // its letter (the OT1 fonts have no accented letters): "M¨oller"; 0 for
 // other characters.
 char32_t CombiningAccent(char32_t c)
 {
-    switch (c) {
-    case 0x00A8:
-        return 0x0308; // diaeresis
-    case 0x00B4:
-        return 0x0301; // acute
-    case 0x02CB:
-        return 0x0300; // grave (modifier letter)
-    case 0x02C6:
-        return 0x0302; // circumflex
-    case 0x02DC:
-        return 0x0303; // tilde
-    case 0x00AF:
-        return 0x0304; // macron
-    case 0x02C9:
-        return 0x0304;
-    case 0x02D8:
-        return 0x0306; // breve
-    case 0x02D9:
-        return 0x0307; // dot above
-    case 0x02DA:
-        return 0x030A; // ring above
-    case 0x02DD:
-        return 0x030B; // double acute
-    case 0x02C7:
-        return 0x030C; // caron
-    case 0x00B8:
-        return 0x0327; // cedilla
-    case 0x02DB:
-        return 0x0328; // ogonek
-    default:
-        return 0;
-    }
+    // Diaeresis, acute, grave, circumflex, tilde, macron (twice), breve, dot
+    // above, ring above, double acute, caron, cedilla, ogonek.
+    static constexpr std::pair<char32_t, char32_t> Accents[] = {
+        {0x00A8, 0x0308}, {0x00B4, 0x0301}, {0x02CB, 0x0300}, {0x02C6, 0x0302}, {0x02DC, 0x0303},
+        {0x00AF, 0x0304}, {0x02C9, 0x0304}, {0x02D8, 0x0306}, {0x02D9, 0x0307}, {0x02DA, 0x030A},
+        {0x02DD, 0x030B}, {0x02C7, 0x030C}, {0x00B8, 0x0327}, {0x02DB, 0x0328}};
+    for (const auto& [spacing, combining] : Accents)
+        if (c == spacing)
+            return combining;
+    return 0;
 }
 
 // An accent drawn over (or under) a letter of its line joins that letter:
@@ -583,6 +554,9 @@ void ComposeAccents(std::vector<Glyph>& glyphs)
     }
 }
 
+// A bullet drawn from a symbol font without a Unicode mapping comes as a
+// C1 control character, which is never text: alone at a line's start, it is
+// the bullet of a list item.
 void MapUnmappedBullet(std::vector<Glyph>& glyphs)
 {
     if (glyphs.size() >= 2 && glyphs[0].c >= 0x80 && glyphs[0].c <= 0x9F && IsBlank(glyphs[1].c))
@@ -846,8 +820,6 @@ std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pa
         bands.AddRow(box.y0, box.y1, spans);
     }
 
-    // Each row's pieces make one line, or several where a gutter runs
-    // between them.
     // Where the page numbers of the page's contents rows end: those that a
     // leader leads to. A row without a leader whose last piece ends there
     // (a chapter's entry, set in bold) is a contents row too.
@@ -873,6 +845,8 @@ std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pa
                          std::none_of(rows[r].begin(), rows[r].end() - 1,
                                       [&](std::size_t i) { return endsAContentsRow(pieces[i]); });
 
+    // Each row's pieces make one line, or several where a gutter runs
+    // between them.
     std::vector<std::vector<const Piece*>> parts;
     std::vector<std::size_t> partRow; // the row each part stands in
     for (std::size_t r = 0; r < rows.size(); ++r) {
