@@ -23,6 +23,9 @@ constexpr float FootnoteScale = 0.9f;
 // A line that starts this many ems right of the line before begins a paragraph.
 constexpr float IndentEms = 0.7f;
 constexpr float MaxIndentEms = 5;
+// Lines that start within this many ems of each other stand one under the
+// other.
+constexpr float SameStartEms = 0.5f;
 // A step down this much larger than the page's usual line pitch is a gap
 // between paragraphs.
 constexpr float GapFactor = 1.3f;
@@ -323,10 +326,18 @@ bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& t
         return false;
     // The line before ended short when this line's first word would have
     // fitted after it; or, in text set flush to the other side (as
-    // right-to-left text often is), before it.
+    // right-to-left text often is), before it. A line that starts where the
+    // line before started goes on under it: text set far in (an option's
+    // text in a manual page) is no text set flush to its end.
     const float word = FirstWordWidth(text) + 0.3f * line.size;
     const float inset = before.start - before.columnStart;
-    const bool shortBefore = before.columnEnd - before.end > word || (inset > MaxIndentEms * line.size && inset > word);
+    const float lineInset = line.start - line.columnStart;
+    // (On another page, where the column may start elsewhere, the same place
+    // on the page counts too.)
+    const bool underBefore = std::fabs(lineInset - inset) <= SameStartEms * line.size ||
+                             std::fabs(line.start - before.start) <= SameStartEms * line.size;
+    const bool shortBefore =
+        before.columnEnd - before.end > word || (inset > MaxIndentEms * line.size && inset > word && !underBefore);
 
     if (before.page == line.page && before.region == line.region) {
         const float step = line.box.y1 - before.box.y1;
@@ -366,12 +377,13 @@ bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& t
         return false;
     if (before.page == line.page && (lastFullWidth_ || fullWidth_))
         return false;
-    const float lineInset = line.start - line.columnStart;
     // A list item goes on in the next column under its text, right of where
-    // its label stood.
+    // its label stood; text set in goes on as far in as it stood.
     const bool underItem =
         paragraphIsListItem_ && lineInset > paragraphInset_ && lineInset <= paragraphInset_ + ListHangEms * line.size;
-    return !shortBefore && !before.centred && !line.centred && (lineInset <= IndentEms * line.size || underItem);
+    const bool setIn = paragraphLines_ > 1 && inset > IndentEms * line.size && underBefore;
+    return !shortBefore && !before.centred && !line.centred &&
+           (lineInset <= IndentEms * line.size || underItem || setIn);
 }
 
 void ReflowLayout::PlaceAnchor()

@@ -126,6 +126,30 @@ const Case cases[] = {
          return std::vector{page};
      },
      "[1]\n<p>-t</p>\n<p>Tests them.</p>\n<p>-f</p>\n<p>Forces it. Also breaks links that it would keep.</p>\n"},
+    {"definition-text-far-in-runs-on",
+     [](const Styles& s) {
+         // A manual page: each option's text stands far in from the column's
+         // start, under its option. A text of two lines, and one that runs
+         // over the page break, are each one paragraph; a full line that
+         // starts far in is no short line.
+         const float term = Left + 36, text = Left + 72;
+         PageBuilder first, second;
+         first.Line(Left, Row(0), U"OPTIONS", s.bold)
+             .Line(term, Row(1), U"-t, --list", s.body)
+             .Line(text, Row(2), U"Lists the contents of the ar-", s.body)
+             .Line(text, Row(3), U"chive.", s.body)
+             .Line(term, Row(4), U"-u, --update", s.body)
+             .Line(text, Row(5), U"Adds the files that are newer", s.body)
+             .Line(text, Row(6), U"than their copies made during", s.body);
+         second.Line(text, Row(0), U"the last run.", s.body)
+             .Line(term, Row(1), U"-v, --verbose", s.body)
+             .Line(text, Row(2), U"Lists each file that it reads", s.body)
+             .Line(text, Row(3), U"or writes.", s.body);
+         return std::vector{first, second};
+     },
+     "[1]\n<h1>OPTIONS</h1>\n<p>-t, --list</p>\n<p>Lists the contents of the archive.</p>\n"
+     "<p>-u, --update</p>\n<p>Adds the files that are newer than their copies made during [2]the last run.</p>\n"
+     "<p>-v, --verbose</p>\n<p>Lists each file that it reads or writes.</p>\n"},
     {"NameInCapitalsBrokenAtAHyphenIsOneWord",
      [](const Styles& s) {
          PageBuilder page;
