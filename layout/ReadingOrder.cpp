@@ -28,6 +28,12 @@ constexpr float BlockLineGapEms = 1;
 constexpr std::size_t LeastSideLines = 2;
 // The last line of the block's paragraph has its size within this share.
 constexpr float SameSizeShare = 0.1f;
+// A column's lines end at its edge: at least this many of them end within
+// this many points of each other, and at most one line in this many (or one
+// line) runs past it, overfull, into the margin.
+constexpr std::size_t LeastLinesAtEdge = 3;
+constexpr float SameEdgePoints = 1;
+constexpr std::size_t LinesPerOverfullLine = 10;
 
 struct Placed {
     OrderedItem item;
@@ -36,11 +42,24 @@ struct Placed {
     bool beside = false; // in a narrow column beside a block across the gutters
 };
 
+// Where most full lines end, from the ends of a column's lines (right
+// edges, or left edges negated): the farthest end that several lines reach,
+// past which few lines run; else the farthest end.
+float EdgeOfMostLines(std::vector<float> ends)
+{
+    std::sort(ends.begin(), ends.end(), std::greater<>());
+    const std::size_t mostOverfull = std::max<std::size_t>(1, ends.size() / LinesPerOverfullLine);
+    for (std::size_t k = 0; k <= mostOverfull && k + LeastLinesAtEdge <= ends.size(); ++k)
+        if (ends[k] - ends[k + LeastLinesAtEdge - 1] <= SameEdgePoints)
+            return ends[k];
+    return ends.empty() ? 0 : ends.front();
+}
+
 // The edges of each column, from the lines of text that stand in it: a
 // table wider than the text would set the edge out of the text's reach,
-// and every line would end short of it. A column of tables alone takes
-// their edges. Lines beside a block across the columns have edges of their
-// own.
+// and every line would end short of it, as would a line set overfull into
+// the margin. A column of tables alone takes their edges. Lines beside a
+// block across the columns have edges of their own.
 void ColumnEdges(const std::vector<Placed>& placed, float left, float right, std::vector<float>& columnX0,
                  std::vector<float>& columnX1)
 {
@@ -51,11 +70,25 @@ void ColumnEdges(const std::vector<Placed>& placed, float left, float right, std
     for (const Placed& p : placed)
         if (p.item.line && p.column >= 0 && !p.beside && p.item.line->table.table == 0)
             hasText[p.column] = true;
+    std::vector<std::vector<float>> rightEnds(columns), leftEnds(columns);
     for (const Placed& p : placed)
         if (p.item.line && p.column >= 0 && !p.beside && (p.item.line->table.table == 0 || !hasText[p.column])) {
-            columnX0[p.column] = std::min(columnX0[p.column], p.box.x0);
-            columnX1[p.column] = std::max(columnX1[p.column], p.box.x1);
+            const auto column = static_cast<std::size_t>(p.column);
+            columnX0[column] = std::min(columnX0[column], p.box.x0);
+            columnX1[column] = std::max(columnX1[column], p.box.x1);
+            if (p.item.line->rightToLeft)
+                leftEnds[column].push_back(-p.box.x0);
+            else
+                rightEnds[column].push_back(p.box.x1);
         }
+    // The end side of a column is where its lines end, not where an
+    // overfull line ends.
+    for (std::size_t column = 0; column < columns; ++column) {
+        if (rightEnds[column].size() > leftEnds[column].size())
+            columnX1[column] = EdgeOfMostLines(std::move(rightEnds[column]));
+        else if (!leftEnds[column].empty())
+            columnX0[column] = -EdgeOfMostLines(std::move(leftEnds[column]));
+    }
 }
 
 // A block of lines across the columns (an abstract) may have a narrow column

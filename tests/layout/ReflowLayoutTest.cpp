@@ -126,6 +126,20 @@ const Case cases[] = {
          return std::vector{page};
      },
      "[1]\n<p>-t</p>\n<p>Tests them.</p>\n<p>-f</p>\n<p>Forces it. Also breaks links that it would keep.</p>\n"},
+    {"overfull-line-sets-no-edge",
+     [](const Styles& s) {
+         // One line of the page runs past the margin (TeX could not break
+         // it); the full lines still end at the margin.
+         PageBuilder page;
+         page.Line(Left, Row(0), U"The mill stood by the weir for", s.body)
+             .Line(Left, Row(1), U"a hundred years, long before a", s.body)
+             .Line(Left, Row(2), U"miller thought to move it all.", s.body)
+             .Line(Left + Indent, Row(3), U"Its wheel: \"sluice~\\gate{ax:1}\"", s.body)
+             .Line(Left, Row(4), U"turned with the seasons.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The mill stood by the weir for a hundred years, long before a miller thought to move it all.</p>\n"
+     "<p>Its wheel: \"sluice~\\gate{ax:1}\" turned with the seasons.</p>\n"},
     {"definition-text-far-in-runs-on",
      [](const Styles& s) {
          // A manual page: each option's text stands far in from the column's
