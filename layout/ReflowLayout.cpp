@@ -226,9 +226,17 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
     facts.leader = line.leader;
     facts.endLabel = line.endLabel;
     facts.titleRow = where.titleRow;
+    // A line as far from both of its column's edges is centred, unless it
+    // starts where the uncentred line before it started or hangs under a
+    // list item's label: then it is a short last line that only looks so.
     const float leftMargin = line.box.x0 - where.columnX0, rightMargin = where.columnX1 - line.box.x1;
-    facts.centred = leftMargin > 2 * line.size && rightMargin > 2 * line.size &&
-                    std::fabs(leftMargin - rightMargin) < std::max(0.1f * (where.columnX1 - where.columnX0), line.size);
+    const bool underLast = open_ && !last_.centred && std::fabs(facts.start - last_.start) <= SameStartEms * line.size;
+    const bool underLabel = open_ && paragraphIsListItem_ && facts.start > paragraphStart_ &&
+                            facts.start <= paragraphStart_ + ListHangEms * line.size;
+    facts.centred =
+        leftMargin > 2 * line.size && rightMargin > 2 * line.size &&
+        std::fabs(leftMargin - rightMargin) < std::max(0.1f * (where.columnX1 - where.columnX0), line.size) &&
+        !underLast && !underLabel;
     fullWidth_ = where.fullWidth;
 
     // Learns whether the document indents the first lines of paragraphs

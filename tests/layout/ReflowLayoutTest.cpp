@@ -495,6 +495,25 @@ const Case cases[] = {
      },
      "[1]\n<p list1>1. The first item runs on over a second line.</p>\n<p list1>2. The second item.</p>\n"
      "<p list1>b) A lettered one.</p>\n<p list2>iv. A nested item.</p>\n"},
+    {"item-line-that-looks-centred",
+     [](const Styles& s) {
+         // A short last line of an item stands about as far from the
+         // column's end as its text stands from the column's start: it
+         // still hangs under its item, no centred line.
+         PageBuilder page;
+         const float text = Left + 25;
+         page.Line(Left, Row(0), U"The mill works in three steps,", s.body)
+             .Line(Left, Row(1), U"each in a room of its own:", s.body)
+             .Line(Left + 10, Row(2), U"\u2022", s.body)
+             .Line(text, Row(2), U"The wheel turns the stone", s.body)
+             .Line(text, Row(3), U"and grinds it fine.", s.body)
+             .Line(Left + 10, Row(4), U"\u2022", s.body)
+             .Line(text, Row(4), U"The sieve sorts the flour.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The mill works in three steps, each in a room of its own:</p>\n"
+     "<p list1>\u2022 The wheel turns the stone and grinds it fine.</p>\n<p list1>\u2022 The sieve sorts the "
+     "flour.</p>\n"},
     {"rtl-without-space-glyphs",
      [](const Styles& s) {
          // Words placed one by one with no space glyph, right to left, with
