@@ -92,6 +92,55 @@ bool IsPageNumber(std::span<const Glyph> glyphs)
     return digits || lowerRoman || upperRoman;
 }
 
+// The value of a page number (IsPageNumber): its arabic digits, or its
+// roman numeral.
+long PageNumberValue(std::span<const Glyph> glyphs)
+{
+    long arabic = 0, roman = 0, previous = 0;
+    bool digits = false;
+    for (auto it = glyphs.rbegin(); it != glyphs.rend(); ++it) {
+        const char32_t c = it->c;
+        if (IsDigit(c)) {
+            digits = true;
+            continue;
+        }
+        long value = 0;
+        switch (c | 0x20) {
+        case 'i':
+            value = 1;
+            break;
+        case 'v':
+            value = 5;
+            break;
+        case 'x':
+            value = 10;
+            break;
+        case 'l':
+            value = 50;
+            break;
+        case 'c':
+            value = 100;
+            break;
+        case 'd':
+            value = 500;
+            break;
+        case 'm':
+            value = 1000;
+            break;
+        default:
+            continue;
+        }
+        roman += value < previous ? -value : value;
+        previous = std::max(previous, value);
+    }
+    if (!digits)
+        return roman;
+    for (const Glyph& g : glyphs)
+        if (IsDigit(g.c))
+            arabic = arabic * 10 + static_cast<long>(g.c - '0');
+    return arabic;
+}
+
 // The line stands in the page's top or bottom strip, or is its first or
 // last line of text.
 bool AtTheEdge(const std::vector<VisualLine>& lines, std::size_t index, const Rect& pageBox)
@@ -159,29 +208,45 @@ std::vector<std::u32string> RunningLines::PartKeys(const VisualLine& line)
     // definition's kind at its end ("[Function]") is no part of its own: it
     // recurs on every page of a reference, its definition does not.
     std::vector<std::u32string> keys;
-    if (line.endLabel)
+    const std::vector<std::size_t> starts = PartStarts(line);
+    if (starts.size() < 2)
         return keys;
-    std::size_t begin = 0, firstEnd = 0;
+    for (std::size_t k = 0; k < starts.size(); ++k)
+        keys.push_back(Key(line, starts[k], k + 1 < starts.size() ? starts[k + 1] : line.glyphs.size()));
+    // A page number at one end stands for itself: the text beside it may
+    // change from page to page ("4 RIVERS AND BRIDGES ... 12").
+    if (!EndNumbers(line, starts).empty())
+        keys.push_back(NumberAtAnEnd(line));
+    return keys;
+}
+
+std::vector<std::size_t> RunningLines::PartStarts(const VisualLine& line)
+{
+    std::vector<std::size_t> starts{0};
+    if (line.endLabel)
+        return starts;
     const Glyph* last = nullptr;
     for (std::size_t i = 0; i < line.glyphs.size(); ++i) {
         const Glyph& g = line.glyphs[i];
         if (g.c == ' ' || g.c == 0xA0)
             continue;
-        if (last && std::max(g.x0 - last->x1, last->x0 - g.x1) >= PartGapEms * line.size) {
-            keys.push_back(Key(line, begin, i));
-            begin = i;
-            firstEnd = firstEnd == 0 ? i : firstEnd;
-        }
+        if (last && std::max(g.x0 - last->x1, last->x0 - g.x1) >= PartGapEms * line.size)
+            starts.push_back(i);
         last = &g;
     }
-    if (begin > 0)
-        keys.push_back(Key(line, begin, line.glyphs.size()));
-    // A page number at one end stands for itself: the text beside it may
-    // change from page to page ("4 RIVERS AND BRIDGES ... 12").
+    return starts;
+}
+
+std::vector<long> RunningLines::EndNumbers(const VisualLine& line, const std::vector<std::size_t>& starts)
+{
+    std::vector<long> numbers;
     const std::span<const Glyph> glyphs(line.glyphs);
-    if (!keys.empty() && (IsPageNumber(glyphs.first(firstEnd)) || IsPageNumber(glyphs.subspan(begin))))
-        keys.push_back(NumberAtAnEnd(line));
-    return keys;
+    if (starts.size() < 2)
+        return numbers;
+    for (const std::span<const Glyph> end : {glyphs.first(starts[1]), glyphs.subspan(starts.back())})
+        if (IsPageNumber(end))
+            numbers.push_back(PageNumberValue(end));
+    return numbers;
 }
 
 std::u32string RunningLines::NumberAtAnEnd(const VisualLine& line)
@@ -211,6 +276,13 @@ void RunningLines::Learn(std::int32_t pageNumber, const std::vector<VisualLine>&
         // A watermark stands anywhere on the page.
         if ((!bands[i] && !IsLightLine(lines[i])) || lines[i].glyphs.size() > LongestRunningLine)
             continue;
+        if (bands[i]) {
+            const std::vector<long> numbers = IsPageNumber(lines[i].glyphs)
+                                                  ? std::vector<long>{PageNumberValue(lines[i].glyphs)}
+                                                  : EndNumbers(lines[i], PartStarts(lines[i]));
+            for (const long number : numbers)
+                numbers_.push_back(PrintedNumber{pageNumber, number});
+        }
         std::vector<std::u32string> keys = PartKeys(lines[i]);
         keys.push_back(Key(lines[i]));
         for (std::u32string& key : keys) {
@@ -228,7 +300,33 @@ void RunningLines::Learn(std::int32_t pageNumber, const std::vector<VisualLine>&
         pagesSincePruning_ = 0;
         std::erase_if(seen_,
                       [&](const auto& entry) { return entry.second.sightings.back().page + ForgetAfter < pageNumber; });
+        std::erase_if(numbers_, [&](const PrintedNumber& n) { return n.page + ForgetAfter < pageNumber; });
     }
+}
+
+int RunningLines::PagesInStep(long number, std::int32_t pageNumber) const
+{
+    int inStep = 0;
+    for (const PrintedNumber& other : numbers_)
+        if (other.page != pageNumber && std::abs(other.page - pageNumber) <= RunReach &&
+            (other.number - number == other.page - pageNumber || other.number == number))
+            ++inStep;
+    return inStep;
+}
+
+bool RunningLines::RunsWithPages(long number, std::int32_t pageNumber) const
+{
+    const bool numbered = std::any_of(numbers_.begin(), numbers_.end(), [&](const PrintedNumber& other) {
+        return other.page != pageNumber && std::abs(other.page - pageNumber) <= RunReach;
+    });
+    if (!numbered)
+        return true;
+    // Of two numbers on one page (a chapter's under the header that holds
+    // the page's), the page's is in step with more pages.
+    const int inStep = PagesInStep(number, pageNumber);
+    return inStep > 0 && std::none_of(numbers_.begin(), numbers_.end(), [&](const PrintedNumber& own) {
+               return own.page == pageNumber && own.number != number && PagesInStep(own.number, pageNumber) > inStep;
+           });
 }
 
 bool RunningLines::Recurs(const std::u32string& key, std::int32_t pageNumber, const VisualLine& line) const
@@ -260,8 +358,11 @@ std::vector<bool> RunningLines::Running(const std::vector<VisualLine>& lines, co
                 // A number set as large as a heading is a chapter's; one
                 // inside the page, a line or more from its edge, is an
                 // equation's or an item's.
+                // Its value goes up with the pages' (or recurs): a
+                // chapter's number under the page's header does not.
                 running[i] = IsPageNumber(lines[i].glyphs) && lines[i].size < HeadingScale * bodySize &&
-                             AtTheEdge(lines, i, pageBox);
+                             AtTheEdge(lines, i, pageBox) &&
+                             RunsWithPages(PageNumberValue(lines[i].glyphs), pageNumber);
                 numbers += running[i] ? 1 : 0;
             } else {
                 // The whole line recurs, or one of its parts does (the

@@ -45,6 +45,11 @@ class RunningLines
     // a page number.
     static std::vector<std::u32string> PartKeys(const VisualLine& line);
     static std::u32string NumberAtAnEnd(const VisualLine& line);
+    // Where each part of the line begins (one part: {0}).
+    static std::vector<std::size_t> PartStarts(const VisualLine& line);
+    // The values of the page numbers at the ends of a line in parts (a
+    // section's number at one end, the page's at the other).
+    static std::vector<long> EndNumbers(const VisualLine& line, const std::vector<std::size_t>& starts);
     // Whether every character of the line is set in a light colour, as a
     // watermark is.
     static bool IsLightLine(const VisualLine& line);
@@ -66,6 +71,20 @@ class RunningLines
         std::vector<Sighting> sightings;
     };
     bool Recurs(const std::u32string& key, std::int32_t pageNumber, const VisualLine& line) const;
+    // Whether a page number's value goes up with the pages (some page within
+    // reach shows the number that page would have) or recurs as it is, more
+    // so than any other number of its page. True when no page within reach
+    // shows a number at all.
+    bool RunsWithPages(long number, std::int32_t pageNumber) const;
+    // How many numbers on the pages within reach are in step with this one.
+    int PagesInStep(long number, std::int32_t pageNumber) const;
+    // A number alone in a page's band, or at one end of a band line, with
+    // the page it stands on.
+    struct PrintedNumber {
+        std::int32_t page = 0;
+        long number = 0;
+    };
+    std::vector<PrintedNumber> numbers_;
     static std::u32string Key(const VisualLine& line, std::size_t begin, std::size_t end);
     std::unordered_map<std::u32string, Seen> seen_;
     std::int32_t pagesSincePruning_ = 0;

@@ -1136,6 +1136,26 @@ const Case cases[] = {
      },
      "[1]\n<h1>Chapter 1 The Valley</h1>\n<p>The valley ran north.</p>\n[2]\n<h2>Chapter 2</h2>\n<h3>2.1 Roads</h3>\n"
      "<p>The roads ran south.</p>\n"},
+    {"chapter-number-under-the-header",
+     [](const Styles& s) {
+         // The header holds the page's number; a chapter's number alone
+         // under it, though it reads like a page number at the page's top,
+         // does not go up with the pages.
+         std::vector<PageBuilder> pages(3);
+         for (int i = 0; i < 3; ++i)
+             pages[static_cast<std::size_t>(i)]
+                 .Line(Left, 40, U"Introduction", s.body)
+                 .Line(Left + 200, 40, std::u32string(1, U'5' + i), s.body);
+         const char32_t* text[3][2] = {{U"The valley ran north from the", U"weir."},
+                                       {U"The roads ran south from the", U"mill."},
+                                       {U"The river ran west from the", U"hills."}};
+         for (std::size_t i = 0; i < 3; ++i)
+             pages[i].Line(Left, Row(1), text[i][0], s.body).Line(Left, Row(2), text[i][1], s.body);
+         pages[1].Line(Left, 70, U"\u20143\u2014", s.bold).Line(Left, 90, U"Roads", s.bold);
+         return pages;
+     },
+     "[1]\n<p>The valley ran north from the weir.</p>\n[2]\n<h1>\u20143\u2014 Roads</h1>\n"
+     "<p>The roads ran south from the mill.</p>\n[3]\n<p>The river ran west from the hills.</p>\n"},
     {"ChapterOpeningsAreNoRunningHeaders",
      [](const Styles& s) {
          // Each chapter opens at its page's top with "Chapter N"; the word
