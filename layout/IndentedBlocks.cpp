@@ -44,7 +44,7 @@ bool Continues(const OrderedItem& a, const OrderedItem& b, float pitch, bool fir
 {
     const VisualLine &x = *a.line, &y = *b.line;
     const float size = std::max(x.size, y.size);
-    const float step = y.box.y1 - x.box.y1;
+    const float step = y.foot - x.foot;
     const float indent = x.start() - y.start();
     const bool sameStart =
         std::fabs(indent) <= SameStartEms * size || (firstLine && indent > 0 && indent <= FirstLineIndentEms * size);

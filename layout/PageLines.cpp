@@ -271,7 +271,7 @@ void UnshapeArabic(std::vector<Glyph>& glyphs)
         const float step = (g.x1 - g.x0) / static_cast<float>(length);
         for (int32_t i = 0; i < length; ++i)
             letters.push_back(Glyph{out[i], g.style, g.x0 + step * static_cast<float>(i),
-                                    g.x0 + step * static_cast<float>(i + 1), g.link});
+                                    g.x0 + step * static_cast<float>(i + 1), g.link, g.y1});
     }
     glyphs = std::move(letters);
 }
@@ -368,7 +368,7 @@ void CutPieces(const TextPage& page, bool codeGaps, std::vector<Piece>& pieces, 
                     Rect box = ch.box;
                     if (!ClipToPage(box, page.pageBox))
                         continue;
-                    const Glyph glyph{static_cast<char32_t>(ch.c), span.style, box.x0, box.x1, link};
+                    const Glyph glyph{static_cast<char32_t>(ch.c), span.style, box.x0, box.x1, link, box.y1};
                     const bool blank = IsBlank(glyph.c);
                     const bool codeGap = codeGaps && OnCharacterGrid(last, glyph);
                     if (!angled && !blank && visible && span.style &&
@@ -613,6 +613,22 @@ void KeepMarksWithTheirLetters(std::vector<Glyph>& glyphs)
 }
 
 // Word spaces, leaders, measures and reading order of an assembled line.
+// The middle value of the feet of the line's glyphs; the foot of its box
+// when none has one.
+float MedianFoot(const VisualLine& line)
+{
+    std::vector<float> feet;
+    feet.reserve(line.glyphs.size());
+    for (const Glyph& g : line.glyphs)
+        if (g.y1 != 0 && !IsBlank(g.c))
+            feet.push_back(g.y1);
+    if (feet.empty())
+        return line.box.y1;
+    const auto middle = feet.begin() + static_cast<std::ptrdiff_t>(feet.size() / 2);
+    std::nth_element(feet.begin(), middle, feet.end());
+    return std::min(*middle, line.box.y1);
+}
+
 void FinishLine(VisualLine& line)
 {
     const bool hasRightToLeft =
@@ -631,6 +647,7 @@ void FinishLine(VisualLine& line)
     }
     line.leader = DropLeader(line.glyphs);
     line.size = DominantSize(line.glyphs, line.bold);
+    line.foot = MedianFoot(line);
     if (hasRightToLeft) {
         line.rightToLeft = VisualToLogical(line.glyphs);
         UnshapeArabic(line.glyphs);

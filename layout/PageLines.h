@@ -23,14 +23,20 @@ struct Glyph {
     // Where the glyph's span links to; shared by the span's glyphs, null for
     // none. The page it came from is gone by the time the layout writes it.
     std::shared_ptr<const folvara::model::LinkTarget> link;
+    // The foot of its box (0 for a blank the layout put in).
+    float y1 = 0;
 };
 
 struct VisualLine {
     Rect box;
     std::vector<Glyph> glyphs; // in logical order (right-to-left text reordered)
     float size = 0;            // the size most of its characters have
-    bool bold = false;         // every letter is set in a bold face
-    bool rightToLeft = false;  // its first strong character is right to left
+    // Where most of its glyphs' boxes end below: the line's place from one
+    // line to the next, which one tall sign (a sum in a symbol font whose
+    // box is far taller than its ink) does not move as it moves the box.
+    float foot = 0;
+    bool bold = false;        // every letter is set in a bold face
+    bool rightToLeft = false; // its first strong character is right to left
     // It ended in leader dots (taken off) and maybe a page number: a row of
     // a table of contents or an index, which ends its paragraph.
     bool leader = false;

@@ -24,8 +24,12 @@ constexpr float FootnoteScale = 0.9f;
 constexpr float IndentEms = 0.7f;
 constexpr float MaxIndentEms = 5;
 // Lines that start within this many ems of each other stand one under the
-// other.
+// other; lines that end within this many points of each other end at one
+// edge.
 constexpr float SameStartEms = 0.5f;
+constexpr float SameEdgePoints = 1;
+// A full line spans at least this share of its column.
+constexpr float LeastFullShare = 0.5f;
 // A step down this much larger than the page's usual line pitch is a gap
 // between paragraphs.
 constexpr float GapFactor = 1.3f;
@@ -46,6 +50,23 @@ constexpr float ListLevelEms = 2.5f;
 // Centred under a title, a block of at least this many lines (a name over
 // a place) is its byline, not a subtitle, even when set in bold.
 constexpr std::size_t LeastBylineLines = 2;
+
+// Whether the line of order[i] spans most of its column and ends where the
+// line before or after it in its region ends: a full line of justified
+// text, wherever a table or a figure wider than the text puts the column's
+// edge. (Short lines that end alike are lines of a dialogue.)
+bool SharesEdge(const std::vector<OrderedItem>& order, std::size_t i)
+{
+    const VisualLine& line = *order[i].line;
+    if (line.box.x1 - line.box.x0 < LeastFullShare * (order[i].columnX1 - order[i].columnX0))
+        return false;
+    const auto endsAlike = [&](std::size_t j) {
+        const VisualLine* other = order[j].line;
+        return other && order[j].region == order[i].region && other->rightToLeft == line.rightToLeft &&
+               std::fabs(other->end() - line.end()) <= SameEdgePoints;
+    };
+    return (i > 0 && endsAlike(i - 1)) || (i + 1 < order.size() && endsAlike(i + 1));
+}
 
 bool SameSize(float a, float b)
 {
@@ -139,7 +160,7 @@ void ReflowLayout::LayOut(WaitingPage& page)
     for (std::size_t i = 1; i < order.size(); ++i) {
         const OrderedItem &a = order[i - 1], &b = order[i];
         if (a.line && b.line && a.region == b.region && !footnote[i] && SameSize(a.line->size, b.line->size)) {
-            const float step = b.line->box.y1 - a.line->box.y1;
+            const float step = b.line->foot - a.line->foot;
             if (step > 0 && step < 3 * b.line->size)
                 steps.push_back(step);
         }
@@ -170,7 +191,7 @@ void ReflowLayout::LayOut(WaitingPage& page)
         else if (order[i].image)
             AddFloat(order[i].image->number);
         else
-            AddLine(*order[i].line, order[i], page.number, pitch);
+            AddLine(*order[i].line, order[i], page.number, pitch, SharesEdge(order, i));
     }
     for (FlowParagraph& note : FootnoteParagraphs(notes))
         AddFloat(std::move(note));
@@ -210,12 +231,14 @@ void ReflowLayout::WriteTable(const std::vector<OrderedItem>& order, std::size_t
     sink_.WriteTable(table);
 }
 
-void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std::int32_t pageNumber, float pitch)
+void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std::int32_t pageNumber, float pitch,
+                           bool sharesEdge)
 {
     LineFacts facts;
     facts.page = pageNumber;
     facts.region = where.region;
     facts.box = line.box;
+    facts.foot = line.foot;
     facts.start = line.start();
     facts.end = line.end();
     facts.columnStart = line.rightToLeft ? -where.columnX1 : where.columnX0;
@@ -226,6 +249,7 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
     facts.leader = line.leader;
     facts.endLabel = line.endLabel;
     facts.titleRow = where.titleRow;
+    facts.sharesEdge = sharesEdge;
     // A line as far from both of its column's edges is centred, unless it
     // starts where the uncentred line before it started or hangs under a
     // list item's label: then it is a short last line that only looks so.
@@ -242,12 +266,14 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
     // Learns whether the document indents the first lines of paragraphs
     // that a gap already sets apart.
     if (open_ && last_.page == facts.page && last_.region == facts.region && SameSize(last_.size, facts.size) &&
-        facts.box.y1 - last_.box.y1 > GapFactor * pitch + 0.5f &&
+        facts.foot - last_.foot > GapFactor * pitch + 0.5f &&
         headings_.Kind(facts.size, facts.bold, 1, 0) == FlowKind::Paragraph &&
         headings_.Kind(last_.size, last_.bold, 1, 0) == FlowKind::Paragraph)
         ++(facts.start - facts.columnStart > IndentEms * facts.size ? indentedAfterGap_ : flushAfterGap_);
 
     if (open_ && ContinuesParagraph(facts, line, pitch)) {
+        paragraphHangs_ = paragraphHangs_ || (paragraphLines_ == 1 && last_.page == facts.page &&
+                                              facts.start > paragraphStart_ + IndentEms * facts.size);
         if (!paragraphIsCode_)
             JoinLines(paragraph_, line, vocabulary_);
         else if (FlowPiece* piece = LastTextPiece(paragraph_))
@@ -267,6 +293,7 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
         paragraphStart_ = facts.start;
         paragraphInset_ = facts.start - facts.columnStart;
         paragraphIsContentsRow_ = false;
+        paragraphHangs_ = false;
         if (paragraphIsListItem_)
             paragraph_.listLevel = 1 + static_cast<std::int32_t>(std::clamp(
                                            std::floor(paragraphInset_ / (ListLevelEms * line.size)), 0.0f, 3.0f));
@@ -325,7 +352,7 @@ bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& t
             return false;
         if (before.page != line.page || before.region != line.region)
             return true;
-        const float step = line.box.y1 - before.box.y1;
+        const float step = line.foot - before.foot;
         return step > 0.3f * line.size && step <= GapFactor * pitch + 0.5f;
     }
     if (!SameSize(before.size, line.size) || before.bold != line.bold || before.rightToLeft != line.rightToLeft)
@@ -344,11 +371,11 @@ bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& t
     // on the page counts too.)
     const bool underBefore = std::fabs(lineInset - inset) <= SameStartEms * line.size ||
                              std::fabs(line.start - before.start) <= SameStartEms * line.size;
-    const bool shortBefore =
-        before.columnEnd - before.end > word || (inset > MaxIndentEms * line.size && inset > word && !underBefore);
+    const bool shortBefore = (before.columnEnd - before.end > word && !before.sharesEdge) ||
+                             (inset > MaxIndentEms * line.size && inset > word && !underBefore);
 
     if (before.page == line.page && before.region == line.region) {
-        const float step = line.box.y1 - before.box.y1;
+        const float step = line.foot - before.foot;
         // A heading's lines stand as far apart as its size asks, however
         // closely the smaller text of its page is set.
         const bool heading = headings_.Kind(line.size, line.bold, 1, 0) != FlowKind::Paragraph;
@@ -359,6 +386,17 @@ bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& t
             return false;
         if (line.centred)
             return true;
+        // Among paragraphs that hang (terms and their texts), a line back
+        // where the paragraph's first line started opens the next one; so
+        // does a line at the terms' place after an item of one line that
+        // does not fill it.
+        const float sameStart = SameStartEms * line.size;
+        if (paragraphHangs_ && line.start < before.start - IndentEms * line.size &&
+            std::fabs(line.start - paragraphStart_) <= sameStart)
+            return false;
+        if (hangingStart_ && paragraphLines_ == 1 && std::fabs(before.start - *hangingStart_) <= sameStart &&
+            std::fabs(line.start - before.start) <= sameStart && before.columnEnd - before.end > line.size)
+            return false;
         if (shortBefore)
             return false;
         // The lines of a list item hang under its text, right of its mark.
@@ -411,6 +449,10 @@ void ReflowLayout::CloseParagraph()
 {
     if (!open_)
         return;
+    if (paragraphHangs_)
+        hangingStart_ = paragraphStart_;
+    else if (paragraphLines_ > 1)
+        hangingStart_.reset();
     bool byline = false;
     if (paragraphIsCode_) {
         IndentCodeLines();

@@ -59,15 +59,17 @@ class ReflowLayout
         std::int32_t page = 0;
         std::int32_t region = 0;
         Rect box;
+        float foot = 0;                       // where most of its glyphs end below
         float start = 0, end = 0;             // in reading direction
         float columnStart = 0, columnEnd = 0; // in reading direction
         float size = 0;
         bool bold = false;
         bool rightToLeft = false;
         bool centred = false;
-        bool leader = false;   // a row of a table of contents or an index
-        bool endLabel = false; // a definition's line that ends in its kind ("[Function]")
-        bool titleRow = false; // one of lines side by side under a title
+        bool leader = false;     // a row of a table of contents or an index
+        bool endLabel = false;   // a definition's line that ends in its kind ("[Function]")
+        bool titleRow = false;   // one of lines side by side under a title
+        bool sharesEdge = false; // ends where the line before or after it ends
     };
     using Float = std::variant<std::int32_t, FlowParagraph>; // a picture or a footnote
 
@@ -75,7 +77,9 @@ class ReflowLayout
     // Ends the paragraph and writes the table whose lines are the items
     // from begin to end.
     void WriteTable(const std::vector<OrderedItem>& order, std::size_t begin, std::size_t end, std::int32_t pageNumber);
-    void AddLine(const VisualLine& line, const OrderedItem& where, std::int32_t pageNumber, float pitch);
+    // sharesEdge: the line ends where the line before or after it ends.
+    void AddLine(const VisualLine& line, const OrderedItem& where, std::int32_t pageNumber, float pitch,
+                 bool sharesEdge);
     bool ContinuesParagraph(const LineFacts& line, const VisualLine& text, float pitch) const;
     // A line of a code listing: set (nearly) all in a fixed-width font, in
     // a document whose text is not all set so.
@@ -113,6 +117,11 @@ class ReflowLayout
     float paragraphStart_ = 0;            // where its first line starts
     float paragraphInset_ = 0;            // how far right of its column's edge
     bool paragraphIsContentsRow_ = false; // has a line ending in leader dots
+    // Its later lines hang right of its first (a term and its text); and
+    // where the first line of the last paragraph that hung started, while
+    // the paragraphs after it do not show otherwise.
+    bool paragraphHangs_ = false;
+    std::optional<float> hangingStart_;
     bool paragraphIsCode_ = false;
     // How far right of its column's edge each line of a code block starts
     // and how wide its characters are.

@@ -140,6 +140,40 @@ const Case cases[] = {
      },
      "[1]\n<p>The mill stood by the weir for a hundred years, long before a miller thought to move it all.</p>\n"
      "<p>Its wheel: \"sluice~\\gate{ax:1}\" turned with the seasons.</p>\n"},
+    {"one-line-item-among-hanging-items",
+     [](const Styles& s) {
+         // Options and their text, each hanging under its option: an item
+         // of one line that does not fill it ends where the next option
+         // begins at the options' place, though that option's first word
+         // would not have fitted after it.
+         PageBuilder page;
+         page.Line(Left, Row(0), U"centertags (the default) Sets", s.body)
+             .Line(Left + 20, Row(1), U"the number in the middle.", s.body)
+             .Line(Left, Row(2), U"intlimits Like sumlimits.", s.body)
+             .Line(Left, Row(3), U"nointlimits (the default) Puts", s.body)
+             .Line(Left + 20, Row(4), U"the limits beside the sign.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>centertags (the default) Sets the number in the middle.</p>\n<p>intlimits Like sumlimits.</p>\n"
+     "<p>nointlimits (the default) Puts the limits beside the sign.</p>\n"},
+    {"lines-ending-at-one-edge-are-full",
+     [](const Styles& s) {
+         // Rows of a table the layout does not know as one run past the
+         // text's edge; the lines of the paragraph under it end at one
+         // place and are full.
+         PageBuilder page;
+         page.Line(Left, Row(0), U"The plain arrow: a double arrow, heavy.", s.body)
+             .Line(Left, Row(1), U"The plain line: a fermion or electron.", s.body)
+             .Line(Left, Row(2), U"The wiggly line: a boson or photon.", s.body)
+             .Line(Left, Row(4), U"The supported options stand in", s.body)
+             .Line(Left, Row(5), U"the table. The outcome of mat-", s.body)
+             .Line(Left, Row(6), U"ches that differ is left unde-", s.body)
+             .Line(Left, Row(7), U"fined.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The plain arrow: a double arrow, heavy. The plain line: a fermion or electron. The wiggly line: a "
+     "boson or photon.</p>\n"
+     "<p>The supported options stand in the table. The outcome of matches that differ is left undefined.</p>\n"},
     {"definition-text-far-in-runs-on",
      [](const Styles& s) {
          // A manual page: each option's text stands far in from the column's
