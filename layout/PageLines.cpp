@@ -41,6 +41,9 @@ constexpr float WordSpaceShare = 0.15f;
 constexpr float CjkSpaceShare = 0.6f;
 // A bracketed label at a line's end has at most this many characters.
 constexpr std::size_t MaxEndLabelCharacters = 24;
+// A line has a second size when at least this share of its characters have
+// it.
+constexpr float MixedSizeShare = 1.0f / 3;
 // A glyph narrower than this many units takes no room on its line: a mark
 // drawn over the letter it belongs to.
 constexpr float NoAdvance = 0.01f;
@@ -239,6 +242,26 @@ float DominantSize(const std::vector<Glyph>& glyphs, bool& bold)
         if (count > bestCount)
             best = size, bestCount = count;
     return best;
+}
+
+// A size other than size that at least MixedSizeShare of the glyphs have;
+// 0 for none.
+float OtherSize(const std::vector<Glyph>& glyphs, float size)
+{
+    std::map<float, int> counts;
+    int letters = 0;
+    for (const Glyph& g : glyphs) {
+        if (IsBlank(g.c) || !g.style)
+            continue;
+        ++letters;
+        const float rounded = std::round(g.style->size * 2) / 2;
+        if (rounded != size)
+            ++counts[rounded];
+    }
+    for (const auto& [other, count] : counts)
+        if (static_cast<float>(count) >= MixedSizeShare * static_cast<float>(letters))
+            return other;
+    return 0;
 }
 
 bool IsPresentationForm(char32_t c)
@@ -647,6 +670,7 @@ void FinishLine(VisualLine& line)
     }
     line.leader = DropLeader(line.glyphs);
     line.size = DominantSize(line.glyphs, line.bold);
+    line.otherSize = OtherSize(line.glyphs, line.size);
     line.foot = MedianFoot(line);
     if (hasRightToLeft) {
         line.rightToLeft = VisualToLogical(line.glyphs);

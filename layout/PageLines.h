@@ -31,6 +31,9 @@ struct VisualLine {
     Rect box;
     std::vector<Glyph> glyphs; // in logical order (right-to-left text reordered)
     float size = 0;            // the size most of its characters have
+    // Another size that at least a third of its characters have (a word in
+    // small capitals in a short line), else 0.
+    float otherSize = 0;
     // Where most of its glyphs' boxes end below: the line's place from one
     // line to the next, which one tall sign (a sum in a symbol font whose
     // box is far taller than its ink) does not move as it moves the box.

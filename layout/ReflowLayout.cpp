@@ -244,6 +244,7 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
     facts.columnStart = line.rightToLeft ? -where.columnX1 : where.columnX0;
     facts.columnEnd = line.rightToLeft ? -where.columnX0 : where.columnX1;
     facts.size = line.size;
+    facts.otherSize = line.otherSize;
     facts.bold = line.bold;
     facts.rightToLeft = line.rightToLeft;
     facts.leader = line.leader;
@@ -355,7 +356,11 @@ bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& t
         const float step = line.foot - before.foot;
         return step > 0.3f * line.size && step <= GapFactor * pitch + 0.5f;
     }
-    if (!SameSize(before.size, line.size) || before.bold != line.bold || before.rightToLeft != line.rightToLeft)
+    // A line with a word in small capitals may have their size for most
+    // of its letters.
+    const bool sameSize = SameSize(before.size, line.size) || SameSize(before.otherSize, line.size) ||
+                          SameSize(before.size, line.otherSize);
+    if (!sameSize || before.bold != line.bold || before.rightToLeft != line.rightToLeft)
         return false;
     if (StartsWithListLabel(text))
         return false;

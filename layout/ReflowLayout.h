@@ -62,7 +62,7 @@ class ReflowLayout
         float foot = 0;                       // where most of its glyphs end below
         float start = 0, end = 0;             // in reading direction
         float columnStart = 0, columnEnd = 0; // in reading direction
-        float size = 0;
+        float size = 0, otherSize = 0;
         bool bold = false;
         bool rightToLeft = false;
         bool centred = false;

@@ -174,6 +174,20 @@ const Case cases[] = {
      "[1]\n<p>The plain arrow: a double arrow, heavy. The plain line: a fermion or electron. The wiggly line: a "
      "boson or photon.</p>\n"
      "<p>The supported options stand in the table. The outcome of matches that differ is left undefined.</p>\n"},
+    {"short-line-mostly-in-small-capitals",
+     [](const Styles& s) {
+         // The paragraph's last line holds one word in small capitals, which
+         // makes up most of its letters: it still ends the paragraph.
+         PageBuilder page;
+         page.Line(Left, Row(0), U"The hash functions were set by", s.body)
+             .Line(Left, Row(1), U"the institute to take the role", s.body)
+             .Line(Left, Row(2), U"for", s.body)
+             .Line(Left + 18, Row(2), U"SHA1.", s.small)
+             .Line(Left + Indent, Row(3), U"It is the default.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The hash functions were set by the institute to take the role for SHA1.</p>\n"
+     "<p>It is the default.</p>\n"},
     {"definition-text-far-in-runs-on",
      [](const Styles& s) {
          // A manual page: each option's text stands far in from the column's
