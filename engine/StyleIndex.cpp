@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cmath>
 #include <functional>
 
 namespace engine
@@ -23,9 +24,42 @@ void Combine(std::size_t& seed, std::size_t value) noexcept
     seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
 }
 
-FontFamily FamilyOf(fz_context* ctx, fz_font* font)
+// Whether the font sets every glyph on one advance: its flags say so, or
+// the face's own header does, or the advances of a narrow and a wide letter
+// and a point are one, where the document's font descriptor leaves the flag
+// out (many embedded Type 1 typewriter faces).
+bool IsMonospaced(fz_context* ctx, fz_font* font)
 {
     if (fz_font_is_monospaced(ctx, font))
+        return true;
+    const auto face = static_cast<FT_Face>(fz_font_ft_face(ctx, font));
+    if (face && FT_IS_FIXED_WIDTH(face))
+        return true;
+    float advance = 0;
+    int measured = 0;
+    bool same = true;
+    fz_try(ctx)
+    {
+        for (const int c : {'i', 'm', 'W', 'l', '.'}) {
+            const int glyph = fz_encode_character(ctx, font, c);
+            if (glyph <= 0)
+                continue;
+            const float width = fz_advance_glyph(ctx, font, glyph, 0);
+            same = same && (measured == 0 || std::fabs(width - advance) < 0.001f);
+            advance = width;
+            ++measured;
+        }
+    }
+    fz_catch(ctx)
+    {
+        return false;
+    }
+    return same && measured >= 3 && advance > 0;
+}
+
+FontFamily FamilyOf(fz_context* ctx, fz_font* font)
+{
+    if (IsMonospaced(ctx, font))
         return FontFamily::Monospace;
     if (fz_font_is_serif(ctx, font))
         return FontFamily::Serif;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 namespace
 {
 
@@ -93,6 +96,19 @@ TEST_F(StyleIndexTest, ANewStyleCarriesItsFontsNameFacesAndFamily)
         EXPECT_EQ(style->faceBold, c.bold) << c.font;
         EXPECT_EQ(style->faceItalic, c.italic) << c.font;
     }
+}
+
+TEST_F(StyleIndexTest, AFaceSetOnOneAdvanceIsMonospaceThoughNothingSaysSo)
+{
+    // An embedded typewriter face whose flags and header leave out that
+    // it is one (as many Type 1 faces in TeX's PDFs do); a proportional
+    // face stays what it is.
+    fz_font* typewriter = Font("Courier");
+    fz_font_flags(typewriter)->is_mono = 0;
+    static_cast<FT_Face>(fz_font_ft_face(ctx_.get(), typewriter))->face_flags &= ~FT_FACE_FLAG_FIXED_WIDTH;
+    const float black[3] = {0, 0, 0};
+    EXPECT_EQ(index_->Lookup(typewriter, 10, 0, black)->family, FontFamily::Monospace);
+    EXPECT_EQ(index_->Lookup(Font("Times-Roman"), 10, 0, black)->family, FontFamily::Serif);
 }
 
 } // namespace
