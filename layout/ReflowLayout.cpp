@@ -28,8 +28,16 @@ constexpr float MaxIndentEms = 5;
 // edge.
 constexpr float SameStartEms = 0.5f;
 constexpr float SameEdgePoints = 1;
+// Steps from line to line within this many points of each other are one;
+// a step from one line of text to the next is at least this many ems.
+constexpr float StepBin = 0.5f;
+constexpr float LeastStepEms = 0.8f;
 // A full line spans at least this share of its column.
 constexpr float LeastFullShare = 0.5f;
+// A centred line stands at least this many ems in from both edges of its
+// column; centred lines have their middles within this many ems.
+constexpr float CentredMarginEms = 2;
+constexpr float SameCentreEms = 0.25f;
 // A step down this much larger than the page's usual line pitch is a gap
 // between paragraphs.
 constexpr float GapFactor = 1.3f;
@@ -66,6 +74,52 @@ bool SharesEdge(const std::vector<OrderedItem>& order, std::size_t i)
                std::fabs(other->end() - line.end()) <= SameEdgePoints;
     };
     return (i > 0 && endsAlike(i - 1)) || (i + 1 < order.size() && endsAlike(i + 1));
+}
+
+// Whether the line of order[i] and the line before or after it in its
+// region share their middle but not their start, and both end well short
+// of their column's end: lines centred on the page, wherever a line off to
+// one side puts the column's edges. (A paragraph's indented first line and
+// its short last one may share a middle too, but the first is full.)
+bool CentredWithNeighbour(const std::vector<OrderedItem>& order, std::size_t i)
+{
+    const auto inset = [&](std::size_t k) {
+        const VisualLine& line = *order[k].line;
+        const float columnEnd = line.rightToLeft ? -order[k].columnX0 : order[k].columnX1;
+        return columnEnd - line.end() > CentredMarginEms * line.size;
+    };
+    if (!inset(i))
+        return false;
+    const VisualLine& line = *order[i].line;
+    const auto centredAlike = [&](std::size_t j) {
+        const VisualLine* other = order[j].line;
+        if (!other || order[j].region != order[i].region || !inset(j))
+            return false;
+        const float size = std::max(line.size, other->size);
+        return std::fabs((other->box.x0 + other->box.x1) - (line.box.x0 + line.box.x1)) / 2 <= SameCentreEms * size &&
+               std::fabs(other->box.x0 - line.box.x0) > SameStartEms * size;
+    };
+    return (i > 0 && centredAlike(i - 1)) || (i + 1 < order.size() && centredAlike(i + 1));
+}
+
+// The step most of steps take (to within StepBin points), so that the
+// wide steps of a title block do not count as the page's usual one; the
+// middle step where no two are alike, fallback where there are none.
+float UsualStep(std::vector<float> steps, float fallback)
+{
+    if (steps.empty())
+        return fallback;
+    std::sort(steps.begin(), steps.end());
+    std::size_t best = 0, bestCount = 0;
+    for (std::size_t begin = 0, end = 0; begin < steps.size(); ++begin) {
+        while (end < steps.size() && steps[end] - steps[begin] <= StepBin)
+            ++end;
+        if (end - begin > bestCount)
+            best = begin, bestCount = end - begin;
+    }
+    if (bestCount < 2)
+        return steps[steps.size() / 2];
+    return steps[best + bestCount / 2];
 }
 
 bool SameSize(float a, float b)
@@ -161,15 +215,12 @@ void ReflowLayout::LayOut(WaitingPage& page)
         const OrderedItem &a = order[i - 1], &b = order[i];
         if (a.line && b.line && a.region == b.region && !footnote[i] && SameSize(a.line->size, b.line->size)) {
             const float step = b.line->foot - a.line->foot;
-            if (step > 0 && step < 3 * b.line->size)
+            // Steps far under a line's size are the pieces of a formula.
+            if (step >= LeastStepEms * b.line->size && step < 3 * b.line->size)
                 steps.push_back(step);
         }
     }
-    float pitch = 1.25f * body;
-    if (!steps.empty()) {
-        std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
-        pitch = steps[steps.size() / 2];
-    }
+    const float pitch = UsualStep(steps, 1.25f * body);
 
     // Footnotes and code keep their column's edges.
     std::vector<bool> apart = footnote;
@@ -191,7 +242,8 @@ void ReflowLayout::LayOut(WaitingPage& page)
         else if (order[i].image)
             AddFloat(order[i].image->number);
         else
-            AddLine(*order[i].line, order[i], page.number, pitch, SharesEdge(order, i));
+            AddLine(*order[i].line, order[i], page.number, pitch,
+                    LineNeighbours{SharesEdge(order, i), CentredWithNeighbour(order, i)});
     }
     for (FlowParagraph& note : FootnoteParagraphs(notes))
         AddFloat(std::move(note));
@@ -232,7 +284,7 @@ void ReflowLayout::WriteTable(const std::vector<OrderedItem>& order, std::size_t
 }
 
 void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std::int32_t pageNumber, float pitch,
-                           bool sharesEdge)
+                           LineNeighbours neighbours)
 {
     LineFacts facts;
     facts.page = pageNumber;
@@ -250,7 +302,7 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
     facts.leader = line.leader;
     facts.endLabel = line.endLabel;
     facts.titleRow = where.titleRow;
-    facts.sharesEdge = sharesEdge;
+    facts.sharesEdge = neighbours.sharesEdge;
     // A line as far from both of its column's edges is centred, unless it
     // starts where the uncentred line before it started or hangs under a
     // list item's label: then it is a short last line that only looks so.
@@ -258,10 +310,10 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
     const bool underLast = open_ && !last_.centred && std::fabs(facts.start - last_.start) <= SameStartEms * line.size;
     const bool underLabel = open_ && paragraphIsListItem_ && facts.start > paragraphStart_ &&
                             facts.start <= paragraphStart_ + ListHangEms * line.size;
-    facts.centred =
-        leftMargin > 2 * line.size && rightMargin > 2 * line.size &&
-        std::fabs(leftMargin - rightMargin) < std::max(0.1f * (where.columnX1 - where.columnX0), line.size) &&
-        !underLast && !underLabel;
+    const bool amidColumn =
+        leftMargin > CentredMarginEms * line.size && rightMargin > CentredMarginEms * line.size &&
+        std::fabs(leftMargin - rightMargin) < std::max(0.1f * (where.columnX1 - where.columnX0), line.size);
+    facts.centred = (amidColumn || neighbours.centred) && !underLast && !underLabel;
     fullWidth_ = where.fullWidth;
 
     // Learns whether the document indents the first lines of paragraphs
@@ -423,9 +475,17 @@ bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& t
     }
     // The paragraph runs on into the next column or page when the line before
     // was full and this one is not indented; never out of or into text that
-    // runs across the columns, and never for a heading.
+    // runs across the columns, and never for a heading. (The short last
+    // line of a paragraph across the columns, right under it and where it
+    // starts, goes on in it: it only falls into a column because it is
+    // short.)
     if (headings_.Kind(line.size, line.bold, 1, 0) != FlowKind::Paragraph)
         return false;
+    if (before.page == line.page && lastFullWidth_ && !fullWidth_) {
+        const float step = line.foot - before.foot;
+        return step > 0.3f * line.size && step <= GapFactor * pitch + 0.5f && !shortBefore && !before.centred &&
+               std::fabs(line.start - before.start) <= SameStartEms * line.size;
+    }
     if (before.page == line.page && (lastFullWidth_ || fullWidth_))
         return false;
     // A list item goes on in the next column under its text, right of where

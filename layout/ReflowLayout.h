@@ -77,9 +77,13 @@ class ReflowLayout
     // Ends the paragraph and writes the table whose lines are the items
     // from begin to end.
     void WriteTable(const std::vector<OrderedItem>& order, std::size_t begin, std::size_t end, std::int32_t pageNumber);
-    // sharesEdge: the line ends where the line before or after it ends.
+    // What a line has in common with the line before or after it.
+    struct LineNeighbours {
+        bool sharesEdge = false; // it ends where one of them ends
+        bool centred = false;    // it shares its middle with one of them
+    };
     void AddLine(const VisualLine& line, const OrderedItem& where, std::int32_t pageNumber, float pitch,
-                 bool sharesEdge);
+                 LineNeighbours neighbours);
     bool ContinuesParagraph(const LineFacts& line, const VisualLine& text, float pitch) const;
     // A line of a code listing: set (nearly) all in a fixed-width font, in
     // a document whose text is not all set so.

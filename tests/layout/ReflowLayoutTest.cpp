@@ -362,6 +362,27 @@ const Case cases[] = {
      "<p>This note tells how to write a database of references for the typesetting program and how to choose a "
      "style for the list of references; read it after the manual of the program, which says how to cite the entries "
      "in the text and where the list goes, and keep both of them at hand while you write the third entries.</p>\n"},
+    {"centred-block-off-the-columns-middle",
+     [](const Styles& s) {
+         // A title page centred on the paper, with a line off to one side
+         // that puts its text's middle elsewhere: the lines that share their
+         // middle are centred, and run on as a centred block does.
+         PageBuilder page;
+         const auto centred = [&](float y, const std::u32string& text, const TextStyle* style, float perCharacter) {
+             page.Line(200 - perCharacter * static_cast<float>(text.size()) / 2, y, text, style);
+         };
+         centred(Row(0), U"Producing Books", s.larger, 10);
+         centred(Row(2), U"with a Mill", s.larger, 10);
+         centred(Row(5), U"Groff is free software, you can", s.body, 5);
+         centred(Row(6), U"share it under the licence", s.body, 5);
+         centred(Row(7), U"of the foundation.", s.body, 5);
+         centred(Row(10), U"You should have got a copy.", s.body, 5);
+         page.Line(400, Row(13), U"Draft", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<h1>Producing Books with a Mill</h1>\n"
+     "<p>Groff is free software, you can share it under the licence of the foundation.</p>\n"
+     "<p>You should have got a copy.</p>\n<p>Draft</p>\n"},
     {"HeadingsRankBySizeAndBoldness",
      [](const Styles& s) {
          PageBuilder page;
@@ -945,6 +966,29 @@ const Case cases[] = {
      "its very end.</p>\n<p>The second column is a paragraph that stands on its own beside the first one and it goes "
      "on down to the foot as well.</p>\n<p>The third column ends the sheet with the last words of all, read after "
      "the two before it as the reader expects.</p>\n"},
+    {"short-last-line-under-a-paragraph-across-columns",
+     [](const Styles& s) {
+         // Under two columns, a paragraph across both ends in a line too
+         // short to cross the gutter: it stays the paragraph's last line.
+         PageBuilder page;
+         const float right = Left + 175;
+         page.Line(Left, Row(0), U"The left column opens with its", s.body)
+             .Line(Left, Row(1), U"words and goes on down all the", s.body)
+             .Line(Left, Row(2), U"page, line by line.", s.body)
+             .Line(right, Row(0), U"The right column has its words", s.body)
+             .Line(right, Row(1), U"and goes on with them down to", s.body)
+             .Line(right, Row(2), U"its own end at the foot, here.", s.body)
+             .Line(Left, Row(4), U"Under both columns a paragraph runs across the whole width of the", s.body)
+             .Line(Left, Row(5), U"page, from the far left edge of the left column to the right edge", s.body)
+             .Line(Left, Row(6), U"of the right column, and it ends with a short line that is set as", s.body)
+             .Line(Left, Row(7), U"its last one.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The left column opens with its words and goes on down all the page, line by line.</p>\n"
+     "<p>The right column has its words and goes on with them down to its own end at the foot, here.</p>\n"
+     "<p>Under both columns a paragraph runs across the whole width of the page, from the far left edge of the "
+     "left column to the right edge of the right column, and it ends with a short line that is set as its last "
+     "one.</p>\n"},
     {"HeadingBesideTwoLinesOfTheOtherColumn",
      [](const Styles& s) {
          // A heading in the left column stands level with two lines of the
