@@ -25,9 +25,10 @@ void Combine(std::size_t& seed, std::size_t value) noexcept
 }
 
 // Whether the font sets every glyph on one advance: its flags say so, or
-// the face's own header does, or the advances of a narrow and a wide letter
-// and a point are one, where the document's font descriptor leaves the flag
-// out (many embedded Type 1 typewriter faces).
+// the face's own header does, or a narrow letter and a wide one have one
+// advance, where the document's font descriptor leaves the flag out (many
+// embedded Type 1 typewriter faces). A subset face without letters of both
+// kinds says nothing (in many faces i, l and the point are one width).
 bool IsMonospaced(fz_context* ctx, fz_font* font)
 {
     if (fz_font_is_monospaced(ctx, font))
@@ -35,26 +36,23 @@ bool IsMonospaced(fz_context* ctx, fz_font* font)
     const auto face = static_cast<FT_Face>(fz_font_ft_face(ctx, font));
     if (face && FT_IS_FIXED_WIDTH(face))
         return true;
-    float advance = 0;
-    int measured = 0;
-    bool same = true;
+    const auto advanceOf = [&](std::initializer_list<int> letters) {
+        for (const int c : letters)
+            if (const int glyph = fz_encode_character(ctx, font, c); glyph > 0)
+                return fz_advance_glyph(ctx, font, glyph, 0);
+        return 0.0f;
+    };
+    float narrow = 0, wide = 0;
     fz_try(ctx)
     {
-        for (const int c : {'i', 'm', 'W', 'l', '.'}) {
-            const int glyph = fz_encode_character(ctx, font, c);
-            if (glyph <= 0)
-                continue;
-            const float width = fz_advance_glyph(ctx, font, glyph, 0);
-            same = same && (measured == 0 || std::fabs(width - advance) < 0.001f);
-            advance = width;
-            ++measured;
-        }
+        narrow = advanceOf({'i', 'l', '.', 'j', 't'});
+        wide = advanceOf({'m', 'M', 'W', 'w'});
     }
     fz_catch(ctx)
     {
         return false;
     }
-    return same && measured >= 3 && advance > 0;
+    return narrow > 0 && std::fabs(wide - narrow) < 0.001f;
 }
 
 FontFamily FamilyOf(fz_context* ctx, fz_font* font)
