@@ -13,5 +13,10 @@ inline bool IsBlank(char32_t c)
 }
 // A letter of any script.
 bool IsLetter(char32_t c);
+// A decimal digit of any script: 0 to 9, and the Arabic-Indic and Persian
+// digits right-to-left documents number their pages and items with.
+bool IsDigit(char32_t c);
+// The value of such a digit.
+int DigitValue(char32_t c);
 
 } // namespace folvara::layout

@@ -49,7 +49,7 @@ bool IsBareNumber(const model::FlowParagraph& paragraph)
         for (const char32_t c : piece.text) {
             if (IsDecoration(c))
                 continue;
-            if (c >= '0' && c <= '9') {
+            if (IsDigit(c)) {
                 digits = true;
                 continue;
             }
@@ -84,7 +84,7 @@ bool IsChapterLabel(const model::FlowParagraph& paragraph)
     if (!std::all_of(words[0].begin(), words[0].end(), letter))
         return false;
     const std::u32string& number = words[1];
-    const bool digits = std::all_of(number.begin(), number.end(), [](char32_t c) { return c >= '0' && c <= '9'; });
+    const bool digits = std::all_of(number.begin(), number.end(), [](char32_t c) { return IsDigit(c); });
     const bool roman = number.size() <= LongestRoman && std::all_of(number.begin(), number.end(), [](char32_t c) {
                            return std::u32string_view(U"IVXLCDMivxlcdm").find(c) != std::u32string_view::npos;
                        });
@@ -97,7 +97,7 @@ bool StartsWithDigit(const model::FlowParagraph& paragraph)
     for (const model::FlowPiece& piece : paragraph.pieces)
         for (const char32_t c : piece.text)
             if (c != ' ' && c != 0xA0)
-                return c >= '0' && c <= '9';
+                return IsDigit(c);
     return false;
 }
 

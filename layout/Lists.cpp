@@ -75,7 +75,7 @@ bool IsListLabel(const std::u32string& word)
     inner.pop_back();
     if (inner.empty() || inner.size() > LongestLabel)
         return false;
-    const bool digits = std::all_of(inner.begin(), inner.end(), [](char32_t c) { return c >= '0' && c <= '9'; });
+    const bool digits = std::all_of(inner.begin(), inner.end(), [](char32_t c) { return IsDigit(c); });
     const bool letter = inner.size() == 1 && IsLetter(inner[0]);
     return digits || letter || IsRoman(inner);
 }
@@ -102,7 +102,7 @@ bool StartsWithListLabel(const VisualLine& line)
     if (std::all_of(line.glyphs.begin() + static_cast<std::ptrdiff_t>(next), line.glyphs.end(),
                     [](const Glyph& g) { return IsBlank(g.c); }))
         return false;
-    const bool letterWithStop = first.back() == '.' && !(first[0] >= '0' && first[0] <= '9');
+    const bool letterWithStop = first.back() == '.' && !IsDigit(first[0]);
     if (!letterWithStop)
         return true;
     while (next < line.glyphs.size() && IsBlank(line.glyphs[next].c))

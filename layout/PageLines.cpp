@@ -134,8 +134,8 @@ bool IsSectionNumber(const std::vector<Glyph>& glyphs)
         if (IsBlank(g.c))
             continue;
         ++characters;
-        digit = digit || (g.c >= '0' && g.c <= '9');
-        if (!(g.c >= '0' && g.c <= '9') && g.c != '.' && !(g.c >= 'A' && g.c <= 'Z'))
+        digit = digit || IsDigit(g.c);
+        if (!IsDigit(g.c) && g.c != '.' && !(g.c >= 'A' && g.c <= 'Z'))
             return false;
     }
     return digit && characters <= LongestSectionNumber;
@@ -149,7 +149,7 @@ constexpr std::size_t LongestPageNumber = 8;
 // A page number as tables of contents and indexes print them.
 bool IsPageNumberCharacter(char32_t c)
 {
-    return (c >= '0' && c <= '9') || std::u32string_view(U"ivxlcdmIVXLCDM").find(c) != std::u32string_view::npos;
+    return IsDigit(c) || std::u32string_view(U"ivxlcdmIVXLCDM").find(c) != std::u32string_view::npos;
 }
 
 // Where the page number that ends the glyphs begins ("Roads . . . 12",
@@ -668,7 +668,6 @@ void FinishLine(VisualLine& line)
         InsertWordSpaces(line.glyphs);
         MapUnmappedBullet(line.glyphs);
     }
-    line.leader = DropLeader(line.glyphs);
     line.size = DominantSize(line.glyphs, line.bold);
     line.otherSize = OtherSize(line.glyphs, line.size);
     line.foot = MedianFoot(line);
@@ -676,6 +675,9 @@ void FinishLine(VisualLine& line)
         line.rightToLeft = VisualToLogical(line.glyphs);
         UnshapeArabic(line.glyphs);
     }
+    // In reading order, where a right-to-left contents row ends in its
+    // leader and page number too.
+    line.leader = DropLeader(line.glyphs);
 }
 
 // The column of the page a box stands in (from 0, left to right), or -1

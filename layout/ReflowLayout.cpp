@@ -661,7 +661,7 @@ std::vector<FlowParagraph> ReflowLayout::FootnoteParagraphs(const std::vector<co
     for (const VisualLine* line : lines) {
         // A note begins with its mark (a number or a sign), often raised.
         const char32_t first = line->glyphs.empty() ? 0 : line->glyphs.front().c;
-        const bool marked = (first >= '0' && first <= '9') || first == '*' || first == 0x2020 || first == 0x2021 ||
+        const bool marked = IsDigit(first) || first == '*' || first == 0x2020 || first == 0x2021 ||
                             (before && line->glyphs.front().style && before->glyphs.front().style &&
                              line->glyphs.front().style->size < FootnoteScale * line->size);
         const bool shortBefore = before && right - before->box.x1 > FirstWordWidth(*line) + 0.3f * line->size;

@@ -62,11 +62,6 @@ bool IsRomanDigit(char32_t c)
 
 // One number in arabic or roman digits, alone or between dashes, brackets
 // or dots: "12", "- 12 -", "[xiv]".
-bool IsDigit(char32_t c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool IsPageNumber(std::span<const Glyph> glyphs)
 {
     std::u32string number;
@@ -85,7 +80,7 @@ bool IsPageNumber(std::span<const Glyph> glyphs)
         return false;
     bool digits = true, lowerRoman = true, upperRoman = true;
     for (const char32_t c : number) {
-        digits = digits && c >= '0' && c <= '9';
+        digits = digits && IsDigit(c);
         lowerRoman = lowerRoman && IsRomanDigit(c);
         upperRoman = upperRoman && c >= 'A' && c <= 'Z' && IsRomanDigit(c + ('a' - 'A'));
     }
@@ -137,7 +132,7 @@ long PageNumberValue(std::span<const Glyph> glyphs)
         return roman;
     for (const Glyph& g : glyphs)
         if (IsDigit(g.c))
-            arabic = arabic * 10 + static_cast<long>(g.c - '0');
+            arabic = arabic * 10 + DigitValue(g.c);
     return arabic;
 }
 

@@ -436,6 +436,24 @@ const Case cases[] = {
          return std::vector{page};
      },
      "[1]\n<p rtl>\u0633\u0644\u0627\u0645 \u0639\u0627\u0645 2024</p>\n"},
+    {"rtl-contents-with-arabic-indic-numbers",
+     [](const Styles& s) {
+         // Drawn left to right as they show: each row's page number, in
+         // Arabic-Indic digits, at the left end of its leader; the pages
+         // after it carry such numbers at their foot.
+         const std::u32string mills = U"\u0637\u0627\u062d\u0648\u0646", river = U"\u0646\u0647\u0631";
+         std::vector<PageBuilder> pages(3);
+         pages[0]
+             .Line(Left, Row(0), U"\u0662 . . . . . . . . . . . . " + Reversed(mills), s.body)
+             .Line(Left, Row(1), U"\u0663", s.body)
+             .Line(Left + 15, Row(1), U". . . . . . . . . . . . " + Reversed(river), s.body)
+             .Line(Left + 70, 770, U"\u0661", s.body);
+         pages[1].Line(Left, Row(0), Reversed(mills), s.body).Line(Left + 70, 770, U"\u0662", s.body);
+         pages[2].Line(Left, Row(0), Reversed(river), s.large).Line(Left + 70, 770, U"\u0663", s.body);
+         return pages;
+     },
+     "[1]\n<p rtl>\u0637\u0627\u062d\u0648\u0646 \u0662</p>\n<p rtl>\u0646\u0647\u0631 \u0663</p>\n"
+     "[2]\n<p rtl>\u0637\u0627\u062d\u0648\u0646</p>\n[3]\n<h1 rtl>\u0646\u0647\u0631</h1>\n"},
     {"SubscriptStaysInsideItsWord",
      [](const Styles& s) {
          PageBuilder page;
