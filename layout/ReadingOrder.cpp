@@ -30,10 +30,10 @@ constexpr std::size_t LeastSideLines = 2;
 constexpr float SameSizeShare = 0.1f;
 // A column's lines end at its edge: at least this many of them end within
 // this many points of each other, and at most one line in this many (or one
-// line) runs past it, overfull, into the margin.
+// line) runs past it (overfull into the margin, or a note beside the text).
 constexpr std::size_t LeastLinesAtEdge = 3;
 constexpr float SameEdgePoints = 1;
-constexpr std::size_t LinesPerOverfullLine = 10;
+constexpr std::size_t LinesPerLineBeyond = 5;
 
 struct Placed {
     OrderedItem item;
@@ -43,22 +43,32 @@ struct Placed {
 };
 
 // Where most full lines end, from the ends of a column's lines (right
-// edges, or left edges negated): the farthest end that several lines reach,
-// past which few lines run; else the farthest end.
+// edges, or left edges negated): of the ends past which few lines run, the
+// one that the most lines reach, when several do (a few notes in the
+// margin may line up too); else the farthest end.
 float EdgeOfMostLines(std::vector<float> ends)
 {
+    if (ends.empty())
+        return 0;
     std::sort(ends.begin(), ends.end(), std::greater<>());
-    const std::size_t mostOverfull = std::max<std::size_t>(1, ends.size() / LinesPerOverfullLine);
-    for (std::size_t k = 0; k <= mostOverfull && k + LeastLinesAtEdge <= ends.size(); ++k)
-        if (ends[k] - ends[k + LeastLinesAtEdge - 1] <= SameEdgePoints)
-            return ends[k];
-    return ends.empty() ? 0 : ends.front();
+    const std::size_t mostBeyond = std::max<std::size_t>(1, ends.size() / LinesPerLineBeyond);
+    std::size_t best = 0, bestCount = 0;
+    for (std::size_t k = 0; k <= mostBeyond && k < ends.size(); ++k) {
+        std::size_t count = 1;
+        while (k + count < ends.size() && ends[k] - ends[k + count] <= SameEdgePoints)
+            ++count;
+        if (count > bestCount)
+            best = k, bestCount = count;
+    }
+    // An edge inside some lines' ends holds more lines than run past it.
+    return bestCount >= LeastLinesAtEdge && bestCount > best ? ends[best] : ends.front();
 }
 
 // The edges of each column, from the lines of text that stand in it: a
 // table wider than the text would set the edge out of the text's reach,
 // and every line would end short of it, as would a line set overfull into
-// the margin. A column of tables alone takes their edges. Lines beside a
+// the margin (or start beyond a note beside the text). A column of tables
+// alone takes their edges. Lines beside a
 // block across the columns have edges of their own.
 void ColumnEdges(const std::vector<Placed>& placed, float left, float right, std::vector<float>& columnX0,
                  std::vector<float>& columnX1)
@@ -70,25 +80,22 @@ void ColumnEdges(const std::vector<Placed>& placed, float left, float right, std
     for (const Placed& p : placed)
         if (p.item.line && p.column >= 0 && !p.beside && p.item.line->table.table == 0)
             hasText[p.column] = true;
-    std::vector<std::vector<float>> rightEnds(columns), leftEnds(columns);
+    std::vector<std::vector<float>> rightEdges(columns), leftEdges(columns);
     for (const Placed& p : placed)
         if (p.item.line && p.column >= 0 && !p.beside && (p.item.line->table.table == 0 || !hasText[p.column])) {
             const auto column = static_cast<std::size_t>(p.column);
             columnX0[column] = std::min(columnX0[column], p.box.x0);
             columnX1[column] = std::max(columnX1[column], p.box.x1);
-            if (p.item.line->rightToLeft)
-                leftEnds[column].push_back(-p.box.x0);
-            else
-                rightEnds[column].push_back(p.box.x1);
+            rightEdges[column].push_back(p.box.x1);
+            leftEdges[column].push_back(-p.box.x0);
         }
-    // The end side of a column is where its lines end, not where an
-    // overfull line ends.
-    for (std::size_t column = 0; column < columns; ++column) {
-        if (rightEnds[column].size() > leftEnds[column].size())
-            columnX1[column] = EdgeOfMostLines(std::move(rightEnds[column]));
-        else if (!leftEnds[column].empty())
-            columnX0[column] = -EdgeOfMostLines(std::move(leftEnds[column]));
-    }
+    // A column's edges are where its lines end and start, not where an
+    // overfull line ends or a note in the margin starts.
+    for (std::size_t column = 0; column < columns; ++column)
+        if (!rightEdges[column].empty()) {
+            columnX1[column] = EdgeOfMostLines(std::move(rightEdges[column]));
+            columnX0[column] = -EdgeOfMostLines(std::move(leftEdges[column]));
+        }
 }
 
 // A block of lines across the columns (an abstract) may have a narrow column

@@ -28,6 +28,10 @@ constexpr float MaxIndentEms = 5;
 // edge.
 constexpr float SameStartEms = 0.5f;
 constexpr float SameEdgePoints = 1;
+// A note in the margin stands at least this many ems off its column's text.
+constexpr float MarginNoteGapEms = 0.5f;
+// A full line ends within this many ems of its column's end.
+constexpr float FullLineSlackEms = 1;
 // Steps from line to line within this many points of each other are one;
 // a step from one line of text to the next is at least this many ems.
 constexpr float StepBin = 0.5f;
@@ -120,6 +124,19 @@ float UsualStep(std::vector<float> steps, float fallback)
     if (bestCount < 2)
         return steps[steps.size() / 2];
     return steps[best + bestCount / 2];
+}
+
+// Whether the line of order[i] stands wholly beside its column's text, in
+// the margin, among lines of that column: a note to the text beside it.
+bool IsMarginNote(const std::vector<OrderedItem>& order, std::size_t i)
+{
+    const OrderedItem& item = order[i];
+    if (item.fullWidth || !item.line || item.line->table.table != 0)
+        return false;
+    const float gap = MarginNoteGapEms * item.line->size;
+    const bool beside = item.line->box.x1 + gap <= item.columnX0 || item.line->box.x0 >= item.columnX1 + gap;
+    const auto inColumn = [&](std::size_t j) { return order[j].line && order[j].region == item.region; };
+    return beside && ((i > 0 && inColumn(i - 1)) || (i + 1 < order.size() && inColumn(i + 1)));
 }
 
 bool SameSize(float a, float b)
@@ -239,7 +256,17 @@ void ReflowLayout::LayOut(WaitingPage& page)
             i = end - 1;
         } else if (footnote[i])
             notes.push_back(order[i].line);
-        else if (order[i].image)
+        else if (IsMarginNote(order, i) && InsideParagraph()) {
+            // A note beside the text ("v3.00") inside a paragraph follows
+            // it, as a paragraph of its own. (One beside a paragraph's first
+            // line, such as the name of what the paragraph describes, is
+            // read where it stands.)
+            FlowParagraph note;
+            note.rightToLeft = order[i].line->rightToLeft;
+            note.page = page.number;
+            AppendText(note, *order[i].line);
+            AddFloat(std::move(note));
+        } else if (order[i].image)
             AddFloat(order[i].image->number);
         else
             AddLine(*order[i].line, order[i], page.number, pitch,
@@ -325,8 +352,9 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
         ++(facts.start - facts.columnStart > IndentEms * facts.size ? indentedAfterGap_ : flushAfterGap_);
 
     if (open_ && ContinuesParagraph(facts, line, pitch)) {
+        const float hang = facts.start - paragraphStart_;
         paragraphHangs_ = paragraphHangs_ || (paragraphLines_ == 1 && last_.page == facts.page &&
-                                              facts.start > paragraphStart_ + IndentEms * facts.size);
+                                              hang > IndentEms * facts.size && hang <= MaxIndentEms * facts.size);
         if (!paragraphIsCode_)
             JoinLines(paragraph_, line, vocabulary_);
         else if (FlowPiece* piece = LastTextPiece(paragraph_))
@@ -452,10 +480,16 @@ bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& t
             std::fabs(line.start - paragraphStart_) <= sameStart)
             return false;
         if (hangingStart_ && paragraphLines_ == 1 && std::fabs(before.start - *hangingStart_) <= sameStart &&
-            std::fabs(line.start - before.start) <= sameStart && before.columnEnd - before.end > line.size)
+            std::fabs(line.start - before.start) <= sameStart && before.columnEnd - before.end > line.size &&
+            !before.sharesEdge)
             return false;
         if (shortBefore)
             return false;
+        // A line that opens with a label out in the margin goes on in the
+        // line under it at the column's start.
+        if (before.start < before.columnStart - IndentEms * line.size && lineInset <= IndentEms * line.size &&
+            lineInset >= -IndentEms * line.size)
+            return true;
         // The lines of a list item hang under its text, right of its mark.
         if (paragraphIsListItem_ && line.start > paragraphStart_ &&
             line.start <= paragraphStart_ + ListHangEms * line.size)
@@ -492,7 +526,7 @@ bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& t
     // its label stood; text set in goes on as far in as it stood.
     const bool underItem =
         paragraphIsListItem_ && lineInset > paragraphInset_ && lineInset <= paragraphInset_ + ListHangEms * line.size;
-    const bool setIn = paragraphLines_ > 1 && inset > IndentEms * line.size && underBefore;
+    const bool setIn = paragraphLines_ > 1 && std::max(inset, lineInset) > IndentEms * line.size && underBefore;
     return !shortBefore && !before.centred && !line.centred &&
            (lineInset <= IndentEms * line.size || underItem || setIn);
 }
@@ -514,10 +548,6 @@ void ReflowLayout::CloseParagraph()
 {
     if (!open_)
         return;
-    if (paragraphHangs_)
-        hangingStart_ = paragraphStart_;
-    else if (paragraphLines_ > 1)
-        hangingStart_.reset();
     bool byline = false;
     if (paragraphIsCode_) {
         IndentCodeLines();
@@ -564,6 +594,12 @@ void ReflowLayout::CloseParagraph()
         }
     }
     open_ = false;
+    // Paragraphs that hang, and items of one line among them, keep the
+    // terms' place; any other paragraph ends the list.
+    if (paragraphHangs_ && paragraph_.kind == FlowKind::Paragraph)
+        hangingStart_ = paragraphStart_;
+    else if (paragraphLines_ > 1 || paragraph_.kind != FlowKind::Paragraph)
+        hangingStart_.reset();
     if (paragraph_.kind == FlowKind::Heading1 || paragraph_.kind == FlowKind::Heading2 ||
         paragraph_.kind == FlowKind::Heading3)
         centredTitleSize_ = last_.centred ? paragraphSize_ : 0;
@@ -621,6 +657,12 @@ void ReflowLayout::IndentCodeLines()
         }
         piece.text = std::move(text);
     }
+}
+
+bool ReflowLayout::InsideParagraph() const
+{
+    return open_ && !paragraphIsCode_ &&
+           (last_.sharesEdge || last_.columnEnd - last_.end <= FullLineSlackEms * last_.size);
 }
 
 void ReflowLayout::AddFloat(Float item)

@@ -96,6 +96,9 @@ class ReflowLayout
     // Writes the number held back for the heading after it as a paragraph
     // of its own: no heading followed.
     void WriteHeldNumber();
+    // Whether a paragraph is open and its last line full, so that the
+    // paragraph goes on.
+    bool InsideParagraph() const;
     void AddFloat(Float item);
     void FlushFloats();
     // Lays out a page's footnotes as paragraphs of their own.

@@ -188,6 +188,51 @@ const Case cases[] = {
      },
      "[1]\n<p>The hash functions were set by the institute to take the role for SHA1.</p>\n"
      "<p>It is the default.</p>\n"},
+    {"notes-in-the-margin",
+     [](const Styles& s) {
+         // Version notes stand in the margin beside the lines they are
+         // about, two of them lined up: each follows the paragraph, which
+         // runs on past them.
+         PageBuilder page;
+         page.Line(Left, Row(0), U"The mill stood by the weir for", s.body)
+             .Line(Left, Row(1), U"a hundred years, long before a", s.body)
+             .Line(Left - 40, Row(1), U"v3.00", s.small)
+             .Line(Left, Row(2), U"miller thought to move it all.", s.body)
+             .Line(Left, Row(3), U"The wheel turns the stone, and", s.body)
+             .Line(Left - 40, Row(3), U"v3.12", s.small)
+             .Line(Left, Row(4), U"the stone grinds all the grain", s.body)
+             .Line(Left, Row(5), U"that the farmers of the valley", s.body)
+             .Line(Left, Row(6), U"bring down the road each week,", s.body)
+             .Line(Left, Row(7), U"in carts and on their backs in", s.body)
+             .Line(Left, Row(8), U"sacks that the miller weighs.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The mill stood by the weir for a hundred years, long before a miller thought to move it all. The "
+     "wheel turns the stone, and the stone grinds all the grain that the farmers of the valley bring down the "
+     "road each week, in carts and on their backs in sacks that the miller weighs.</p>\n<p>v3.00</p>\n"
+     "<p>v3.12</p>\n"},
+    {"label-in-the-margin-opens-its-paragraph",
+     [](const Styles& s) {
+         // The name a paragraph describes stands out in the margin on its
+         // first line; the paragraph's later lines go on at the column's
+         // start.
+         PageBuilder page;
+         page.Line(Left, Row(0), U"The mill has a ledger for each", s.body)
+             .Line(Left, Row(1), U"year of its work, kept by its", s.body)
+             .Line(Left, Row(2), U"keeper.", s.body)
+             .Line(Left - 66, Row(3), U"fmfgraph env", s.body)
+             .Line(Left, Row(3), U"The environment holds a single", s.body)
+             .Line(Left, Row(4), U"diagram, which stands where an", s.body)
+             .Line(Left, Row(5), U"environment is.", s.body)
+             .Line(Left, Row(6), U"Each diagram has a width and a", s.body)
+             .Line(Left, Row(7), U"height, in units of the length", s.body)
+             .Line(Left, Row(8), U"that the page sets for them, a", s.body)
+             .Line(Left, Row(9), U"length.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>The mill has a ledger for each year of its work, kept by its keeper.</p>\n"
+     "<p>fmfgraph env The environment holds a single diagram, which stands where an environment is.</p>\n"
+     "<p>Each diagram has a width and a height, in units of the length that the page sets for them, a length.</p>\n"},
     {"definition-text-far-in-runs-on",
      [](const Styles& s) {
          // A manual page: each option's text stands far in from the column's
