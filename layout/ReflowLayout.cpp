@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace folvara::layout
 {
@@ -245,6 +246,14 @@ void ReflowLayout::LayOut(WaitingPage& page)
         apart[i] = apart[i] || (order[i].line && IsCodeLine(*order[i].line));
     MeasureIndentedBlocks(order, apart, pitch);
 
+    // Where the leftmost line of each region starts, in reading direction.
+    std::map<std::int32_t, float> regionStart;
+    for (const OrderedItem& item : order)
+        if (item.line) {
+            const auto [found, added] = regionStart.emplace(item.region, item.line->start());
+            found->second = std::min(found->second, item.line->start());
+        }
+
     std::vector<const VisualLine*> notes;
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (order[i].line && order[i].line->table.table != 0) {
@@ -270,7 +279,7 @@ void ReflowLayout::LayOut(WaitingPage& page)
             AddFloat(order[i].image->number);
         else
             AddLine(*order[i].line, order[i], page.number, pitch,
-                    LineNeighbours{SharesEdge(order, i), CentredWithNeighbour(order, i)});
+                    LineNeighbours{SharesEdge(order, i), CentredWithNeighbour(order, i), regionStart[order[i].region]});
     }
     for (FlowParagraph& note : FootnoteParagraphs(notes))
         AddFloat(std::move(note));
@@ -330,6 +339,7 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
     facts.endLabel = line.endLabel;
     facts.titleRow = where.titleRow;
     facts.sharesEdge = neighbours.sharesEdge;
+    facts.regionStart = neighbours.regionStart;
     // A line as far from both of its column's edges is centred, unless it
     // starts where the uncentred line before it started or hangs under a
     // list item's label: then it is a short last line that only looks so.
@@ -361,7 +371,16 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
             piece->text += U'\n';
         PlaceAnchor();
     } else {
+        // A bold term whose text hangs under it is no heading.
+        // (It stands where most lines of its column start, in from where
+        // the headings of its page start.)
+        termFollows_ = open_ && last_.page == facts.page && last_.region == facts.region && !facts.bold &&
+                       facts.start > last_.start + IndentEms * facts.size &&
+                       last_.start >= last_.columnStart - SameStartEms * facts.size &&
+                       last_.start > last_.regionStart + IndentEms * facts.size &&
+                       facts.foot - last_.foot <= GapFactor * pitch + 0.5f;
         CloseParagraph();
+        termFollows_ = false;
         PlaceAnchor();
         paragraph_ = FlowParagraph{};
         paragraph_.rightToLeft = line.rightToLeft;
@@ -562,7 +581,12 @@ void ReflowLayout::CloseParagraph()
         // it; a bold line there ("Abstract") is one.
         byline = !bodyWritten_ && centredTitleSize_ > 0 && paragraphSize_ < centredTitleSize_ &&
                  ((last_.centred && (paragraphLines_ >= LeastBylineLines || !paragraphBold_)) || last_.titleRow);
-        const bool heading = paragraph_.kind != FlowKind::Paragraph && !paragraphIsContentsRow_ && !byline;
+        // A line that is a heading by its boldness alone, standing at its
+        // column's start with text hanging under it, is a term (an option
+        // of a manual page) and not a heading.
+        const bool term = termFollows_ && paragraphLines_ == 1 && paragraphBold_ &&
+                          headings_.Kind(paragraphSize_, false, 1, 0) == FlowKind::Paragraph;
+        const bool heading = paragraph_.kind != FlowKind::Paragraph && !paragraphIsContentsRow_ && !byline && !term;
         const bool bareNumber = heading && IsBareNumber(paragraph_);
         if (!heading || bareNumber)
             paragraph_.kind = FlowKind::Paragraph;

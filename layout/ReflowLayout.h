@@ -70,6 +70,7 @@ class ReflowLayout
         bool endLabel = false;   // a definition's line that ends in its kind ("[Function]")
         bool titleRow = false;   // one of lines side by side under a title
         bool sharesEdge = false; // ends where the line before or after it ends
+        float regionStart = 0;   // where the leftmost line of its region starts
     };
     using Float = std::variant<std::int32_t, FlowParagraph>; // a picture or a footnote
 
@@ -81,6 +82,7 @@ class ReflowLayout
     struct LineNeighbours {
         bool sharesEdge = false; // it ends where one of them ends
         bool centred = false;    // it shares its middle with one of them
+        float regionStart = 0;   // where the leftmost line of its region starts
     };
     void AddLine(const VisualLine& line, const OrderedItem& where, std::int32_t pageNumber, float pitch,
                  LineNeighbours neighbours);
@@ -128,6 +130,8 @@ class ReflowLayout
     // where the first line of the last paragraph that hung started, while
     // the paragraphs after it do not show otherwise.
     bool paragraphHangs_ = false;
+    // The line that closes the paragraph hangs under it, in from its start.
+    bool termFollows_ = false;
     std::optional<float> hangingStart_;
     bool paragraphIsCode_ = false;
     // How far right of its column's edge each line of a code block starts

@@ -233,6 +233,23 @@ const Case cases[] = {
      "[1]\n<p>The mill has a ledger for each year of its work, kept by its keeper.</p>\n"
      "<p>fmfgraph env The environment holds a single diagram, which stands where an environment is.</p>\n"
      "<p>Each diagram has a width and a height, in units of the length that the page sets for them, a length.</p>\n"},
+    {"bold-terms-with-hanging-text-are-no-headings",
+     [](const Styles& s) {
+         // A manual page: its sections and subsections are bold lines
+         // further out than the options, bold too, whose text hangs under
+         // them. The options are terms, not headings.
+         const float term = Left + 36, text = Left + 72;
+         PageBuilder page;
+         page.Line(Left, Row(0), U"OPTIONS", s.bold)
+             .Line(Left + 15, Row(1), U"Operation modifiers", s.bold)
+             .Line(term, Row(2), U"--check-device", s.bold)
+             .Line(text, Row(3), U"Checks the device numbers.", s.body)
+             .Line(term, Row(4), U"--verbose", s.bold)
+             .Line(text, Row(5), U"Lists the files it reads.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<h1>OPTIONS</h1>\n<h1>Operation modifiers</h1>\n<p>--check-device</p>\n"
+     "<p>Checks the device numbers.</p>\n<p>--verbose</p>\n<p>Lists the files it reads.</p>\n"},
     {"definition-text-far-in-runs-on",
      [](const Styles& s) {
          // A manual page: each option's text stands far in from the column's
