@@ -216,7 +216,7 @@ bool DropLeader(std::vector<Glyph>& glyphs)
 // Bold when every letter is bold. Most Chinese and Japanese faces have no
 // bold weight, so a numbered heading such as "2.1 春天" shows its weight in
 // its number alone: a bold section number makes a line of CJK text bold.
-float DominantSize(const std::vector<Glyph>& glyphs, bool& bold)
+float DominantSize(const std::vector<Glyph>& glyphs, bool& bold, float* otherSize = nullptr)
 {
     std::map<float, int> counts;
     int letters = 0, boldLetters = 0, cjk = 0, boldNumber = 0;
@@ -241,27 +241,16 @@ float DominantSize(const std::vector<Glyph>& glyphs, bool& bold)
     for (const auto& [size, count] : counts)
         if (count > bestCount)
             best = size, bestCount = count;
-    return best;
-}
-
-// A size other than size that at least MixedSizeShare of the glyphs have;
-// 0 for none.
-float OtherSize(const std::vector<Glyph>& glyphs, float size)
-{
-    std::map<float, int> counts;
-    int letters = 0;
-    for (const Glyph& g : glyphs) {
-        if (IsBlank(g.c) || !g.style)
-            continue;
-        ++letters;
-        const float rounded = std::round(g.style->size * 2) / 2;
-        if (rounded != size)
-            ++counts[rounded];
+    // Another size that at least MixedSizeShare of the letters have.
+    if (otherSize) {
+        *otherSize = 0;
+        for (const auto& [size, count] : counts)
+            if (size != best && static_cast<float>(count) >= MixedSizeShare * static_cast<float>(letters)) {
+                *otherSize = size;
+                break;
+            }
     }
-    for (const auto& [other, count] : counts)
-        if (static_cast<float>(count) >= MixedSizeShare * static_cast<float>(letters))
-            return other;
-    return 0;
+    return best;
 }
 
 bool IsPresentationForm(char32_t c)
@@ -635,7 +624,6 @@ void KeepMarksWithTheirLetters(std::vector<Glyph>& glyphs)
     glyphs = std::move(ordered);
 }
 
-// Word spaces, leaders, measures and reading order of an assembled line.
 // The middle value of the feet of the line's glyphs; the foot of its box
 // when none has one.
 float MedianFoot(const VisualLine& line)
@@ -652,6 +640,7 @@ float MedianFoot(const VisualLine& line)
     return std::min(*middle, line.box.y1);
 }
 
+// Word spaces, leaders, measures and reading order of an assembled line.
 void FinishLine(VisualLine& line)
 {
     const bool hasRightToLeft =
@@ -668,8 +657,7 @@ void FinishLine(VisualLine& line)
         InsertWordSpaces(line.glyphs);
         MapUnmappedBullet(line.glyphs);
     }
-    line.size = DominantSize(line.glyphs, line.bold);
-    line.otherSize = OtherSize(line.glyphs, line.size);
+    line.size = DominantSize(line.glyphs, line.bold, &line.otherSize);
     line.foot = MedianFoot(line);
     if (hasRightToLeft) {
         line.rightToLeft = VisualToLogical(line.glyphs);

@@ -2,6 +2,7 @@
 #include "layout/ReadingOrder.h"
 
 #include "layout/Regions.h"
+#include "layout/Runs.h"
 
 #include "model/Geometry.h"
 
@@ -52,16 +53,9 @@ float EdgeOfMostLines(std::vector<float> ends)
         return 0;
     std::sort(ends.begin(), ends.end(), std::greater<>());
     const std::size_t mostBeyond = std::max<std::size_t>(1, ends.size() / LinesPerLineBeyond);
-    std::size_t best = 0, bestCount = 0;
-    for (std::size_t k = 0; k <= mostBeyond && k < ends.size(); ++k) {
-        std::size_t count = 1;
-        while (k + count < ends.size() && ends[k] - ends[k + count] <= SameEdgePoints)
-            ++count;
-        if (count > bestCount)
-            best = k, bestCount = count;
-    }
+    const Run edge = DensestRun(ends, SameEdgePoints, mostBeyond);
     // An edge inside some lines' ends holds more lines than run past it.
-    return bestCount >= LeastLinesAtEdge && bestCount > best ? ends[best] : ends.front();
+    return edge.count >= LeastLinesAtEdge && edge.count > edge.begin ? ends[edge.begin] : ends.front();
 }
 
 // The edges of each column, from the lines of text that stand in it: a

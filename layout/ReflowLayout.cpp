@@ -7,6 +7,7 @@
 #include "layout/IndentedBlocks.h"
 #include "layout/Lists.h"
 #include "layout/Paragraphs.h"
+#include "layout/Runs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,16 +116,10 @@ float UsualStep(std::vector<float> steps, float fallback)
     if (steps.empty())
         return fallback;
     std::sort(steps.begin(), steps.end());
-    std::size_t best = 0, bestCount = 0;
-    for (std::size_t begin = 0, end = 0; begin < steps.size(); ++begin) {
-        while (end < steps.size() && steps[end] - steps[begin] <= StepBin)
-            ++end;
-        if (end - begin > bestCount)
-            best = begin, bestCount = end - begin;
-    }
-    if (bestCount < 2)
+    const Run usual = DensestRun(steps, StepBin, steps.size());
+    if (usual.count < 2)
         return steps[steps.size() / 2];
-    return steps[best + bestCount / 2];
+    return steps[usual.begin + usual.count / 2];
 }
 
 // Whether the line of order[i] stands wholly beside its column's text, in
@@ -374,13 +369,12 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
         // A bold term whose text hangs under it is no heading.
         // (It stands where most lines of its column start, in from where
         // the headings of its page start.)
-        termFollows_ = open_ && last_.page == facts.page && last_.region == facts.region && !facts.bold &&
-                       facts.start > last_.start + IndentEms * facts.size &&
-                       last_.start >= last_.columnStart - SameStartEms * facts.size &&
-                       last_.start > last_.regionStart + IndentEms * facts.size &&
-                       facts.foot - last_.foot <= GapFactor * pitch + 0.5f;
-        CloseParagraph();
-        termFollows_ = false;
+        const bool textHangsUnder = open_ && last_.page == facts.page && last_.region == facts.region && !facts.bold &&
+                                    facts.start > last_.start + IndentEms * facts.size &&
+                                    last_.start >= last_.columnStart - SameStartEms * facts.size &&
+                                    last_.start > last_.regionStart + IndentEms * facts.size &&
+                                    facts.foot - last_.foot <= GapFactor * pitch + 0.5f;
+        CloseParagraph(textHangsUnder);
         PlaceAnchor();
         paragraph_ = FlowParagraph{};
         paragraph_.rightToLeft = line.rightToLeft;
@@ -563,7 +557,7 @@ void ReflowLayout::PlaceAnchor()
     pendingAnchor_ = 0;
 }
 
-void ReflowLayout::CloseParagraph()
+void ReflowLayout::CloseParagraph(bool textHangsUnder)
 {
     if (!open_)
         return;
@@ -584,7 +578,7 @@ void ReflowLayout::CloseParagraph()
         // A line that is a heading by its boldness alone, standing at its
         // column's start with text hanging under it, is a term (an option
         // of a manual page) and not a heading.
-        const bool term = termFollows_ && paragraphLines_ == 1 && paragraphBold_ &&
+        const bool term = textHangsUnder && paragraphLines_ == 1 && paragraphBold_ &&
                           headings_.Kind(paragraphSize_, false, 1, 0) == FlowKind::Paragraph;
         const bool heading = paragraph_.kind != FlowKind::Paragraph && !paragraphIsContentsRow_ && !byline && !term;
         const bool bareNumber = heading && IsBareNumber(paragraph_);

@@ -78,7 +78,8 @@ class ReflowLayout
     // Ends the paragraph and writes the table whose lines are the items
     // from begin to end.
     void WriteTable(const std::vector<OrderedItem>& order, std::size_t begin, std::size_t end, std::int32_t pageNumber);
-    // What a line has in common with the line before or after it.
+    // What the page tells of a line beyond the line itself: what it has in
+    // common with the line before or after it, and where its region starts.
     struct LineNeighbours {
         bool sharesEdge = false; // it ends where one of them ends
         bool centred = false;    // it shares its middle with one of them
@@ -94,7 +95,9 @@ class ReflowLayout
     // edge, now that all its lines are known.
     void IndentCodeLines();
     void PlaceAnchor();
-    void CloseParagraph();
+    // Writes the paragraph being built. textHangsUnder: the next line hangs
+    // under its first, in from where it starts (a term's text).
+    void CloseParagraph(bool textHangsUnder = false);
     // Writes the number held back for the heading after it as a paragraph
     // of its own: no heading followed.
     void WriteHeldNumber();
@@ -130,8 +133,6 @@ class ReflowLayout
     // where the first line of the last paragraph that hung started, while
     // the paragraphs after it do not show otherwise.
     bool paragraphHangs_ = false;
-    // The line that closes the paragraph hangs under it, in from its start.
-    bool termFollows_ = false;
     std::optional<float> hangingStart_;
     bool paragraphIsCode_ = false;
     // How far right of its column's edge each line of a code block starts

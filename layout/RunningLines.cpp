@@ -44,20 +44,32 @@ float Middle(const VisualLine& line)
     return (line.box.y0 + line.box.y1) / 2;
 }
 
-bool IsRomanDigit(char32_t c)
+// The value of a lower-case roman digit; 0 for any other character.
+long RomanValue(char32_t c)
 {
     switch (c) {
     case 'i':
+        return 1;
     case 'v':
+        return 5;
     case 'x':
+        return 10;
     case 'l':
+        return 50;
     case 'c':
+        return 100;
     case 'd':
+        return 500;
     case 'm':
-        return true;
+        return 1000;
     default:
-        return false;
+        return 0;
     }
+}
+
+bool IsRomanDigit(char32_t c)
+{
+    return RomanValue(c) != 0;
 }
 
 // One number in arabic or roman digits, alone or between dashes, brackets
@@ -99,32 +111,7 @@ long PageNumberValue(std::span<const Glyph> glyphs)
             digits = true;
             continue;
         }
-        long value = 0;
-        switch (c | 0x20) {
-        case 'i':
-            value = 1;
-            break;
-        case 'v':
-            value = 5;
-            break;
-        case 'x':
-            value = 10;
-            break;
-        case 'l':
-            value = 50;
-            break;
-        case 'c':
-            value = 100;
-            break;
-        case 'd':
-            value = 500;
-            break;
-        case 'm':
-            value = 1000;
-            break;
-        default:
-            continue;
-        }
+        const long value = RomanValue(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
         roman += value < previous ? -value : value;
         previous = std::max(previous, value);
     }
