@@ -39,6 +39,10 @@ constexpr float PieceSpaceShare = 0.2f;
 // when much farther (justified lines spread them).
 constexpr float WordSpaceShare = 0.15f;
 constexpr float CjkSpaceShare = 0.6f;
+// A section number, bold or larger than the page's usual text by this
+// ratio, stands at most so many ems off its title.
+constexpr float SectionNumberGapEms = 3;
+constexpr float LargerThanUsual = 1.2f;
 // A bracketed label at a line's end has at most this many characters.
 constexpr std::size_t MaxEndLabelCharacters = 24;
 // A line has a second size when at least this share of its characters have
@@ -215,27 +219,27 @@ bool DropLeader(std::vector<Glyph>& glyphs)
 
 // Bold when every letter is bold. Most Chinese and Japanese faces have no
 // bold weight, so a numbered heading such as "2.1 春天" shows its weight in
-// its number alone: a bold section number makes a line of CJK text bold.
+// its number alone: a bold section number makes a line of CJK text bold
+// when its Latin words are bold too ("3 这个 FAQ 的目的").
 float DominantSize(const std::vector<Glyph>& glyphs, bool& bold, float* otherSize = nullptr)
 {
     std::map<float, int> counts;
-    int letters = 0, boldLetters = 0, cjk = 0, boldNumber = 0;
-    bool numberFirst = true;
+    int letters = 0, boldLetters = 0, cjk = 0, lightLatin = 0;
+    bool boldNumberFirst = false;
     for (const Glyph& g : glyphs) {
         if (IsBlank(g.c) || !g.style)
             continue;
         ++counts[std::round(g.style->size * 2) / 2];
-        ++letters;
         const bool isBold = IsBoldStyle(*g.style);
+        if (letters++ == 0)
+            boldNumberFirst = isBold && g.c >= '0' && g.c <= '9';
         boldLetters += isBold ? 1 : 0;
         if (IsCjk(g.c))
             ++cjk;
-        else if (isBold && cjk == 0 && ((g.c >= '0' && g.c <= '9') || g.c == '.'))
-            ++boldNumber;
-        else
-            numberFirst = false;
+        else if (!isBold)
+            ++lightLatin;
     }
-    bold = letters > 0 && (boldLetters == letters || (numberFirst && boldNumber > 0 && cjk > 0));
+    bold = letters > 0 && (boldLetters == letters || (boldNumberFirst && cjk > 0 && lightLatin == 0));
     float best = 0;
     int bestCount = 0;
     for (const auto& [size, count] : counts)
@@ -309,6 +313,25 @@ std::u32string Trimmed(const std::vector<Glyph>& glyphs)
         if (!IsBlank(g.c))
             text += g.c;
     return text;
+}
+
+// A section's number or an appendix's letter: "2.1", "B.1", "A".
+bool IsSectionLabel(const std::vector<Glyph>& glyphs)
+{
+    const std::u32string text = Trimmed(glyphs);
+    const bool letter = text.size() == 1 && text.front() >= 'A' && text.front() <= 'Z';
+    return letter || IsSectionNumber(glyphs);
+}
+
+// A piece that opens with a section's number, alone or before its title
+// ("2.1", "B.1 Old maps"), or with an appendix's letter before its title
+// ("A Tables"; a letter alone heads a group of an index).
+bool OpensWithSectionNumber(const std::vector<Glyph>& glyphs)
+{
+    const auto wordEnd = std::find_if(glyphs.begin(), glyphs.end(), [](const Glyph& g) { return IsBlank(g.c); });
+    const std::vector<Glyph> word(glyphs.begin(), wordEnd);
+    const bool titled = std::any_of(wordEnd, glyphs.end(), [](const Glyph& g) { return !IsBlank(g.c); });
+    return IsSectionNumber(word) || (titled && IsSectionLabel(word));
 }
 
 // A short label in brackets at the end of a line ("[Function]", the kind of
@@ -830,11 +853,18 @@ std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pa
 {
     std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.box.x0 < b.box.x0; });
     std::vector<float> sizes;
+    std::vector<bool> bold;
     sizes.reserve(pieces.size());
+    bold.reserve(pieces.size());
     for (const Piece& piece : pieces) {
-        bool bold = false;
-        sizes.push_back(std::max(DominantSize(piece.glyphs, bold), 1.0f));
+        bool pieceBold = false;
+        sizes.push_back(std::max(DominantSize(piece.glyphs, pieceBold), 1.0f));
+        bold.push_back(pieceBold);
     }
+    std::vector<float> ordered = sizes;
+    const auto middle = ordered.begin() + static_cast<std::ptrdiff_t>(ordered.size() / 2);
+    std::nth_element(ordered.begin(), middle, ordered.end());
+    const float usualSize = ordered.empty() ? 0 : *middle;
 
     // Rows of pieces on one baseline, top to bottom, and the white bands
     // between their pieces.
@@ -871,7 +901,7 @@ std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pa
     // where the index's numbers end too, but opens with words.
     std::vector<bool> contentsRow(rows.size(), false);
     for (std::size_t r = 0; r < rows.size(); ++r)
-        contentsRow[r] = rows[r].size() > 1 && IsSectionNumber(pieces[rows[r].front()].glyphs) &&
+        contentsRow[r] = rows[r].size() > 1 && OpensWithSectionNumber(pieces[rows[r].front()].glyphs) &&
                          endsAContentsRow(pieces[rows[r].back()]) &&
                          std::none_of(rows[r].begin(), rows[r].end() - 1,
                                       [&](std::size_t i) { return endsAContentsRow(pieces[i]); });
@@ -896,7 +926,14 @@ std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pa
                                gap < LabelGapEms * std::max(sizes[row[k - 1]], sizes[row[k]]) &&
                                !EndsWithItsColumn(pieces, rows, r, before);
             const bool endLabel = k + 1 == row.size() && IsEndLabel(piece.glyphs);
-            const bool joined = gap < GutterGap * size || label || endLabel || contentsRow[r] ||
+            // A bold number at the row's start and the title after it are
+            // one heading, though a white band seems to run between them
+            // (down from the heading above to the paragraph's indent).
+            const bool prominent = bold[row[0]] || sizes[row[0]] > LargerThanUsual * usualSize;
+            const bool numbered = k == 1 && prominent && IsSectionLabel(before.glyphs) &&
+                                  sizes[row[0]] >= sizes[row[1]] && gap < SectionNumberGapEms * size &&
+                                  !EndsWithItsColumn(pieces, rows, r, before);
+            const bool joined = gap < GutterGap * size || label || endLabel || numbered || contentsRow[r] ||
                                 Bridged(before, piece, codeGaps) || !bands.IsGutter(r, right, piece.box.x0, size);
             if (joined) {
                 parts.back().push_back(&piece);

@@ -1154,11 +1154,36 @@ const Case cases[] = {
              .Line(Left + 20, Row(6), U"2.1.1", s.body)
              .Line(Left + 60, Row(6), U"SHA256 . . . . . . . . . . . . . 8", s.body)
              .Line(Left + 20, Row(7), U"2.1.2", s.body)
-             .Line(Left + 60, Row(7), U"SHA512 . . . . . . . . . . . . . 9", s.body);
+             .Line(Left + 60, Row(7), U"SHA512 . . . . . . . . . . . . . 9", s.body)
+             // An appendix's letter set a word space before its title.
+             .Line(Left, Row(9), U"A Tables of the mills", s.bold)
+             .Line(395, Row(9), U"9", s.bold)
+             .Line(Left, Row(10), U"B.1 Old maps", s.body)
+             .Line(395, Row(10), U"9", s.body);
          return std::vector{page};
      },
      "[1]\n<p>1 The Valley 1</p>\n<p>1.1 Roads 1</p>\n<p>1.2 Rivers 2</p>\n<p>2 The Seasons 5</p>\n"
-     "<p>2.1 Spring work 5</p>\n<p>2.1.1 SHA256 8</p>\n<p>2.1.2 SHA512 9</p>\n"},
+     "<p>2.1 Spring work 5</p>\n<p>2.1.1 SHA256 8</p>\n<p>2.1.2 SHA512 9</p>\n<p>A Tables of the mills 9</p>\n"
+     "<p>B.1 Old maps 9</p>\n"},
+    {"index-letter-beside-the-next-column",
+     [](const Styles& s) {
+         // An index in two columns: the letter that heads a group stands
+         // on the row of the other column's first entry, and stays apart.
+         PageBuilder page;
+         page.Line(Left, Row(0), U"K", s.bold)
+             .Line(Left, Row(1), U"KDF . . . . . . . . . . . . . 69", s.body)
+             .Line(Left, Row(2), U"Key Derivation . . . . . . 68", s.body)
+             .Line(Left, Row(3), U"Keyed Hash . . . . . . . . 60", s.body)
+             .Line(Left, Row(4), U"keys, weak . . . . . . . . . 30", s.body)
+             .Line(Left + 200, Row(0), U"Randomness . . . . . . . . . 90", s.body)
+             .Line(Left + 200, Row(1), U"RC2 . . . . . . . . . . . . . 24", s.body)
+             .Line(Left + 200, Row(2), U"RC4, a stream . . . . . . 23", s.body)
+             .Line(Left + 200, Row(3), U"ripemd_digest . . . . . . 18", s.body)
+             .Line(Left + 200, Row(4), U"ripemd_init . . . . . . . . 18", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<h1>K</h1>\n<p>KDF 69</p>\n<p>Key Derivation 68</p>\n<p>Keyed Hash 60</p>\n<p>keys, weak 30</p>\n"
+     "<p>Randomness 90</p>\n<p>RC2 24</p>\n<p>RC4, a stream 23</p>\n<p>ripemd_digest 18</p>\n<p>ripemd_init 18</p>\n"},
     {"LeaderDotsFarApart",
      [](const Styles& s) {
          // Rows of a contents page whose leader dots stand more than an em
@@ -1216,6 +1241,23 @@ const Case cases[] = {
      },
      "[1]\n<h1>1.6 The Valley</h1>\n<p>There were three mills on the river, each older than the one before.</p>\n"
      "<p>iii</p>\n<p>2 Mills 7</p>\n<p>The mills ground the grain of the whole valley for a hundred years.</p>\n"},
+    {"bold-number-apart-from-its-title",
+     [](const Styles& s) {
+         // A section's bold number stands an em off its title, and white
+         // runs down through that gap from the heading above into the
+         // indent of the paragraph below: still no gutter.
+         PageBuilder page;
+         page.Line(Left, Row(0), U"A", s.large)
+             .Line(Left + 28, Row(0), U"Mills and Roads", s.large)
+             .Line(Left, Row(2), U"1", s.bold)
+             .Line(Left + 17, Row(2), U"The Mills", s.bold)
+             .Line(Left + 20, Row(3), U"There were three mills on the", s.body)
+             .Line(Left, Row(4), U"river, each older than the one", s.body)
+             .Line(Left, Row(5), U"before, and all of them gone.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<h1>A Mills and Roads</h1>\n<h2>1 The Mills</h2>\n"
+     "<p>There were three mills on the river, each older than the one before, and all of them gone.</p>\n"},
     {"accents-set-over-their-letters",
      [](const Styles& s) {
          // TeX's older fonts have no accented letters: the accent is a glyph
@@ -1252,11 +1294,15 @@ const Case cases[] = {
                      {{U"\u91C7\u8336\u8981\u7528\u6307\u5C16", s.body},
                       {U" PDF ", s.bold},
                       {U"\u8F7B\u8F7B\u5730\u6390\u4E0D\u80FD\u7528\u6307\u7532\u4E5F\u4E0D\u80FD\u7528", s.body}})
-             .Line(Left, Row(3), U"\u4E00\u628A\u6293\u3002", s.body);
+             .Line(Left, Row(3), U"\u4E00\u628A\u6293\u3002", s.body)
+             // A Latin word in the title is set bold like the number.
+             .Pieces(Left, Row(5), {{U"2.2 ", s.bold}, {U"\u4E3A\u4EC0\u4E48", s.body}, {U" PDF", s.bold}})
+             .Line(Left, Row(7), U"\u4E00\u628A\u6293\u3002", s.body);
          return std::vector{page};
      },
      "[1]\n<h1>2.1 \u6625\u5929</h1>\n<p>\u91C7\u8336\u8981\u7528\u6307\u5C16 PDF "
-     "\u8F7B\u8F7B\u5730\u6390\u4E0D\u80FD\u7528\u6307\u7532\u4E5F\u4E0D\u80FD\u7528\u4E00\u628A\u6293\u3002</p>\n"},
+     "\u8F7B\u8F7B\u5730\u6390\u4E0D\u80FD\u7528\u6307\u7532\u4E5F\u4E0D\u80FD\u7528\u4E00\u628A\u6293\u3002</p>\n"
+     "<h1>2.2 \u4E3A\u4EC0\u4E48 PDF</h1>\n<p>\u4E00\u628A\u6293\u3002</p>\n"},
     {"section-names-beside-page-numbers",
      [](const Styles& s) {
          // Each page's header names the section it is in, beside the page's
