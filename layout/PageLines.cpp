@@ -43,6 +43,11 @@ constexpr float CjkSpaceShare = 0.6f;
 // ratio, stands at most so many ems off its title.
 constexpr float SectionNumberGapEms = 3;
 constexpr float LargerThanUsual = 1.2f;
+// A glyph reaches at most this share of its line's usual height over or
+// under the line's usual top and bottom, once its line has this many
+// glyphs to tell them.
+constexpr float GlyphReachShare = 0.25f;
+constexpr std::size_t LeastGlyphsForExtent = 3;
 // A bracketed label at a line's end has at most this many characters.
 constexpr std::size_t MaxEndLabelCharacters = 24;
 // A line has a second size when at least this share of its characters have
@@ -369,6 +374,43 @@ bool Bridged(const Piece& before, const Piece& after, bool codeGaps)
            (IsSectionNumber(before.glyphs) && (EndsWithLeader(after.glyphs) || EndsWithLeaderAndNumber(after.glyphs)));
 }
 
+// Where most glyphs of a line stand, top and bottom.
+struct VerticalExtent {
+    float y0 = 0, y1 = 0;
+    bool known = false;
+};
+
+VerticalExtent UsualExtent(const TextLine& line)
+{
+    std::vector<float> tops, bottoms;
+    for (const TextSpan& span : line.spans)
+        for (const TextChar& ch : span.chars)
+            if (!IsBlank(static_cast<char32_t>(ch.c))) {
+                tops.push_back(ch.box.y0);
+                bottoms.push_back(ch.box.y1);
+            }
+    if (tops.size() < LeastGlyphsForExtent)
+        return {};
+    const auto middle = static_cast<std::ptrdiff_t>(tops.size() / 2);
+    std::nth_element(tops.begin(), tops.begin() + middle, tops.end());
+    std::nth_element(bottoms.begin(), bottoms.begin() + middle, bottoms.end());
+    return {tops[static_cast<std::size_t>(middle)], bottoms[static_cast<std::size_t>(middle)], true};
+}
+
+// A glyph whose box reaches far over or under its line's (a symbol font's
+// angle bracket or sum sign, boxed by the font's whole height) is cut back
+// near the line's, so that it does not reach into the next line.
+void KeepWithin(Rect& box, const VerticalExtent& usual)
+{
+    if (!usual.known)
+        return;
+    const float slack = GlyphReachShare * (usual.y1 - usual.y0);
+    const float y0 = std::max(box.y0, usual.y0 - slack);
+    const float y1 = std::min(box.y1, usual.y1 + slack);
+    if (y1 > y0)
+        box.y0 = y0, box.y1 = y1;
+}
+
 // The pieces of one extracted line, cut at gaps of about an em: the
 // extraction may run one line on over a narrow column gutter. A line drawn
 // at an angle goes to offFlow whole, unless it is light (a watermark), which
@@ -385,6 +427,7 @@ void CutPieces(const TextPage& page, bool codeGaps, std::vector<Piece>& pieces, 
                 if (light)
                     continue;
             }
+            const VerticalExtent usual = UsualExtent(line);
             Piece piece;
             bool visible = false;
             float lastX1 = 0;
@@ -401,6 +444,8 @@ void CutPieces(const TextPage& page, bool codeGaps, std::vector<Piece>& pieces, 
                 const auto link = span.link ? std::make_shared<const folvara::model::LinkTarget>(*span.link) : nullptr;
                 for (const TextChar& ch : span.chars) {
                     Rect box = ch.box;
+                    if (!angled)
+                        KeepWithin(box, usual);
                     if (!ClipToPage(box, page.pageBox))
                         continue;
                     const Glyph glyph{static_cast<char32_t>(ch.c), span.style, box.x0, box.x1, link, box.y1};

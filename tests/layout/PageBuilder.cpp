@@ -140,6 +140,20 @@ PageBuilder& PageBuilder::Mark(float x, float baseline, char32_t c, const TextSt
     return *this;
 }
 
+PageBuilder& PageBuilder::Deepen(char32_t c, float units)
+{
+    TextLine& line = page_.blocks.back().lines.back();
+    for (TextSpan& span : line.spans)
+        for (TextChar& ch : span.chars)
+            if (static_cast<char32_t>(ch.c) == c) {
+                ch.box.y1 += units;
+                span.box.y1 = std::max(span.box.y1, ch.box.y1);
+                line.box.y1 = std::max(line.box.y1, ch.box.y1);
+            }
+    page_.blocks.back().box.y1 = std::max(page_.blocks.back().box.y1, line.box.y1);
+    return *this;
+}
+
 PageBuilder& PageBuilder::Image(int number, Rect box)
 {
     images_.push_back(PageImage{box, number});

@@ -55,6 +55,9 @@ class PageBuilder
     // built last (at its end in the drawing order), as a mark without a
     // Unicode mapping comes (U+FFFD).
     PageBuilder& Mark(float x, float baseline, char32_t c, const TextStyle* style);
+    // The glyphs c of the line built last reach units further down, as a
+    // symbol font boxes its glyphs by the font's whole height.
+    PageBuilder& Deepen(char32_t c, float units);
     PageBuilder& Image(int number, Rect box);
     // The pieces' characters as the text extraction hands them.
     const TextPage& Page() const { return page_; }

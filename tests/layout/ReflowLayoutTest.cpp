@@ -1258,6 +1258,23 @@ const Case cases[] = {
      },
      "[1]\n<h1>A Mills and Roads</h1>\n<h2>1 The Mills</h2>\n"
      "<p>There were three mills on the river, each older than the one before, and all of them gone.</p>\n"},
+    {"symbols-boxed-deep-under-their-lines",
+     [](const Styles& s) {
+         // Angle brackets from a symbol font whose boxes reach most of a
+         // line down, over the next line's text, which starts a hair
+         // farther left (as TeX's rounding places lines).
+         PageBuilder page;
+         page.Line(Left, Row(0), U"Aliases made for \u27E8key\u27E9, where \u27E8lang\u27E9", s.body)
+             .Deepen(U'\u27E8', 8)
+             .Line(Left - 0.01f, Row(1), U"is the language you prefer, are", s.body)
+             .Line(Left, Row(2), U"used in searches for \u27E8key\u27E9 too.", s.body)
+             .Deepen(U'\u27E8', 8)
+             .Line(Left, Row(3), U"Files that match them get a bonus", s.body)
+             .Line(Left, Row(4), U"over the others.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>Aliases made for \u27E8key\u27E9, where \u27E8lang\u27E9 is the language you prefer, are used in "
+     "searches for \u27E8key\u27E9 too. Files that match them get a bonus over the others.</p>\n"},
     {"accents-set-over-their-letters",
      [](const Styles& s) {
          // TeX's older fonts have no accented letters: the accent is a glyph
