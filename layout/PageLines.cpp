@@ -399,7 +399,9 @@ VerticalExtent UsualExtent(const TextLine& line)
 
 // A glyph whose box reaches far over or under its line's (a symbol font's
 // angle bracket or sum sign, boxed by the font's whole height) is cut back
-// near the line's, so that it does not reach into the next line.
+// near the line's, so that it does not reach into the next line. Chinese
+// and Japanese faces box every glyph so: theirs are left as they are, all
+// alike, whatever the Latin words beside them.
 void KeepWithin(Rect& box, const VerticalExtent& usual)
 {
     if (!usual.known)
@@ -444,7 +446,7 @@ void CutPieces(const TextPage& page, bool codeGaps, std::vector<Piece>& pieces, 
                 const auto link = span.link ? std::make_shared<const folvara::model::LinkTarget>(*span.link) : nullptr;
                 for (const TextChar& ch : span.chars) {
                     Rect box = ch.box;
-                    if (!angled)
+                    if (!angled && !IsCjk(static_cast<char32_t>(ch.c)))
                         KeepWithin(box, usual);
                     if (!ClipToPage(box, page.pageBox))
                         continue;
