@@ -21,4 +21,15 @@ int DigitValue(char32_t c)
     return u_charDigitValue(static_cast<UChar32>(c));
 }
 
+char32_t SeenCharacter(char32_t c)
+{
+    constexpr char32_t OldStyleZero = 0xF730, OldStyleNine = 0xF739;
+    constexpr char32_t SmallA = 0xF761, SmallZ = 0xF77A;
+    if (c >= OldStyleZero && c <= OldStyleNine)
+        return U'0' + (c - OldStyleZero);
+    if (c >= SmallA && c <= SmallZ)
+        return U'a' + (c - SmallA);
+    return c;
+}
+
 } // namespace folvara::layout

@@ -152,6 +152,8 @@ bool IsSectionNumber(const std::vector<Glyph>& glyphs)
 
 // A contents row's page number ends within this many units of the others'.
 constexpr float ContentsNumberAlign = 1;
+// A contents page without leaders has at least this many rows.
+constexpr std::size_t LeastContentsRows = 3;
 // A page number has at most this many characters.
 constexpr std::size_t LongestPageNumber = 8;
 
@@ -450,7 +452,8 @@ void CutPieces(const TextPage& page, bool codeGaps, std::vector<Piece>& pieces, 
                         KeepWithin(box, usual);
                     if (!ClipToPage(box, page.pageBox))
                         continue;
-                    const Glyph glyph{static_cast<char32_t>(ch.c), span.style, box.x0, box.x1, link, box.y1};
+                    const Glyph glyph{
+                        SeenCharacter(static_cast<char32_t>(ch.c)), span.style, box.x0, box.x1, link, box.y1};
                     const bool blank = IsBlank(glyph.c);
                     const bool codeGap = codeGaps && OnCharacterGrid(last, glyph);
                     if (!angled && !blank && visible && span.style &&
@@ -894,6 +897,52 @@ bool EndsWithItsColumn(const std::vector<Piece>& pieces, const std::vector<std::
     return false;
 }
 
+// A contents page set without leaders still ends its page numbers in one
+// place row after row, and they rise down the page: where at least
+// LeastContentsRows rows that open with a section's number and hold a title
+// end so, their numbers' end is added to ends. A table of figures has no
+// such order in its last column.
+void AddContentsEndsWithoutLeaders(const std::vector<Piece>& pieces, const std::vector<std::vector<std::size_t>>& rows,
+                                   std::vector<float>& ends)
+{
+    struct NumberEnd {
+        float x1;
+        int value;
+    };
+    std::vector<NumberEnd> candidates; // in row order
+    for (const std::vector<std::size_t>& row : rows) {
+        const Piece& last = pieces[row.back()];
+        if (row.size() < 2 || !OpensWithSectionNumber(pieces[row.front()].glyphs) || !IsPageNumberText(last.glyphs))
+            continue;
+        bool titled = false;
+        for (std::size_t k = 0; k + 1 < row.size(); ++k)
+            for (const Glyph& g : pieces[row[k]].glyphs)
+                titled = titled || IsLetter(g.c);
+        int value = 0;
+        bool digits = true;
+        for (const Glyph& g : last.glyphs)
+            if (!IsBlank(g.c)) {
+                digits = digits && IsDigit(g.c);
+                value = value * 10 + (IsDigit(g.c) ? DigitValue(g.c) : 0);
+            }
+        if (titled && digits)
+            candidates.push_back(NumberEnd{last.box.x1, value});
+    }
+    for (const NumberEnd& candidate : candidates) {
+        std::size_t aligned = 0;
+        int previous = 0;
+        bool rising = true;
+        for (const NumberEnd& other : candidates)
+            if (std::fabs(other.x1 - candidate.x1) <= ContentsNumberAlign) {
+                rising = rising && other.value >= previous;
+                previous = other.value;
+                ++aligned;
+            }
+        if (aligned >= LeastContentsRows && rising)
+            ends.push_back(candidate.x1);
+    }
+}
+
 // The lines the pieces make: rows of pieces on one baseline, parted where a
 // gutter runs between them, with their places in the page's tables.
 std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pageBox, bool codeGaps)
@@ -937,6 +986,7 @@ std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pa
             if (EndsWithLeaderAndNumber(pieces[row[k]].glyphs) ||
                 (k > 0 && EndsWithLeader(pieces[row[k - 1]].glyphs) && IsPageNumberText(pieces[row[k]].glyphs)))
                 contentsNumberEnds.push_back(pieces[row[k]].box.x1);
+    AddContentsEndsWithoutLeaders(pieces, rows, contentsNumberEnds);
     auto endsAContentsRow = [&](const Piece& piece) {
         return TrailingPageNumber(piece.glyphs) < piece.glyphs.size() &&
                std::any_of(contentsNumberEnds.begin(), contentsNumberEnds.end(),

@@ -1184,6 +1184,38 @@ const Case cases[] = {
      },
      "[1]\n<h1>K</h1>\n<p>KDF 69</p>\n<p>Key Derivation 68</p>\n<p>Keyed Hash 60</p>\n<p>keys, weak 30</p>\n"
      "<p>Randomness 90</p>\n<p>RC2 24</p>\n<p>RC4, a stream 23</p>\n<p>ripemd_digest 18</p>\n<p>ripemd_init 18</p>\n"},
+    {"contents-page-without-leaders",
+     [](const Styles& s) {
+         // Numbers, titles and page numbers in three columns with no
+         // leader between them; the page numbers end in one place and
+         // rise down the page.
+         PageBuilder page;
+         const char32_t* rows[][3] = {{U"1", U"Introduction", U"3"},
+                                      {U"1.1", U"Overview of the valley", U"3"},
+                                      {U"1.2", U"How to read the maps", U"4"},
+                                      {U"2", U"The Mills", U"6"},
+                                      {U"2.1", U"Wheels and stones", U"7"}};
+         for (int row = 0; row < 5; ++row)
+             page.Line(Left, Row(row), rows[row][0], s.body)
+                 .Line(Left + 30, Row(row), rows[row][1], s.body)
+                 .Line(395, Row(row), rows[row][2], s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>1 Introduction 3</p>\n<p>1.1 Overview of the valley 3</p>\n<p>1.2 How to read the maps 4</p>\n"
+     "<p>2 The Mills 6</p>\n<p>2.1 Wheels and stones 7</p>\n"},
+    {"numbered-table-is-no-contents-page",
+     [](const Styles& s) {
+         // The same columns, but the last one does not rise: a table.
+         PageBuilder page;
+         const char32_t* rows[][3] = {
+             {U"1", U"Apples", U"12"}, {U"2", U"Pears", U"07"}, {U"3", U"Plums", U"30"}, {U"4", U"Figs", U"05"}};
+         for (int row = 0; row < 4; ++row)
+             page.Line(Left, Row(row), rows[row][0], s.body)
+                 .Line(Left + 30, Row(row), rows[row][1], s.body)
+                 .Line(395, Row(row), rows[row][2], s.body);
+         return std::vector{page};
+     },
+     "[1]\n<table>1 | Apples | 12 / 2 | Pears | 07 / 3 | Plums | 30 / 4 | Figs | 05</table>\n"},
     {"LeaderDotsFarApart",
      [](const Styles& s) {
          // Rows of a contents page whose leader dots stand more than an em
@@ -1275,6 +1307,17 @@ const Case cases[] = {
      },
      "[1]\n<p>Aliases made for \u27E8key\u27E9, where \u27E8lang\u27E9 is the language you prefer, are used in "
      "searches for \u27E8key\u27E9 too. Files that match them get a bonus over the others.</p>\n"},
+    {"old-style-figures-and-small-capitals-in-private-code-points",
+     [](const Styles& s) {
+         // A font that maps its old-style figures and small capitals to
+         // Adobe's private code points: "SIMURGH 0.01b", "1.2".
+         PageBuilder page;
+         page.Line(Left, Row(0), U"\uF731.\uF732 The \uF773\uF769\uF76D package", s.large)
+             .Line(Left, Row(2), U"Version \uF730.\uF730\uF731b of the package came out", s.body)
+             .Line(Left, Row(3), U"in \uF732\uF730\uF731\uF733.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<h1>1.2 The sim package</h1>\n<p>Version 0.01b of the package came out in 2013.</p>\n"},
     {"accents-set-over-their-letters",
      [](const Styles& s) {
          // TeX's older fonts have no accented letters: the accent is a glyph
