@@ -14,8 +14,11 @@ namespace
 constexpr float BlockIndentEms = 0.7f;
 // Its lines start within this many ems of each other.
 constexpr float SameStartEms = 0.5f;
-// Its first line may stand this many ems further in (a paragraph's indent).
+// Its first line may stand this many ems further in (a paragraph's indent),
+// and its lines, of a list with hanging items, so many ems in from the
+// block's start (an item's text under its label).
 constexpr float FirstLineIndentEms = 3;
+constexpr float HangingIndentEms = 4;
 // Its lines follow each other at most this much farther apart than the
 // page's usual step (a larger step is a gap between paragraphs).
 constexpr float BlockStepFactor = 1.3f;
@@ -39,15 +42,25 @@ float ColumnStart(const OrderedItem& item)
 
 // Whether line b goes on the block whose line before is a; a may be the
 // block's first line, indented further than the others (by up to
-// FirstLineIndentEms), when firstLine is set.
-bool Continues(const OrderedItem& a, const OrderedItem& b, float pitch, bool firstLine)
+// FirstLineIndentEms), when firstLine is set. Lines of hanging items start
+// at the block's start (blockStart, the least so far) or a little in from
+// it.
+bool Continues(const OrderedItem& a, const OrderedItem& b, float pitch, bool firstLine, float blockStart)
 {
     const VisualLine &x = *a.line, &y = *b.line;
     const float size = std::max(x.size, y.size);
     const float step = y.foot - x.foot;
     const float indent = x.start() - y.start();
-    const bool sameStart =
-        std::fabs(indent) <= SameStartEms * size || (firstLine && indent > 0 && indent <= FirstLineIndentEms * size);
+    // Only a block set in from its column hangs: a list at the column's
+    // start is measured against the column.
+    const bool setIn = blockStart - ColumnStart(a) > BlockIndentEms * size;
+    auto hangs = [&](const VisualLine& line) {
+        return line.start() - blockStart >= -SameStartEms * size &&
+               line.start() - blockStart <= HangingIndentEms * size;
+    };
+    const bool sameStart = std::fabs(indent) <= SameStartEms * size ||
+                           (firstLine && indent > 0 && indent <= FirstLineIndentEms * size) ||
+                           (setIn && hangs(x) && hangs(y));
     return a.region == b.region && x.rightToLeft == y.rightToLeft && y.table.table == 0 &&
            std::fabs(x.size - y.size) <= SizeTolerance * size && sameStart && step > 0 &&
            step <= BlockStepFactor * pitch + 0.5f;
@@ -66,13 +79,17 @@ void MeasureIndentedBlocks(std::vector<OrderedItem>& order, const std::vector<bo
             continue;
         }
         std::size_t end = begin + 1;
-        while (end < order.size() && usable(end) && Continues(order[end - 1], order[end], pitch, end == begin + 1))
+        float blockStart = order[begin].line->start();
+        while (end < order.size() && usable(end) &&
+               Continues(order[end - 1], order[end], pitch, end == begin + 1, blockStart)) {
+            blockStart = std::min(blockStart, order[end].line->start());
             ++end;
+        }
         const VisualLine& first = *order[begin].line;
         // Where the block's lines start: its second line's start, past a
-        // first-line indent.
+        // first-line indent, or an item's label before its hanging text.
         const OrderedItem& body = order[end - begin >= 2 ? begin + 1 : begin];
-        const bool indented = body.line->start() - ColumnStart(body) > BlockIndentEms * std::max(first.size, 1.0f);
+        const bool indented = blockStart - ColumnStart(body) > BlockIndentEms * std::max(first.size, 1.0f);
         float x0 = first.box.x0, x1 = first.box.x1;
         for (std::size_t i = begin; i < end; ++i) {
             x0 = std::min(x0, order[i].line->box.x0);
@@ -88,6 +105,7 @@ void MeasureIndentedBlocks(std::vector<OrderedItem>& order, const std::vector<bo
             for (std::size_t i = begin; i < end; ++i) {
                 order[i].columnX0 = x0;
                 order[i].columnX1 = x1;
+                order[i].inBlock = true;
             }
         }
         begin = end;

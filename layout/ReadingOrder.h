@@ -20,6 +20,7 @@ struct OrderedItem {
     bool fullWidth = false;           // crosses the gutters between columns
     float columnX0 = 0, columnX1 = 0; // the edges of the column (or the text) it stands in
     bool titleRow = false;            // one of lines side by side under a title (its authors)
+    bool inBlock = false;             // measured against the edges of a block set in from its column
 };
 
 // The lines and pictures of a page in reading order; the items point into

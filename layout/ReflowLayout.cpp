@@ -349,9 +349,10 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
     fullWidth_ = where.fullWidth;
 
     // Learns whether the document indents the first lines of paragraphs
-    // that a gap already sets apart.
-    if (open_ && last_.page == facts.page && last_.region == facts.region && SameSize(last_.size, facts.size) &&
-        facts.foot - last_.foot > GapFactor * pitch + 0.5f &&
+    // that a gap already sets apart (not from the items of a list set in
+    // from its column, which start where their block starts).
+    if (open_ && !where.inBlock && last_.page == facts.page && last_.region == facts.region &&
+        SameSize(last_.size, facts.size) && facts.foot - last_.foot > GapFactor * pitch + 0.5f &&
         headings_.Kind(facts.size, facts.bold, 1, 0) == FlowKind::Paragraph &&
         headings_.Kind(last_.size, last_.bold, 1, 0) == FlowKind::Paragraph)
         ++(facts.start - facts.columnStart > IndentEms * facts.size ? indentedAfterGap_ : flushAfterGap_);

@@ -1318,6 +1318,32 @@ const Case cases[] = {
          return std::vector{page};
      },
      "[1]\n<h1>1.2 The sim package</h1>\n<p>Version 0.01b of the package came out in 2013.</p>\n"},
+    {"hanging-items-set-in-from-both-sides",
+     [](const Styles& s) {
+         // A description list set in from both sides of its column, each
+         // item's text hanging under its label: its lines are full where
+         // they reach the list's own right edge.
+         PageBuilder page;
+         page.Line(Left, Row(0), U"This document has the following parts, and each one of them may", s.body)
+             .Line(Left, Row(1), U"be read on its own, in any order.", s.body)
+             .Line(Left + 25, Row(2), U"Section 1 This section, which describes the mill", s.body)
+             .Line(Left + 47, Row(3), U"itself.", s.body)
+             .Line(Left + 25, Row(4), U"Section 2 The note for readers of the old mills", s.body)
+             .Line(Left + 47, Row(5), U"and of the maps.", s.body)
+             .Line(Left + 25, Row(6), U"Appendix A The options of this document.", s.body)
+             .Line(Left + 25, Row(7), U"Appendix B A description of the scripts and its", s.body)
+             .Line(Left + 47, Row(8), U"tiny program.", s.body)
+             .Line(Left, Row(9), U"The text goes on after the list, and the next part of it is on", s.body)
+             .Line(Left, Row(10), U"the mills.", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p>This document has the following parts, and each one of them may be read on its own, in any "
+     "order.</p>\n"
+     "<p>Section 1 This section, which describes the mill itself.</p>\n"
+     "<p>Section 2 The note for readers of the old mills and of the maps.</p>\n"
+     "<p>Appendix A The options of this document.</p>\n"
+     "<p>Appendix B A description of the scripts and its tiny program.</p>\n"
+     "<p>The text goes on after the list, and the next part of it is on the mills.</p>\n"},
     {"accents-set-over-their-letters",
      [](const Styles& s) {
          // TeX's older fonts have no accented letters: the accent is a glyph
