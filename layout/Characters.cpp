@@ -3,6 +3,8 @@
 
 #include <unicode/uchar.h>
 
+#include <utility>
+
 namespace folvara::layout
 {
 
@@ -19,6 +21,20 @@ bool IsDigit(char32_t c)
 int DigitValue(char32_t c)
 {
     return u_charDigitValue(static_cast<UChar32>(c));
+}
+
+int AbjadValue(char32_t c)
+{
+    static constexpr std::pair<char32_t, int> Values[] = {
+        {0x0627, 1},   {0x0623, 1},   {0x0628, 2},   {0x062C, 3},   {0x062F, 4},   {0x0647, 5},   {0x0648, 6},
+        {0x0632, 7},   {0x062D, 8},   {0x0637, 9},   {0x064A, 10},  {0x06CC, 10},  {0x0643, 20},  {0x06A9, 20},
+        {0x0644, 30},  {0x0645, 40},  {0x0646, 50},  {0x0633, 60},  {0x0639, 70},  {0x0641, 80},  {0x0635, 90},
+        {0x0642, 100}, {0x0631, 200}, {0x0634, 300}, {0x062A, 400}, {0x062B, 500}, {0x062E, 600}, {0x0630, 700},
+        {0x0636, 800}, {0x0638, 900}, {0x063A, 1000}};
+    for (const auto& [letter, value] : Values)
+        if (letter == c)
+            return value;
+    return 0;
 }
 
 char32_t SeenCharacter(char32_t c)

@@ -18,6 +18,10 @@ bool IsLetter(char32_t c);
 bool IsDigit(char32_t c);
 // The value of such a digit.
 int DigitValue(char32_t c);
+// The value of an Arabic letter as a numeral of the abjad, which front
+// matter numbers its pages with (alif 1, ba 2, jim 3, dal 4, ...); 0 for any
+// other character.
+int AbjadValue(char32_t c);
 // The character a reader sees for c: Adobe's private code points for
 // old-style figures (U+F730-F739) and small capitals (U+F761-F77A), which
 // some fonts map their glyphs to, are the digits and letters they show;

@@ -173,6 +173,9 @@ std::size_t TrailingPageNumber(const std::vector<Glyph>& glyphs)
     std::size_t start = end;
     while (start > 0 && end - start < LongestPageNumber && IsPageNumberCharacter(glyphs[start - 1].c))
         --start;
+    // Or one letter of the abjad: a right-to-left book's front matter.
+    if (start == end && end > 0 && AbjadValue(glyphs[end - 1].c))
+        start = end - 1;
     const bool apart = start == 0 || IsBlank(glyphs[start - 1].c) || LeaderDots(glyphs[start - 1].c);
     return start < end && apart ? start : glyphs.size();
 }
@@ -197,15 +200,13 @@ bool EndsWithLeaderAndNumber(const std::vector<Glyph>& glyphs)
 // flows, the dots lead nowhere. True when the line had one.
 bool DropLeader(std::vector<Glyph>& glyphs)
 {
-    std::size_t numberStart = glyphs.size();
-    while (numberStart > 0 && IsBlank(glyphs[numberStart - 1].c))
-        --numberStart;
-    const std::size_t numberEnd = numberStart;
-    while (numberStart > 0 && numberEnd - numberStart < LongestPageNumber &&
-           IsPageNumberCharacter(glyphs[numberStart - 1].c))
-        --numberStart;
-    if (numberStart > 0 && IsPageNumberCharacter(glyphs[numberStart - 1].c))
-        return false; // a word, not a page number
+    std::size_t numberEnd = glyphs.size();
+    while (numberEnd > 0 && IsBlank(glyphs[numberEnd - 1].c))
+        --numberEnd;
+    // Without a page number apart at the end, the leader ends the line.
+    std::size_t numberStart = TrailingPageNumber(glyphs);
+    if (numberStart == glyphs.size())
+        numberStart = numberEnd;
     // The leader runs back from the number over dots and the blanks between them.
     std::size_t leaderStart = numberStart;
     int dots = 0;

@@ -72,8 +72,8 @@ bool IsRomanDigit(char32_t c)
     return RomanValue(c) != 0;
 }
 
-// One number in arabic or roman digits, alone or between dashes, brackets
-// or dots: "12", "- 12 -", "[xiv]".
+// One number in arabic or roman digits, or one letter of the abjad, alone
+// or between dashes, brackets or dots: "12", "- 12 -", "[xiv]".
 bool IsPageNumber(std::span<const Glyph> glyphs)
 {
     std::u32string number;
@@ -96,7 +96,8 @@ bool IsPageNumber(std::span<const Glyph> glyphs)
         lowerRoman = lowerRoman && IsRomanDigit(c);
         upperRoman = upperRoman && c >= 'A' && c <= 'Z' && IsRomanDigit(c + ('a' - 'A'));
     }
-    return digits || lowerRoman || upperRoman;
+    const bool abjad = number.size() == 1 && AbjadValue(number.front());
+    return digits || lowerRoman || upperRoman || abjad;
 }
 
 // The value of a page number (IsPageNumber): its arabic digits, or its
@@ -115,6 +116,8 @@ long PageNumberValue(std::span<const Glyph> glyphs)
         roman += value < previous ? -value : value;
         previous = std::max(previous, value);
     }
+    if (!digits && roman == 0 && glyphs.size() == 1)
+        return AbjadValue(glyphs.front().c);
     if (!digits)
         return roman;
     for (const Glyph& g : glyphs)
@@ -165,7 +168,8 @@ std::u32string RunningLines::Key(const VisualLine& line, std::size_t begin, std:
         bool roman = !word.empty();
         for (char32_t c : word)
             roman = roman && IsRomanDigit(c);
-        if (!roman)
+        const bool abjad = word.size() == 1 && AbjadValue(word.front());
+        if (!roman && !abjad)
             key += word;
         word.clear();
     };
@@ -258,7 +262,8 @@ void RunningLines::Learn(std::int32_t pageNumber, const std::vector<VisualLine>&
         // A watermark stands anywhere on the page.
         if ((!bands[i] && !IsLightLine(lines[i])) || lines[i].glyphs.size() > LongestRunningLine)
             continue;
-        if (bands[i]) {
+        // A contents row's page number is no number of the page it is on.
+        if (bands[i] && !lines[i].leader) {
             const std::vector<long> numbers = IsPageNumber(lines[i].glyphs)
                                                   ? std::vector<long>{PageNumberValue(lines[i].glyphs)}
                                                   : EndNumbers(lines[i], PartStarts(lines[i]));

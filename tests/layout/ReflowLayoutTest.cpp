@@ -516,6 +516,22 @@ const Case cases[] = {
      },
      "[1]\n<p rtl>\u0637\u0627\u062d\u0648\u0646 \u0662</p>\n<p rtl>\u0646\u0647\u0631 \u0663</p>\n"
      "[2]\n<p rtl>\u0637\u0627\u062d\u0648\u0646</p>\n[3]\n<h1 rtl>\u0646\u0647\u0631</h1>\n"},
+    {"rtl-front-matter-numbered-in-abjad-letters",
+     [](const Styles& s) {
+         // Front matter numbers its pages with the letters of the abjad
+         // (alif, ba, jim): at each page's foot and in the contents.
+         const std::u32string mills = U"\u0637\u0627\u062d\u0648\u0646", river = U"\u0646\u0647\u0631";
+         std::vector<PageBuilder> pages(3);
+         pages[0]
+             .Line(Left, Row(0), U"\u0628 . . . . . . . . . . . . " + Reversed(mills), s.body)
+             .Line(Left, Row(1), U"\u062C . . . . . . . . . . . . " + Reversed(river), s.body)
+             .Line(Left + 70, 770, U"\u0627", s.body);
+         pages[1].Line(Left, Row(0), Reversed(mills), s.body).Line(Left + 70, 770, U"\u0628", s.body);
+         pages[2].Line(Left, Row(0), Reversed(river), s.large).Line(Left + 70, 770, U"\u062C", s.body);
+         return pages;
+     },
+     "[1]\n<p rtl>\u0637\u0627\u062d\u0648\u0646 \u0628</p>\n<p rtl>\u0646\u0647\u0631 \u062C</p>\n"
+     "[2]\n<p rtl>\u0637\u0627\u062d\u0648\u0646</p>\n[3]\n<h1 rtl>\u0646\u0647\u0631</h1>\n"},
     {"SubscriptStaysInsideItsWord",
      [](const Styles& s) {
          PageBuilder page;
