@@ -3,6 +3,7 @@
 
 #include "layout/Characters.h"
 
+#include "layout/Captions.h"
 #include "layout/Headings.h"
 #include "layout/IndentedBlocks.h"
 #include "layout/Lists.h"
@@ -272,7 +273,23 @@ void ReflowLayout::LayOut(WaitingPage& page)
             AddFloat(std::move(note));
         } else if (order[i].image)
             AddFloat(order[i].image->number);
-        else
+        else if (InsideParagraph() && !floats_.empty() && std::holds_alternative<std::int32_t>(floats_.back()) &&
+                 StartsWithCaptionLabel(*order[i].line)) {
+            // The caption under a picture that a paragraph runs on past
+            // (a figure at the top of the page) follows the picture, after
+            // the paragraph; so do its later lines while the one before
+            // reaches its column's end.
+            FlowParagraph caption;
+            caption.rightToLeft = order[i].line->rightToLeft;
+            caption.page = page.number;
+            AppendText(caption, *order[i].line);
+            while (i + 1 < order.size() && CaptionGoesOn(order[i], order[i + 1]) && !footnote[i + 1]) {
+                JoinLines(caption, *order[i + 1].line, vocabulary_);
+                AppendText(caption, *order[i + 1].line);
+                ++i;
+            }
+            AddFloat(std::move(caption));
+        } else
             AddLine(*order[i].line, order[i], page.number, pitch,
                     LineNeighbours{SharesEdge(order, i), CentredWithNeighbour(order, i), regionStart[order[i].region]});
     }
@@ -676,6 +693,15 @@ void ReflowLayout::IndentCodeLines()
         }
         piece.text = std::move(text);
     }
+}
+
+bool ReflowLayout::CaptionGoesOn(const OrderedItem& line, const OrderedItem& next)
+{
+    if (!line.line || !next.line || next.line->table.table != 0 || next.region != line.region ||
+        !SameSize(line.line->size, next.line->size) || next.line->foot <= line.line->foot)
+        return false;
+    const float columnEnd = line.line->rightToLeft ? -line.columnX0 : line.columnX1;
+    return columnEnd - line.line->end() <= FullLineSlackEms * line.line->size;
 }
 
 bool ReflowLayout::InsideParagraph() const

@@ -104,6 +104,9 @@ class ReflowLayout
     // Whether a paragraph is open and its last line full, so that the
     // paragraph goes on.
     bool InsideParagraph() const;
+    // True when next goes on the caption whose line before is line: the
+    // same size, under it, and that line reaches its column's end.
+    static bool CaptionGoesOn(const OrderedItem& line, const OrderedItem& next);
     void AddFloat(Float item);
     void FlushFloats();
     // Lays out a page's footnotes as paragraphs of their own.

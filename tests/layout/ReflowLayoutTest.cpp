@@ -532,6 +532,24 @@ const Case cases[] = {
      },
      "[1]\n<p rtl>\u0637\u0627\u062d\u0648\u0646 \u0628</p>\n<p rtl>\u0646\u0647\u0631 \u062C</p>\n"
      "[2]\n<p rtl>\u0637\u0627\u062d\u0648\u0646</p>\n[3]\n<h1 rtl>\u0646\u0647\u0631</h1>\n"},
+    {"caption-under-a-figure-atop-the-next-page",
+     [](const Styles& s) {
+         // A paragraph runs on past a figure set at the top of the next
+         // page: the figure and its caption follow the paragraph.
+         PageBuilder first, second;
+         first.Line(Left + Indent, Row(0), U"The mill stood by the weir for a", s.body)
+             .Line(Left, Row(1), U"hundred years, long before anybody", s.body)
+             .Line(Left, Row(2), U"thought to move it to the ford or", s.body);
+         second.Image(1, Rect{Left + 20, Row(0), Left + 150, Row(8)})
+             .Line(Left, Row(9), U"Figure 1: The old mill, drawn by its", s.body)
+             .Line(Left, Row(10), U"last miller.", s.body)
+             .Line(Left, Row(11), U"to build a new one by the bridge.", s.body)
+             .Line(Left + Indent, Row(12), U"The wheel still turns.", s.body);
+         return std::vector{first, second};
+     },
+     "[1]\n<p>The mill stood by the weir for a hundred years, long before anybody thought to move it to the ford or "
+     "[2]to build a new one by the bridge.</p>\n<img 1>\n<p>Figure 1: The old mill, drawn by its last miller.</p>\n"
+     "<p>The wheel still turns.</p>\n"},
     {"SubscriptStaysInsideItsWord",
      [](const Styles& s) {
          PageBuilder page;
