@@ -195,6 +195,19 @@ bool EndsWithLeaderAndNumber(const std::vector<Glyph>& glyphs)
     return number < glyphs.size() && EndsWithLeader(std::span(glyphs).first(number));
 }
 
+// A page number and then leader dots, as a right-to-left contents row is
+// drawn from the left: "12 . . . . Roads" read backwards.
+bool StartsWithNumberAndLeader(const std::vector<Glyph>& glyphs)
+{
+    std::size_t start = 0;
+    while (start < glyphs.size() && IsBlank(glyphs[start].c))
+        ++start;
+    std::size_t end = start;
+    while (end < glyphs.size() && end - start < LongestPageNumber && IsPageNumberCharacter(glyphs[end].c))
+        ++end;
+    return end > start && StartsWithLeader(std::span(glyphs).subspan(end));
+}
+
 // Takes the leader off a line that ends in leader dots and maybe a page
 // number ("Introduction . . . . 5" reads "Introduction 5"): on a page that
 // flows, the dots lead nowhere. True when the line had one.
@@ -998,11 +1011,20 @@ std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pa
     // entry: "1  The Valley ... 1". A running header over an index ends
     // where the index's numbers end too, but opens with words.
     std::vector<bool> contentsRow(rows.size(), false);
+    auto leftToRightEntry = [&](const std::vector<std::size_t>& row) {
+        return OpensWithSectionNumber(pieces[row.front()].glyphs) && endsAContentsRow(pieces[row.back()]) &&
+               std::none_of(row.begin(), row.end() - 1, [&](std::size_t i) { return endsAContentsRow(pieces[i]); });
+    };
+    // Drawn right to left: the page number and its leader at the left end,
+    // the section's number at the right.
+    auto rightToLeftEntry = [&](const std::vector<std::size_t>& row) {
+        const bool numberAndLeader =
+            StartsWithNumberAndLeader(pieces[row[0]].glyphs) ||
+            (row.size() > 2 && IsPageNumberText(pieces[row[0]].glyphs) && StartsWithLeader(pieces[row[1]].glyphs));
+        return IsSectionNumber(pieces[row.back()].glyphs) && numberAndLeader;
+    };
     for (std::size_t r = 0; r < rows.size(); ++r)
-        contentsRow[r] = rows[r].size() > 1 && OpensWithSectionNumber(pieces[rows[r].front()].glyphs) &&
-                         endsAContentsRow(pieces[rows[r].back()]) &&
-                         std::none_of(rows[r].begin(), rows[r].end() - 1,
-                                      [&](std::size_t i) { return endsAContentsRow(pieces[i]); });
+        contentsRow[r] = rows[r].size() > 1 && (leftToRightEntry(rows[r]) || rightToLeftEntry(rows[r]));
 
     // Each row's pieces make one line, or several where a gutter runs
     // between them.

@@ -550,6 +550,27 @@ const Case cases[] = {
      "[1]\n<p>The mill stood by the weir for a hundred years, long before anybody thought to move it to the ford or "
      "[2]to build a new one by the bridge.</p>\n<img 1>\n<p>Figure 1: The old mill, drawn by its last miller.</p>\n"
      "<p>The wheel still turns.</p>\n"},
+    {"rtl-list-of-figures-with-numbers-apart",
+     [](const Styles& s) {
+         // Drawn left to right as they show: the page number, then the
+         // leader and the title, and the figure's number apart at the right
+         // end, where white runs down between it and the titles.
+         const std::u32string mills = U"\u0637\u0627\u062d\u0648\u0646", river = U"\u0646\u0647\u0631";
+         PageBuilder page;
+         page.Line(Left, Row(0), U"\u06F7", s.body)
+             .Line(Left + 25, Row(0), U". . . . . . . . . . . . " + Reversed(mills), s.body)
+             .Line(Left + 200, Row(0), U"\u06F1.\u06F1", s.body)
+             .Line(Left, Row(1), U"\u06F9", s.body)
+             .Line(Left + 25, Row(1), U". . . . . . . . . . . . . . " + Reversed(river), s.body)
+             .Line(Left + 200, Row(1), U"\u06F2.\u06F1", s.body)
+             .Line(Left, Row(2), U"\u06F9", s.body)
+             .Line(Left + 25, Row(2), U". . . . . . . . . . . . " + Reversed(mills), s.body)
+             .Line(Left + 200, Row(2), U"\u06F3.\u06F1", s.body);
+         return std::vector{page};
+     },
+     "[1]\n<p rtl>\u06F1.\u06F1 \u0637\u0627\u062d\u0648\u0646 \u06F7</p>\n"
+     "<p rtl>\u06F2.\u06F1 \u0646\u0647\u0631 \u06F9</p>\n<p rtl>\u06F3.\u06F1 \u0637\u0627\u062d\u0648\u0646 "
+     "\u06F9</p>\n"},
     {"SubscriptStaysInsideItsWord",
      [](const Styles& s) {
          PageBuilder page;
