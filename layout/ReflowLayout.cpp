@@ -359,8 +359,10 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
     const bool underLast = open_ && !last_.centred && std::fabs(facts.start - last_.start) <= SameStartEms * line.size;
     const bool underLabel = open_ && paragraphIsListItem_ && facts.start > paragraphStart_ &&
                             facts.start <= paragraphStart_ + ListHangEms * line.size;
+    // (Inside a block set in from its column, a hanging line of an item
+    // often stands near the block's middle: only a neighbour tells.)
     const bool amidColumn =
-        leftMargin > CentredMarginEms * line.size && rightMargin > CentredMarginEms * line.size &&
+        !where.inBlock && leftMargin > CentredMarginEms * line.size && rightMargin > CentredMarginEms * line.size &&
         std::fabs(leftMargin - rightMargin) < std::max(0.1f * (where.columnX1 - where.columnX0), line.size);
     facts.centred = (amidColumn || neighbours.centred) && !underLast && !underLabel;
     fullWidth_ = where.fullWidth;

@@ -1377,14 +1377,15 @@ const Case cases[] = {
      [](const Styles& s) {
          // A description list set in from both sides of its column, each
          // item's text hanging under its label: its lines are full where
-         // they reach the list's own right edge.
+         // they reach the list's own right edge, and a hanging line near
+         // the list's middle is not centred.
          PageBuilder page;
          page.Line(Left, Row(0), U"This document has the following parts, and each one of them may", s.body)
              .Line(Left, Row(1), U"be read on its own, in any order.", s.body)
              .Line(Left + 25, Row(2), U"Section 1 This section, which describes the mill", s.body)
              .Line(Left + 47, Row(3), U"itself.", s.body)
              .Line(Left + 25, Row(4), U"Section 2 The note for readers of the old mills", s.body)
-             .Line(Left + 47, Row(5), U"and of the maps.", s.body)
+             .Line(Left + 47, Row(5), U"and of the maps, the roads and weirs.", s.body)
              .Line(Left + 25, Row(6), U"Appendix A The options of this document.", s.body)
              .Line(Left + 25, Row(7), U"Appendix B A description of the scripts and its", s.body)
              .Line(Left + 47, Row(8), U"tiny program.", s.body)
@@ -1395,7 +1396,7 @@ const Case cases[] = {
      "[1]\n<p>This document has the following parts, and each one of them may be read on its own, in any "
      "order.</p>\n"
      "<p>Section 1 This section, which describes the mill itself.</p>\n"
-     "<p>Section 2 The note for readers of the old mills and of the maps.</p>\n"
+     "<p>Section 2 The note for readers of the old mills and of the maps, the roads and weirs.</p>\n"
      "<p>Appendix A The options of this document.</p>\n"
      "<p>Appendix B A description of the scripts and its tiny program.</p>\n"
      "<p>The text goes on after the list, and the next part of it is on the mills.</p>\n"},
