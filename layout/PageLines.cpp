@@ -48,6 +48,8 @@ constexpr float LargerThanUsual = 1.2f;
 // glyphs to tell them.
 constexpr float GlyphReachShare = 0.25f;
 constexpr std::size_t LeastGlyphsForExtent = 3;
+// A listing's line number is set at most this share of its code's size.
+constexpr float LineNumberShare = 0.75f;
 // A bracketed label at a line's end has at most this many characters.
 constexpr std::size_t MaxEndLabelCharacters = 24;
 // A line has a second size when at least this share of its characters have
@@ -334,6 +336,13 @@ std::u32string Trimmed(const std::vector<Glyph>& glyphs)
         if (!IsBlank(g.c))
             text += g.c;
     return text;
+}
+
+// Digits alone: "349".
+bool IsWholeNumber(const std::vector<Glyph>& glyphs)
+{
+    const std::u32string text = Trimmed(glyphs);
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char32_t c) { return IsDigit(c); });
 }
 
 // A section's number or an appendix's letter: "2.1", "B.1", "A".
@@ -1053,8 +1062,12 @@ std::vector<VisualLine> AssembleLines(std::vector<Piece>& pieces, const Rect& pa
             const bool numbered = k == 1 && prominent && IsSectionLabel(before.glyphs) &&
                                   sizes[row[0]] >= sizes[row[1]] && gap < SectionNumberGapEms * size &&
                                   !EndsWithItsColumn(pieces, rows, r, before);
-            const bool joined = gap < GutterGap * size || label || endLabel || numbered || contentsRow[r] ||
-                                Bridged(before, piece, codeGaps) || !bands.IsGutter(r, right, piece.box.x0, size);
+            // A listing's line number, small in the margin, and its code.
+            const bool lineNumber = k == 1 && sizes[row[0]] <= LineNumberShare * sizes[row[1]] &&
+                                    IsWholeNumber(before.glyphs) && IsMonospace(piece.glyphs.front().style);
+            const bool joined = gap < GutterGap * size || label || endLabel || numbered || lineNumber ||
+                                contentsRow[r] || Bridged(before, piece, codeGaps) ||
+                                !bands.IsGutter(r, right, piece.box.x0, size);
             if (joined) {
                 parts.back().push_back(&piece);
                 right = std::max(right, piece.box.x1);

@@ -58,6 +58,8 @@ constexpr double MostlyMonospace = 0.8;
 // The share of a code line's characters set in a fixed-width font (a bullet
 // or a sign may come from another font).
 constexpr double CodeShare = 0.9;
+// A listing's line number is set at most this share of its code's size.
+constexpr float LineNumberShare = 0.75f;
 // The text of a list item stands at most this many ems right of its label.
 constexpr float ListHangEms = 4;
 // Each level of a nested list stands about this many ems further in.
@@ -345,6 +347,11 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
     facts.columnEnd = line.rightToLeft ? -where.columnX0 : where.columnX1;
     facts.size = line.size;
     facts.otherSize = line.otherSize;
+    // A code line with its small line number has the code's size.
+    if (IsCodeLine(line))
+        for (const Glyph& g : line.glyphs)
+            if (g.style && IsMonospace(g))
+                facts.size = std::max(facts.size, g.style->size);
     facts.bold = line.bold;
     facts.rightToLeft = line.rightToLeft;
     facts.leader = line.leader;
@@ -438,11 +445,23 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
 
 bool ReflowLayout::IsCodeLine(const VisualLine& line) const
 {
-    if (line.rightToLeft || static_cast<double>(monospaceCharacters_) > MostlyMonospace * characters_)
+    if (line.rightToLeft)
+        return false;
+    // A listing's line number in the margin, set smaller, is no letter of
+    // its code; a line that has one is code even in a document set in a
+    // fixed-width face throughout.
+    float largest = 0;
+    for (const Glyph& g : line.glyphs)
+        largest = std::max(largest, g.style ? g.style->size : 0.0f);
+    auto lineNumberDigit = [&](const Glyph& g) {
+        return g.style && IsDigit(g.c) && g.style->size < LineNumberShare * largest;
+    };
+    const bool numbered = !line.glyphs.empty() && lineNumberDigit(line.glyphs.front());
+    if (!numbered && static_cast<double>(monospaceCharacters_) > MostlyMonospace * characters_)
         return false;
     std::size_t letters = 0, monospace = 0;
     for (const Glyph& g : line.glyphs)
-        if (g.style && !IsBlank(g.c)) {
+        if (g.style && !IsBlank(g.c) && !lineNumberDigit(g)) {
             ++letters;
             monospace += IsMonospace(g) ? 1 : 0;
         }
