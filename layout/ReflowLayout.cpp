@@ -405,6 +405,7 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
         PlaceAnchor();
         paragraph_ = FlowParagraph{};
         paragraph_.rightToLeft = line.rightToLeft;
+        paragraph_.centred = facts.centred;
         open_ = true;
         paragraphLines_ = 0;
         paragraphCharacters_ = 0;
@@ -436,6 +437,7 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
     } else {
         AppendText(paragraph_, line);
     }
+    paragraph_.centred = paragraph_.centred && facts.centred;
     ++paragraphLines_;
     paragraphCharacters_ += line.glyphs.size();
     paragraphIsContentsRow_ = paragraphIsContentsRow_ || line.leader;
@@ -604,6 +606,7 @@ void ReflowLayout::CloseParagraph(bool textHangsUnder)
     if (paragraphIsCode_) {
         IndentCodeLines();
         paragraph_.kind = FlowKind::Code;
+        paragraph_.centred = false;
     } else {
         paragraph_.kind = headings_.Kind(paragraphSize_, paragraphBold_, paragraphLines_, paragraphCharacters_);
         // A section number or a page number alone, or a row of a table of
@@ -626,6 +629,7 @@ void ReflowLayout::CloseParagraph(bool textHangsUnder)
         // "1. The River ... 2" is an entry and "2. Methods" a heading, not items.
         if (paragraphIsContentsRow_ || paragraph_.kind != FlowKind::Paragraph)
             paragraph_.listLevel = 0;
+        paragraph_.centred = paragraph_.centred && paragraph_.listLevel == 0 && !paragraphIsContentsRow_;
         // "Chapter 3" above the chapter's title, set as headings both.
         const bool chapterLabel = heading && !bareNumber && IsChapterLabel(paragraph_);
         if ((bareNumber || chapterLabel) && floats_.empty()) {

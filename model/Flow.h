@@ -35,6 +35,7 @@ struct FlowParagraph {
     // An item of a list, opened by its label ("1.", "a)", a bullet), whose
     // later lines hang under its text; nested lists count from 1.
     std::int32_t listLevel = 0;    // 0: not a list item
+    bool centred = false;          // its lines stand centred in their column (a title page's)
     std::vector<FlowPiece> pieces; // text in logical (reading) order
     // Where its first line stands in the source: the page (0 when not
     // known), the top of the line and its height (page units, y down), so

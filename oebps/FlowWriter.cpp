@@ -124,6 +124,9 @@ void CFlowWriter::WriteParagraph(const FlowParagraph& paragraph)
     const bool code = paragraph.kind == FlowKind::Code;
     if (code)
         out += " class=\"code\"";
+    // A centred heading overrides the sheet's rule that headings stand left.
+    if (paragraph.centred && !code)
+        out += level > 0 ? " style=\"text-align:center\"" : " class=\"txtcenter\"";
     if (paragraph.listLevel > 0) {
         // The item's later lines hang under its text, right of its label;
         // a nested item stands further in.

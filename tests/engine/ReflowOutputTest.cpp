@@ -119,7 +119,7 @@ TEST_P(ReflowFixture, ReadsAsTheDocumentsText)
 INSTANTIATE_TEST_SUITE_P(
     Documents, ReflowFixture,
     testing::Values(Fixture{"TwoColumnsWithTitle", fixtures::reflow::WriteTwoColumnsWithTitle,
-                            "<h1 id=\"heading-1\"><a id=\"page-1\"></a>"},
+                            "<h1 id=\"heading-1\" style=\"text-align:center\"><a id=\"page-1\"></a>"},
                     Fixture{"HyphenAtLineEnd", fixtures::reflow::WriteHyphenAtLineEnd, "manipulation"},
                     Fixture{"CompoundAtLineEnd", fixtures::reflow::WriteCompoundAtLineEnd, "well-known to"},
                     Fixture{"ParagraphOverPageBreak", fixtures::reflow::WriteParagraphOverPageBreak,

@@ -176,6 +176,8 @@ void PrintingSink::WriteParagraph(const folvara::model::FlowParagraph& paragraph
     text += std::string("<") + tag + (paragraph.rightToLeft ? " rtl" : "");
     if (paragraph.listLevel > 0)
         text += " list" + std::to_string(paragraph.listLevel);
+    if (paragraph.centred)
+        text += " centred";
     text += ">";
     for (const auto& piece : paragraph.pieces) {
         if (piece.pageNumber > 0)

@@ -69,7 +69,8 @@ class PageBuilder
 };
 
 // Prints "<p>text</p>", "<h1>...</h1>", "<code>...</code>" (line breaks as
-// they are), "<p rtl>", "<p list1>" for an item of a list at level 1, "[N]" for a page anchor
+// they are), "<p rtl>", "<p list1>" for an item of a list at level 1, "<p centred>" for
+// centred lines, "[N]" for a page anchor
 // (inside a paragraph or between), "<img N>" for a picture, one block a line;
 // "<table>a | b / c | d</table>" for a table of two rows and two columns.
 class PrintingSink : public folvara::model::FlowSink

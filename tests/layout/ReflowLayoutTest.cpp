@@ -371,7 +371,7 @@ const Case cases[] = {
                    s.body);
          return std::vector{page};
      },
-     "[1]\n<h1>Bees on a Hillside</h1>\n<p>Maren Olsby Upland Apiary Trust</p>\n"
+     "[1]\n<h1 centred>Bees on a Hillside</h1>\n<p centred>Maren Olsby Upland Apiary Trust</p>\n"
      "<p>Most advice on siting hives assumes a sheltered garden or an orchard in a valley, far from the wind.</p>\n"
      "<h2>Walls</h2>\n<p>Stone walls are cheap where stone lies in every field, and farmers mend them.</p>\n"},
     {"author-and-date-under-the-title",
@@ -389,7 +389,8 @@ const Case cases[] = {
              .Line(Left, Row(5), U"far from the wind.", s.body);
          return std::vector{page};
      },
-     "[1]\n<h1>Bees on a Hillside</h1>\n<p>Maren Olsby</p>\n<p>March 3, 2025</p>\n<h3>Abstract</h3>\n"
+     "[1]\n<h1 centred>Bees on a Hillside</h1>\n<p centred>Maren Olsby</p>\n<p centred>March 3, 2025</p>\n<h3 "
+     "centred>Abstract</h3>\n"
      "<p>Most advice on siting hives assumes a sheltered garden or an orchard in a valley, far from the wind.</p>\n"},
     {"short-last-lines-beside-a-centred-title",
      [](const Styles& s) {
@@ -414,7 +415,7 @@ const Case cases[] = {
          }
          return std::vector{page};
      },
-     "[1]\n<h1>Bibliographies</h1>\n<p>Oren Smith, Upland College The eighth of February 1988</p>\n"
+     "[1]\n<h1 centred>Bibliographies</h1>\n<p centred>Oren Smith, Upland College The eighth of February 1988</p>\n"
      "<p>This note tells how to write a database of references for the typesetting program and how to choose a "
      "style for the list of references; read it after the manual of the program, which says how to cite the entries "
      "in the text and where the list goes, and keep both of them at hand while you write the first entries.</p>\n"
@@ -442,9 +443,9 @@ const Case cases[] = {
          page.Line(400, Row(13), U"Draft", s.body);
          return std::vector{page};
      },
-     "[1]\n<h1>Producing Books with a Mill</h1>\n"
-     "<p>Groff is free software, you can share it under the licence of the foundation.</p>\n"
-     "<p>You should have got a copy.</p>\n<p>Draft</p>\n"},
+     "[1]\n<h1 centred>Producing Books with a Mill</h1>\n"
+     "<p centred>Groff is free software, you can share it under the licence of the foundation.</p>\n"
+     "<p centred>You should have got a copy.</p>\n<p>Draft</p>\n"},
     {"HeadingsRankBySizeAndBoldness",
      [](const Styles& s) {
          PageBuilder page;
@@ -958,7 +959,7 @@ const Case cases[] = {
              page.Line(Left, Row(row), leftColumn[row], s.body).Line(right, Row(row), rightColumn[row], s.body);
          return std::vector{page};
      },
-     "[1]\n<h1>Snow on Masts</h1>\n<p>Ingrid Berg</p>\n<p>Tomas Moe</p>\n"
+     "[1]\n<h1 centred>Snow on Masts</h1>\n<p>Ingrid Berg</p>\n<p>Tomas Moe</p>\n"
      "<p>Snow depth is among the oldest measurements in hydrology, yet most mountain catchments still rely on "
      "stakes.</p>\n<p>Over two winters the array took a million readings on calm days and on windy days that blew "
      "the snow away.</p>\n"},
@@ -1113,7 +1114,8 @@ const Case cases[] = {
                  page.Line(columns[column], Row(row), text[column][row], s.body);
          return std::vector{page};
      },
-     "[1]\n<h1>Walking Card</h1>\n<p>The first column opens the sheet and runs down its narrow measure line after line "
+     "[1]\n<h1 centred>Walking Card</h1>\n<p>The first column opens the sheet and runs down its narrow measure line "
+     "after line "
      "until it comes to "
      "its very end.</p>\n<p>The second column is a paragraph that stands on its own beside the first one and it goes "
      "on down to the foot as well.</p>\n<p>The third column ends the sheet with the last words of all, read after "
@@ -1344,7 +1346,8 @@ const Case cases[] = {
          return std::vector{page};
      },
      "[1]\n<h1>1.6 The Valley</h1>\n<p>There were three mills on the river, each older than the one before.</p>\n"
-     "<p>iii</p>\n<p>2 Mills 7</p>\n<p>The mills ground the grain of the whole valley for a hundred years.</p>\n"},
+     "<p centred>iii</p>\n<p>2 Mills 7</p>\n<p>The mills ground the grain of the whole valley for a hundred "
+     "years.</p>\n"},
     {"bold-number-apart-from-its-title",
      [](const Styles& s) {
          // A section's bold number stands an em off its title, and white

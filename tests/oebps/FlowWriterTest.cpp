@@ -105,6 +105,35 @@ TEST(FlowWriterTest, ListItemsHangUnderTheirText)
     EXPECT_EQ(XmlProblem(page), "");
 }
 
+TEST(FlowWriterTest, CentredLinesStayCentred)
+{
+    // A title page's title and byline: the heading overrides the sheet's
+    // rule that headings stand left, the paragraph takes the centred class.
+    TemporaryFolder folder;
+    TextSheet sheet;
+    const TextStyle* style = sheet.Add(TextStyle{});
+    {
+        CEPubHtmlGenerator generator(FlowOptions(folder.Path()));
+        folvara::model::FlowSink& flow = generator.FlowInput();
+        flow.WritePageAnchor(1);
+        FlowParagraph title = Paragraph(FlowKind::Heading1, {FlowPiece{style, U"The Mills", 0, nullptr}});
+        title.centred = true;
+        flow.WriteParagraph(title);
+        FlowParagraph byline = Paragraph(FlowKind::Paragraph, {FlowPiece{style, U"Ann Miller", 0, nullptr}});
+        byline.centred = true;
+        flow.WriteParagraph(byline);
+        flow.WriteParagraph(Paragraph(FlowKind::Paragraph, {FlowPiece{style, U"The text.", 0, nullptr}}));
+        generator.WriteStyleSheet(sheet);
+        generator.FinishDocument({});
+        ASSERT_EQ(generator.WriteError(), "");
+    }
+    const std::string page = ReadFile(folder / "page-1.html");
+    EXPECT_NE(page.find("<h1 id=\"heading-1\" style=\"text-align:center\">"), std::string::npos) << page;
+    EXPECT_NE(page.find("<p class=\"txtcenter\"><span class=\"s0\">Ann Miller</span></p>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<p><span class=\"s0\">The text.</span></p>"), std::string::npos) << page;
+    EXPECT_EQ(XmlProblem(page), "");
+}
+
 TEST(FlowWriterTest, TableKeepsItsRowsAndCells)
 {
     // Two rows of two cells, one of them empty, with markup to escape; the
