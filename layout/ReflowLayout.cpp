@@ -347,11 +347,17 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
     facts.columnEnd = line.rightToLeft ? -where.columnX0 : where.columnX1;
     facts.size = line.size;
     facts.otherSize = line.otherSize;
-    // A code line with its small line number has the code's size.
-    if (IsCodeLine(line))
+    // A code line with its small line number has the code's size; a line
+    // number alone, the size of the code it stands in.
+    if (IsCodeLine(line)) {
+        const bool empty = std::none_of(line.glyphs.begin(), line.glyphs.end(),
+                                        [](const Glyph& g) { return g.style && IsMonospace(g); });
+        if (empty)
+            facts.size = last_.size;
         for (const Glyph& g : line.glyphs)
             if (g.style && IsMonospace(g))
                 facts.size = std::max(facts.size, g.style->size);
+    }
     facts.bold = line.bold;
     facts.rightToLeft = line.rightToLeft;
     facts.leader = line.leader;
@@ -452,7 +458,9 @@ bool ReflowLayout::IsCodeLine(const VisualLine& line) const
     // A listing's line number in the margin, set smaller, is no letter of
     // its code; a line that has one is code even in a document set in a
     // fixed-width face throughout.
-    float largest = 0;
+    // (Measured against the line's code, or against the listing open
+    // before it.)
+    float largest = open_ && paragraphIsCode_ ? last_.size : 0;
     for (const Glyph& g : line.glyphs)
         largest = std::max(largest, g.style ? g.style->size : 0.0f);
     auto lineNumberDigit = [&](const Glyph& g) {
@@ -467,6 +475,9 @@ bool ReflowLayout::IsCodeLine(const VisualLine& line) const
             ++letters;
             monospace += IsMonospace(g) ? 1 : 0;
         }
+    // A line number alone is an empty line of the listing it stands in.
+    if (numbered && letters == 0)
+        return open_ && paragraphIsCode_;
     return letters > 0 && static_cast<double>(monospace) >= CodeShare * static_cast<double>(letters);
 }
 

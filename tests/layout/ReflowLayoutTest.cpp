@@ -578,17 +578,18 @@ const Case cases[] = {
          // out in the margin, where white runs down beside the code.
          PageBuilder page;
          page.Line(Left, Row(0), U"The code begins here, with the options of the package.", s.body);
-         const char32_t* code[] = {U"\\newif\\ifmills", U"\\DeclareOption{mills}{", U"  \\millstrue}",
-                                   U"\\ProcessOptions"};
-         for (int row = 0; row < 4; ++row)
-             page.Line(Left - 30, Row(row + 1), std::u32string(U"1") + static_cast<char32_t>(U'0' + row), s.subscript)
-                 .Line(Left, Row(row + 1), code[row], s.code);
+         // Line 11 is empty: its number stands alone.
+         const char32_t* code[] = {U"\\newif\\ifmills", U"", U"\\DeclareOption{mills}{", U"  \\millstrue}"};
+         for (int row = 0; row < 4; ++row) {
+             page.Line(Left - 30, Row(row + 1), std::u32string(U"1") + static_cast<char32_t>(U'0' + row), s.subscript);
+             if (*code[row])
+                 page.Line(Left, Row(row + 1), code[row], s.code);
+         }
          page.Line(Left, Row(5), U"And that is all there is to it.", s.body);
          return std::vector{page};
      },
-     "[1]\n<p>The code begins here, with the options of the package.</p>\n<code>10     \\newif\\ifmills\n"
-     "11     \\DeclareOption{mills}{\n12       \\millstrue}\n13     \\ProcessOptions</code>\n"
-     "<p>And that is all there is to it.</p>\n"},
+     "[1]\n<p>The code begins here, with the options of the package.</p>\n<code>10     \\newif\\ifmills\n11\n"
+     "12     \\DeclareOption{mills}{\n13       \\millstrue}</code>\n<p>And that is all there is to it.</p>\n"},
     {"SubscriptStaysInsideItsWord",
      [](const Styles& s) {
          PageBuilder page;
