@@ -275,15 +275,18 @@ void ReflowLayout::LayOut(WaitingPage& page)
             AddFloat(std::move(note));
         } else if (order[i].image)
             AddFloat(order[i].image->number);
-        else if (InsideParagraph() && !floats_.empty() && std::holds_alternative<std::int32_t>(floats_.back()) &&
-                 StartsWithCaptionLabel(*order[i].line)) {
+        else if (InsideParagraph() && StartsWithCaptionLabel(*order[i].line) &&
+                 ((!floats_.empty() && std::holds_alternative<std::int32_t>(floats_.back())) ||
+                  last_.page != page.number || last_.region != order[i].region)) {
             // The caption under a picture that a paragraph runs on past
-            // (a figure at the top of the page) follows the picture, after
-            // the paragraph; so do its later lines while the one before
-            // reaches its column's end.
+            // (a figure at the top of the page), or the caption at the top of
+            // the page or column that the paragraph goes on to (over a
+            // table), follows the paragraph; so do its later lines while the
+            // one before reaches its column's end.
             FlowParagraph caption;
             caption.rightToLeft = order[i].line->rightToLeft;
             caption.page = page.number;
+            caption.centred = AmidColumn(*order[i].line, order[i]);
             AppendText(caption, *order[i].line);
             while (i + 1 < order.size() && CaptionGoesOn(order[i], order[i + 1]) && !footnote[i + 1]) {
                 JoinLines(caption, *order[i + 1].line, vocabulary_);
@@ -291,6 +294,7 @@ void ReflowLayout::LayOut(WaitingPage& page)
                 ++i;
             }
             AddFloat(std::move(caption));
+            captionFloated_ = true;
         } else
             AddLine(*order[i].line, order[i], page.number, pitch,
                     LineNeighbours{SharesEdge(order, i), CentredWithNeighbour(order, i), regionStart[order[i].region]});
@@ -304,9 +308,13 @@ void ReflowLayout::LayOut(WaitingPage& page)
 void ReflowLayout::WriteTable(const std::vector<OrderedItem>& order, std::size_t begin, std::size_t end,
                               std::int32_t pageNumber)
 {
-    CloseParagraph();
-    PlaceAnchor();
-    WriteHeldNumber();
+    // A table under a caption that follows an open paragraph follows it too.
+    const bool floating = captionFloated_ && InsideParagraph();
+    if (!floating) {
+        CloseParagraph();
+        PlaceAnchor();
+        WriteHeldNumber();
+    }
     std::int32_t rows = 0, columns = 0;
     for (std::size_t i = begin; i < end; ++i) {
         rows = std::max(rows, order[i].line->table.row + 1);
@@ -330,12 +338,16 @@ void ReflowLayout::WriteTable(const std::vector<OrderedItem>& order, std::size_t
         for (FlowParagraph& cell : row)
             written.push_back(std::move(cell.pieces));
     }
-    sink_.WriteTable(table);
+    if (floating)
+        AddFloat(std::move(table));
+    else
+        sink_.WriteTable(table);
 }
 
 void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std::int32_t pageNumber, float pitch,
                            LineNeighbours neighbours)
 {
+    captionFloated_ = false;
     LineFacts facts;
     facts.page = pageNumber;
     facts.region = where.region;
@@ -368,15 +380,12 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
     // A line as far from both of its column's edges is centred, unless it
     // starts where the uncentred line before it started or hangs under a
     // list item's label: then it is a short last line that only looks so.
-    const float leftMargin = line.box.x0 - where.columnX0, rightMargin = where.columnX1 - line.box.x1;
     const bool underLast = open_ && !last_.centred && std::fabs(facts.start - last_.start) <= SameStartEms * line.size;
     const bool underLabel = open_ && paragraphIsListItem_ && facts.start > paragraphStart_ &&
                             facts.start <= paragraphStart_ + ListHangEms * line.size;
     // (Inside a block set in from its column, a hanging line of an item
     // often stands near the block's middle: only a neighbour tells.)
-    const bool amidColumn =
-        !where.inBlock && leftMargin > CentredMarginEms * line.size && rightMargin > CentredMarginEms * line.size &&
-        std::fabs(leftMargin - rightMargin) < std::max(0.1f * (where.columnX1 - where.columnX0), line.size);
+    const bool amidColumn = !where.inBlock && AmidColumn(line, where);
     facts.centred = (amidColumn || neighbours.centred) && !underLast && !underLabel;
     fullWidth_ = where.fullWidth;
 
@@ -731,6 +740,13 @@ void ReflowLayout::IndentCodeLines()
     }
 }
 
+bool ReflowLayout::AmidColumn(const VisualLine& line, const OrderedItem& where)
+{
+    const float leftMargin = line.box.x0 - where.columnX0, rightMargin = where.columnX1 - line.box.x1;
+    return leftMargin > CentredMarginEms * line.size && rightMargin > CentredMarginEms * line.size &&
+           std::fabs(leftMargin - rightMargin) < std::max(0.1f * (where.columnX1 - where.columnX0), line.size);
+}
+
 bool ReflowLayout::CaptionGoesOn(const OrderedItem& line, const OrderedItem& next)
 {
     if (!line.line || !next.line || next.line->table.table != 0 || next.region != line.region ||
@@ -748,14 +764,22 @@ bool ReflowLayout::InsideParagraph() const
 
 void ReflowLayout::AddFloat(Float item)
 {
+    captionFloated_ = false;
     if (open_) {
         floats_.push_back(std::move(item));
         return;
     }
     PlaceAnchor();
     WriteHeldNumber();
+    WriteFloat(item);
+}
+
+void ReflowLayout::WriteFloat(const Float& item)
+{
     if (const auto* image = std::get_if<std::int32_t>(&item))
         sink_.WriteImage(*image);
+    else if (const auto* table = std::get_if<model::FlowTable>(&item))
+        sink_.WriteTable(*table);
     else
         sink_.WriteParagraph(std::get<FlowParagraph>(item));
 }
@@ -765,13 +789,10 @@ void ReflowLayout::FlushFloats()
     // They belong to the page before any anchor still waiting.
     if (!floats_.empty())
         WriteHeldNumber();
-    for (const Float& item : floats_) {
-        if (const auto* image = std::get_if<std::int32_t>(&item))
-            sink_.WriteImage(*image);
-        else
-            sink_.WriteParagraph(std::get<FlowParagraph>(item));
-    }
+    for (const Float& item : floats_)
+        WriteFloat(item);
     floats_.clear();
+    captionFloated_ = false;
 }
 
 std::vector<FlowParagraph> ReflowLayout::FootnoteParagraphs(const std::vector<const VisualLine*>& lines) const

@@ -72,7 +72,8 @@ class ReflowLayout
         bool sharesEdge = false; // ends where the line before or after it ends
         float regionStart = 0;   // where the leftmost line of its region starts
     };
-    using Float = std::variant<std::int32_t, FlowParagraph>; // a picture or a footnote
+    // A picture, a footnote or a caption, or a table under its caption.
+    using Float = std::variant<std::int32_t, FlowParagraph, model::FlowTable>;
 
     void LayOut(WaitingPage& page);
     // Ends the paragraph and writes the table whose lines are the items
@@ -107,7 +108,11 @@ class ReflowLayout
     // True when next goes on the caption whose line before is line: the
     // same size, under it, and that line reaches its column's end.
     static bool CaptionGoesOn(const OrderedItem& line, const OrderedItem& next);
+    // True when the line stands as far from both edges of its column, well
+    // in from them: centred.
+    static bool AmidColumn(const VisualLine& line, const OrderedItem& where);
     void AddFloat(Float item);
+    void WriteFloat(const Float& item);
     void FlushFloats();
     // Lays out a page's footnotes as paragraphs of their own.
     std::vector<FlowParagraph> FootnoteParagraphs(const std::vector<const VisualLine*>& lines) const;
@@ -154,6 +159,7 @@ class ReflowLayout
     bool bodyWritten_ = false;
     float centredTitleSize_ = 0;
     std::vector<Float> floats_;
+    bool captionFloated_ = false; // the last float is a caption
 };
 
 } // namespace folvara::layout

@@ -590,6 +590,29 @@ const Case cases[] = {
      },
      "[1]\n<p>The code begins here, with the options of the package.</p>\n<code>10     \\newif\\ifmills\n11\n"
      "12     \\DeclareOption{mills}{\n13       \\millstrue}</code>\n<p>And that is all there is to it.</p>\n"},
+    {"caption-over-a-table-atop-the-next-page",
+     [](const Styles& s) {
+         // A paragraph runs on past a table set at the top of the next
+         // page under its caption: the caption and the table follow the
+         // paragraph.
+         PageBuilder first, second;
+         first.Line(Left + Indent, Row(0), U"The mill stood by the weir for a", s.body)
+             .Line(Left, Row(1), U"hundred years, long before anybody", s.body)
+             .Line(Left, Row(2), U"thought to move it to the ford or", s.body);
+         second.Line(Left + 30, Row(0), U"Table 1: The grain.", s.body);
+         const char32_t* rows[][3] = {
+             {U"Season", U"Wheat", U"Rye"}, {U"First", U"41", U"30"}, {U"Second", U"38", U"24"}};
+         for (int row = 0; row < 3; ++row)
+             second.Line(Left + 10, Row(row + 2), rows[row][0], s.body)
+                 .Line(Left + 70, Row(row + 2), rows[row][1], s.body)
+                 .Line(Left + 120, Row(row + 2), rows[row][2], s.body);
+         second.Line(Left, Row(6), U"to build a new one by the bridge.", s.body)
+             .Line(Left + Indent, Row(7), U"The wheel still turns.", s.body);
+         return std::vector{first, second};
+     },
+     "[1]\n<p>The mill stood by the weir for a hundred years, long before anybody thought to move it to the ford or "
+     "[2]to build a new one by the bridge.</p>\n<p centred>Table 1: The grain.</p>\n"
+     "<table>Season | Wheat | Rye / First | 41 | 30 / Second | 38 | 24</table>\n<p>The wheel still turns.</p>\n"},
     {"SubscriptStaysInsideItsWord",
      [](const Styles& s) {
          PageBuilder page;
