@@ -13,6 +13,11 @@ bool IsLetter(char32_t c)
     return u_isalpha(static_cast<UChar32>(c));
 }
 
+bool IsCapital(char32_t c)
+{
+    return u_isupper(static_cast<UChar32>(c));
+}
+
 bool IsDigit(char32_t c)
 {
     return (c >= '0' && c <= '9') || (c > 0x7F && u_isdigit(static_cast<UChar32>(c)));

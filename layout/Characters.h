@@ -13,6 +13,8 @@ inline bool IsBlank(char32_t c)
 }
 // A letter of any script.
 bool IsLetter(char32_t c);
+// A capital letter of any script that has them.
+bool IsCapital(char32_t c);
 // A decimal digit of any script: 0 to 9, and the Arabic-Indic and Persian
 // digits right-to-left documents number their pages and items with.
 bool IsDigit(char32_t c);

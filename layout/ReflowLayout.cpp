@@ -543,8 +543,13 @@ bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& t
             return false;
         if (before.centred != line.centred)
             return false;
-        if (line.centred)
-            return true;
+        // Under a centred title, before the body, a centred line that opens
+        // with a capital or a digit is a line of its own: the author, then
+        // her place, then the date.
+        if (line.centred) {
+            const bool underTitle = !bodyWritten_ && centredTitleSize_ > 0 && line.size < centredTitleSize_;
+            return !(underTitle && StartsWithCapitalOrDigit(text));
+        }
         // Among paragraphs that hang (terms and their texts), a line back
         // where the paragraph's first line started opens the next one; so
         // does a line at the terms' place after an item of one line that
@@ -738,6 +743,13 @@ void ReflowLayout::IndentCodeLines()
         }
         piece.text = std::move(text);
     }
+}
+
+bool ReflowLayout::StartsWithCapitalOrDigit(const VisualLine& line)
+{
+    const auto first =
+        std::find_if(line.glyphs.begin(), line.glyphs.end(), [](const Glyph& g) { return !IsBlank(g.c); });
+    return first != line.glyphs.end() && (IsDigit(first->c) || IsCapital(first->c));
 }
 
 bool ReflowLayout::AmidColumn(const VisualLine& line, const OrderedItem& where)

@@ -111,6 +111,7 @@ class ReflowLayout
     // True when the line stands as far from both edges of its column, well
     // in from them: centred.
     static bool AmidColumn(const VisualLine& line, const OrderedItem& where);
+    static bool StartsWithCapitalOrDigit(const VisualLine& line);
     void AddFloat(Float item);
     void WriteFloat(const Float& item);
     void FlushFloats();

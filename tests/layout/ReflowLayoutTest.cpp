@@ -357,8 +357,8 @@ const Case cases[] = {
     {"byline-under-the-title",
      [](const Styles& s) {
          // A title, then its author and her place centred under it, set
-         // smaller than the title but larger than the body: a paragraph,
-         // not a heading. A heading of that size further on is one.
+         // smaller than the title but larger than the body: a line each,
+         // no heading. A heading of that size further on is one.
          PageBuilder page;
          page.Line(182, 80, U"Bees on a Hillside", s.larger)
              .Line(228, 110, U"Maren Olsby", s.large)
@@ -371,7 +371,7 @@ const Case cases[] = {
                    s.body);
          return std::vector{page};
      },
-     "[1]\n<h1 centred>Bees on a Hillside</h1>\n<p centred>Maren Olsby Upland Apiary Trust</p>\n"
+     "[1]\n<h1 centred>Bees on a Hillside</h1>\n<p centred>Maren Olsby</p>\n<p centred>Upland Apiary Trust</p>\n"
      "<p>Most advice on siting hives assumes a sheltered garden or an orchard in a valley, far from the wind.</p>\n"
      "<h2>Walls</h2>\n<p>Stone walls are cheap where stone lies in every field, and farmers mend them.</p>\n"},
     {"author-and-date-under-the-title",
@@ -415,7 +415,8 @@ const Case cases[] = {
          }
          return std::vector{page};
      },
-     "[1]\n<h1 centred>Bibliographies</h1>\n<p centred>Oren Smith, Upland College The eighth of February 1988</p>\n"
+     "[1]\n<h1 centred>Bibliographies</h1>\n<p centred>Oren Smith, Upland College</p>\n<p centred>The eighth of "
+     "February 1988</p>\n"
      "<p>This note tells how to write a database of references for the typesetting program and how to choose a "
      "style for the list of references; read it after the manual of the program, which says how to cite the entries "
      "in the text and where the list goes, and keep both of them at hand while you write the first entries.</p>\n"
