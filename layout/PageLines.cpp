@@ -48,8 +48,6 @@ constexpr float LargerThanUsual = 1.2f;
 // glyphs to tell them.
 constexpr float GlyphReachShare = 0.25f;
 constexpr std::size_t LeastGlyphsForExtent = 3;
-// A listing's line number is set at most this share of its code's size.
-constexpr float LineNumberShare = 0.75f;
 // A bracketed label at a line's end has at most this many characters.
 constexpr std::size_t MaxEndLabelCharacters = 24;
 // A line has a second size when at least this share of its characters have

@@ -66,6 +66,10 @@ bool IsBoldStyle(const TextStyle& style);
 bool IsRightToLeftLetter(char32_t c);
 using model::IsCjk;
 
+// A listing's line number, set small in the margin, is at most this share
+// of its code's size: the line keeps it, and the code stays code.
+inline constexpr float LineNumberShare = 0.75f;
+
 // The page's lines, top to bottom, without blank ones, then the lines drawn
 // at an angle (offFlow). Pieces of text on one baseline make one line unless
 // a gutter parts them: a vertical band of white that runs on through the

@@ -58,8 +58,6 @@ constexpr double MostlyMonospace = 0.8;
 // The share of a code line's characters set in a fixed-width font (a bullet
 // or a sign may come from another font).
 constexpr double CodeShare = 0.9;
-// A listing's line number is set at most this share of its code's size.
-constexpr float LineNumberShare = 0.75f;
 // The text of a list item stands at most this many ems right of its label.
 constexpr float ListHangEms = 4;
 // Each level of a nested list stands about this many ems further in.
@@ -359,9 +357,10 @@ void ReflowLayout::AddLine(const VisualLine& line, const OrderedItem& where, std
     facts.columnEnd = line.rightToLeft ? -where.columnX0 : where.columnX1;
     facts.size = line.size;
     facts.otherSize = line.otherSize;
+    facts.code = IsCodeLine(line);
     // A code line with its small line number has the code's size; a line
     // number alone, the size of the code it stands in.
-    if (IsCodeLine(line)) {
+    if (facts.code) {
         const bool empty = std::none_of(line.glyphs.begin(), line.glyphs.end(),
                                         [](const Glyph& g) { return g.style && IsMonospace(g); });
         if (empty)
@@ -499,7 +498,7 @@ bool ReflowLayout::ContinuesParagraph(const LineFacts& line, const VisualLine& t
         return false;
     // A code block takes every code line of its size that follows closely,
     // also across a column or page break, and nothing else.
-    const bool code = IsCodeLine(text);
+    const bool code = line.code;
     if (code != paragraphIsCode_)
         return false;
     if (code) {

@@ -66,6 +66,7 @@ class ReflowLayout
         bool bold = false;
         bool rightToLeft = false;
         bool centred = false;
+        bool code = false;       // a line of code, as the layout stood when it came
         bool leader = false;     // a row of a table of contents or an index
         bool endLabel = false;   // a definition's line that ends in its kind ("[Function]")
         bool titleRow = false;   // one of lines side by side under a title
